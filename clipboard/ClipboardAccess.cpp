@@ -1,0 +1,66 @@
+#include "clipboard/ClipboardAccess.h"
+
+#include "platform/Exception.h"
+#include "platform/Text.h"
+
+void TClipboardAccess::BeginClipboardAccess() {
+    if (openCount_ == 0) {
+        std::uint32_t error = 0;
+        if (!system_.Open(error))
+            throw EClipboardException(
+                FormatText(kClipboardOpenMessage, {TrimErrorText(system_.ErrorText(error))}));
+        emptied_ = false;
+    }
+    ++openCount_;
+}
+
+void TClipboardAccess::EndClipboardAccess() {
+    if (openCount_ == 0) return;
+    if (--openCount_ == 0) system_.Close();
+}
+
+std::uint32_t TClipboardAccess::ClipboardFormatAt(int index) {
+    ClipboardAccessScope scope(*this);
+    std::uint32_t format = system_.EnumFormats(0);
+    for (int i = 0; i < index && format != 0; ++i) format = system_.EnumFormats(format);
+    return format;
+}
+
+std::u16string TClipboardAccess::ReadClipboardText() {
+    ClipboardAccessScope scope(*this);
+    ClipHandle data = system_.GetData(kCfUnicodeText);
+    return data ? system_.ReadTextBlock(data) : std::u16string();
+}
+
+void TClipboardAccess::WriteClipboardText(std::u16string_view text) {
+    {
+        ClipboardAccessScope scope(*this);
+        ClipHandle block = system_.AllocTextBlock(text);
+        try {
+            if (!emptied_) {
+                system_.Empty();
+                emptied_ = true;
+            }
+            if (!system_.SetData(kCfUnicodeText, block))
+                throw Exception(std::u16string(kClipboardSetMessage));
+        } catch (...) {
+            system_.FreeBlock(block);
+            throw;
+        }
+    }
+    if (openCount_ == 0) ownSequence_ = system_.SequenceNumber();
+}
+
+void TClipboardAccess::ClearClipboard() {
+    ClipboardAccessScope scope(*this);
+    system_.Empty();
+}
+
+ClipHandle TClipboardAccess::ClipboardDataHandle(std::uint32_t format) {
+    ClipboardAccessScope scope(*this);
+    return system_.GetData(format);
+}
+
+bool TClipboardAccess::HoldsOwnWrite() {
+    return ownSequence_ != 0 && system_.SequenceNumber() == ownSequence_;
+}

@@ -1,0 +1,58 @@
+#pragma once
+// Counted access to the system clipboard. Nested accesses only count, so an
+// outer access can keep the clipboard open across several operations; every
+// operation that opens it closes it again, also when it fails.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/ClipboardSystem.h"
+
+class TClipboardAccess {
+public:
+    explicit TClipboardAccess(IClipboardSystem& system) : system_(system) {}
+    TClipboardAccess(const TClipboardAccess&) = delete;
+    TClipboardAccess& operator=(const TClipboardAccess&) = delete;
+
+    void BeginClipboardAccess();
+    void EndClipboardAccess();
+    bool ClipboardHasFormat(std::uint32_t format) { return system_.IsFormatAvailable(format); }
+    int ClipboardFormatCount() { return system_.CountFormats(); }
+    std::uint32_t ClipboardFormatAt(int index);
+    std::u16string ReadClipboardText();
+    void WriteClipboardText(std::u16string_view text);
+    void ClearClipboard();
+    ClipHandle ClipboardDataHandle(std::uint32_t format);
+
+    // Whether the clipboard still holds what this program last wrote. Change
+    // notices can arrive late, after the write's own snapshot has ended; the
+    // sequence number tells our own content from another program's.
+    bool HoldsOwnWrite();
+
+    IClipboardSystem& System() { return system_; }
+    int OpenCount() const { return openCount_; }
+
+private:
+    IClipboardSystem& system_;
+    int openCount_ = 0;
+    bool emptied_ = false;
+    std::uint32_t ownSequence_ = 0;
+};
+
+// Keeps one counted access open for its lifetime.
+class ClipboardAccessScope {
+public:
+    explicit ClipboardAccessScope(TClipboardAccess& access) : access_(access) {
+        access_.BeginClipboardAccess();
+    }
+    ~ClipboardAccessScope() { access_.EndClipboardAccess(); }
+    ClipboardAccessScope(const ClipboardAccessScope&) = delete;
+    ClipboardAccessScope& operator=(const ClipboardAccessScope&) = delete;
+
+private:
+    TClipboardAccess& access_;
+};
+
+inline constexpr std::u16string_view kClipboardOpenMessage = u"クリップボード %s を開けません";
+inline constexpr std::u16string_view kClipboardSetMessage = u"クリップボードにデータを設定できません";

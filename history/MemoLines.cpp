@@ -1,0 +1,33 @@
+#include "history/MemoLines.h"
+
+#include "platform/Exception.h"
+
+std::u16string TMemoLines::Line(size_t index) const {
+    std::u16string text = memo_.GetText();
+    size_t i = 0;
+    std::u16string result;
+    bool found = false;
+    ForEachLine(text, [&](std::u16string_view line) {
+        if (i++ == index) {
+            result.assign(line);
+            found = true;
+        }
+    });
+    if (!found) throw Exception(u"行番号が範囲外です");
+    return result;
+}
+
+void TMemoLines::Append(std::u16string_view s) {
+    size_t length = memo_.GetTextLength();
+    std::u16string tail = length >= 2 ? memo_.GetTextRange(length - 2, length) : u"";
+    std::u16string piece = AppendPiece(tail, length == 0, s);
+    memo_.SetSel(length, length);
+    memo_.ReplaceSel(piece);
+    memo_.ScrollCaret();
+}
+
+void TMemoLines::ReplaceText(std::u16string_view text) {
+    std::u16string converted = NormalizeLineBreaks(text);
+    if (converted == memo_.GetText()) return;
+    memo_.SetText(converted);
+}

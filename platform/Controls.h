@@ -1,0 +1,61 @@
+#pragma once
+// Narrow interfaces for the controls the main window's logic works through.
+// The Win32 layer implements them over real windows; tests use in-memory fakes.
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// A multi-line edit control. Positions count UTF-16 code units.
+class IMemo {
+public:
+    virtual ~IMemo() = default;
+    virtual std::u16string GetText() const = 0;
+    virtual size_t GetTextLength() const = 0;
+    // Text in [start, end), clipped to the text; cheap for short ranges.
+    virtual std::u16string GetTextRange(size_t start, size_t end) const = 0;
+    // Replaces the whole text as it stands (no line-break conversion).
+    // Throws Exception("文字列の大きさがメモの制限を越えました") and keeps the
+    // old text when the control cannot take it.
+    virtual void SetText(std::u16string_view text) = 0;
+    virtual void SetSel(size_t start, size_t end) = 0;
+    // Replaces the selection; same failure as SetText.
+    virtual void ReplaceSel(std::u16string_view text) = 0;
+    virtual void ScrollCaret() = 0;
+    virtual void SetEnabled(bool enabled) = 0;
+    virtual void SetRedraw(bool redraw) = 0;
+
+    IMemo() = default;
+    IMemo(const IMemo&) = delete;
+    IMemo& operator=(const IMemo&) = delete;
+};
+
+class IListBox {
+public:
+    virtual ~IListBox() = default;
+    virtual void Clear() = 0;
+    // Throws Exception("行を挿入できません") when the list refuses the line.
+    virtual void Add(std::u16string_view line) = 0;
+    virtual size_t Count() const = 0;
+    virtual std::u16string Item(size_t index) const = 0;
+
+    IListBox() = default;
+    IListBox(const IListBox&) = delete;
+    IListBox& operator=(const IListBox&) = delete;
+};
+
+class ITimer {
+public:
+    virtual ~ITimer() = default;
+    virtual bool Enabled() const = 0;
+    // Enabling starts a fresh interval. Throws Exception("タイマーが足りません")
+    // when the system has no timer left.
+    virtual void SetEnabled(bool enabled) = 0;
+
+    ITimer() = default;
+    ITimer(const ITimer&) = delete;
+    ITimer& operator=(const ITimer&) = delete;
+};
+
+inline constexpr std::u16string_view kMemoLimitMessage = u"文字列の大きさがメモの制限を越えました";
+inline constexpr std::u16string_view kListInsertMessage = u"行を挿入できません";
+inline constexpr std::u16string_view kNoTimerMessage = u"タイマーが足りません";

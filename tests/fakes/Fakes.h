@@ -1,0 +1,248 @@
+#pragma once
+// In-memory fakes of the platform interfaces, recording what the logic does.
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/Application.h"
+#include "platform/ClipboardSystem.h"
+#include "platform/Controls.h"
+#include "platform/Text.h"
+
+class FakeMemo final : public IMemo {
+public:
+    std::u16string text;
+    size_t selStart = 0, selEnd = 0;
+    bool enabled = true, redraw = true;
+    size_t limit = SIZE_MAX;  // the control refuses texts longer than this
+    int getTextCalls = 0, setTextCalls = 0, scrollCalls = 0;
+
+    std::u16string GetText() const override {
+        ++const_cast<FakeMemo*>(this)->getTextCalls;
+        return text;
+    }
+    size_t GetTextLength() const override { return text.size(); }
+    std::u16string GetTextRange(size_t start, size_t end) const override {
+        end = std::min(end, text.size());
+        return start >= end ? std::u16string() : text.substr(start, end - start);
+    }
+    void SetText(std::u16string_view t) override {
+        ++setTextCalls;
+        if (t.size() > limit) throw Exception(std::u16string(kMemoLimitMessage));
+        text.assign(t);
+        selStart = selEnd = 0;
+    }
+    void SetSel(size_t start, size_t end) override {
+        selStart = std::min(start, text.size());
+        selEnd = std::min(end, text.size());
+    }
+    void ReplaceSel(std::u16string_view t) override {
+        size_t a = std::min(selStart, selEnd), b = std::max(selStart, selEnd);
+        if (text.size() - (b - a) + t.size() > limit)
+            throw Exception(std::u16string(kMemoLimitMessage));
+        text.replace(a, b - a, t);
+        selStart = selEnd = a + t.size();
+    }
+    void ScrollCaret() override { ++scrollCalls; }
+    void SetEnabled(bool e) override { enabled = e; }
+    void SetRedraw(bool r) override { redraw = r; }
+};
+
+class FakeListBox final : public IListBox {
+public:
+    std::vector<std::u16string> items;
+    size_t capacity = SIZE_MAX;
+    void Clear() override { items.clear(); }
+    void Add(std::u16string_view line) override {
+        if (items.size() >= capacity) throw Exception(std::u16string(kListInsertMessage));
+        items.emplace_back(line);
+    }
+    size_t Count() const override { return items.size(); }
+    std::u16string Item(size_t i) const override { return items.at(i); }
+};
+
+class FakeTimer final : public ITimer {
+public:
+    bool enabled = false;
+    bool exhausted = false;  // the system has no timer left
+    int enableCount = 0;
+    bool Enabled() const override { return enabled; }
+    void SetEnabled(bool e) override {
+        if (e && !enabled) {
+            if (exhausted) throw Exception(std::u16string(kNoTimerMessage));
+            ++enableCount;
+        }
+        enabled = e;
+    }
+};
+
+class FakeApplication final : public IApplication {
+public:
+    std::vector<std::u16string> reports;  // messages of the default error report
+    std::vector<std::string> log;
+    std::function<void()> onProcessMessages;
+    bool busyCursor = false;
+    void ProcessMessages() override {
+        log.push_back("pump");
+        if (onProcessMessages) onProcessMessages();
+    }
+    void SetBusyCursor(bool busy) override {
+        busyCursor = busy;
+        log.push_back(busy ? "hourglass" : "default cursor");
+    }
+    void ShowException(const Exception& e) override { reports.push_back(ErrorReportText(e.Message())); }
+};
+
+// A clipboard shared with "other programs": tests put data on it directly, or
+// hold it open as another program would.
+class FakeClipboard final : public IClipboardSystem {
+public:
+    struct Entry {
+        std::uint32_t format;
+        std::vector<std::uint8_t> bytes;
+    };
+    std::vector<Entry> entries;  // in enumeration order
+    std::map<std::uint32_t, std::u16string> registeredNames;
+    bool heldByOther = false;
+    std::optional<int> failOpenNumber;  // the n-th Open (from 1) fails
+    bool failAlloc = false, failSetData = false;
+    int opens = 0, closes = 0, failedOpens = 0, empties = 0;
+    bool isOpen = false;
+    std::uint32_t sequence = 1;
+    std::map<ClipHandle, std::vector<std::uint8_t>> blocks;    // the program's own blocks
+    std::map<ClipHandle, std::vector<std::uint8_t>> dataBlocks;  // handed out by GetData
+    ClipHandle nextHandle = 0x1000;
+    std::function<void()> onClose;  // e.g. the notice a change sends
+
+    // Another program replaces the clipboard content.
+    void PutByOther(std::vector<Entry> content) {
+        entries = std::move(content);
+        ++sequence;
+    }
+    void PutTextByOther(std::u16string_view text) {
+        PutByOther({{13, TextBytes(text)}, {16, {0x11, 0x04, 0, 0}}, {1, {}}, {7, {}}});
+    }
+    static std::vector<std::uint8_t> TextBytes(std::u16string_view text) {
+        std::vector<std::uint8_t> bytes((text.size() + 1) * 2);
+        std::memcpy(bytes.data(), text.data(), text.size() * 2);
+        return bytes;
+    }
+    const Entry* Find(std::uint32_t format) const {
+        for (const auto& e : entries)
+            if (e.format == format) return &e;
+        return nullptr;
+    }
+    std::optional<std::u16string> Text() const {
+        const Entry* e = Find(13);
+        if (!e) return std::nullopt;
+        std::u16string s(e->bytes.size() / 2, u'\0');
+        std::memcpy(s.data(), e->bytes.data(), s.size() * 2);
+        return s.substr(0, s.find(u'\0'));
+    }
+
+    bool Open(std::uint32_t& error) override {
+        int number = opens + failedOpens + 1;
+        if (heldByOther || isOpen || (failOpenNumber && *failOpenNumber == number)) {
+            ++failedOpens;
+            error = 5;
+            return false;
+        }
+        ++opens;
+        isOpen = true;
+        return true;
+    }
+    void Close() override {
+        ++closes;
+        isOpen = false;
+        if (onClose) onClose();
+    }
+    bool Empty() override {
+        ++empties;
+        entries.clear();
+        ++sequence;
+        return true;
+    }
+    bool IsFormatAvailable(std::uint32_t f) override {
+        if (Find(f)) return true;
+        // The system offers the text formats 1, 7 and 13 whenever one is there.
+        if (f == 1 || f == 7 || f == 13) return Find(1) || Find(7) || Find(13);
+        return false;
+    }
+    int CountFormats() override { return static_cast<int>(entries.size()); }
+    std::uint32_t EnumFormats(std::uint32_t f) override {
+        if (!isOpen) return 0;
+        if (f == 0) return entries.empty() ? 0 : entries.front().format;
+        for (size_t i = 0; i + 1 < entries.size(); ++i)
+            if (entries[i].format == f) return entries[i + 1].format;
+        return 0;
+    }
+    ClipHandle GetData(std::uint32_t f) override {
+        if (!isOpen) return 0;
+        const Entry* e = Find(f);
+        if (!e) return 0;
+        ClipHandle h = nextHandle++;
+        dataBlocks[h] = e->bytes;
+        return h;
+    }
+    bool SetData(std::uint32_t f, ClipHandle block) override {
+        if (failSetData || !isOpen) return false;
+        entries.push_back({f, blocks.at(block)});
+        blocks.erase(block);
+        ++sequence;
+        return true;
+    }
+    std::u16string FormatName(std::uint32_t f) override {
+        auto it = registeredNames.find(f);
+        return it == registeredNames.end() ? std::u16string() : it->second;
+    }
+    std::uint32_t SequenceNumber() override { return sequence; }
+    std::vector<std::uint8_t> CopyBlock(ClipHandle h) override {
+        if (!h) return {};
+        return dataBlocks.at(h);
+    }
+    std::u16string ReadTextBlock(ClipHandle h) override {
+        if (!h) return {};
+        const auto& b = dataBlocks.at(h);
+        std::u16string s(b.size() / 2, u'\0');
+        std::memcpy(s.data(), b.data(), s.size() * 2);
+        return s.substr(0, s.find(u'\0'));
+    }
+    ClipHandle AllocTextBlock(std::u16string_view text) override {
+        if (failAlloc) throw EOutOfMemory();
+        ClipHandle h = nextHandle++;
+        blocks[h] = TextBytes(text);
+        return h;
+    }
+    void FreeBlock(ClipHandle h) override { blocks.erase(h); }
+    std::u16string ErrorText(std::uint32_t code) override {
+        return code == 5 ? u"アクセスが拒否されました。\r\n" : u"エラー";
+    }
+    size_t LiveBlocks() const { return blocks.size(); }
+};
+
+class FakeChain final : public IViewerChain {
+public:
+    struct Sent {
+        WindowHandle to;
+        std::uint32_t message;
+        std::uintptr_t wParam;
+        std::intptr_t lParam;
+        bool operator==(const Sent&) const = default;
+    };
+    WindowHandle firstViewer = 0;  // what joining returns
+    std::vector<Sent> sent;
+    std::vector<WindowHandle> leaves;
+    int joins = 0;
+    WindowHandle Join() override {
+        ++joins;
+        return firstViewer;
+    }
+    void Leave(WindowHandle next) override { leaves.push_back(next); }
+    void Send(WindowHandle to, std::uint32_t m, std::uintptr_t w, std::intptr_t l) override {
+        sent.push_back({to, m, w, l});
+    }
+};

@@ -1,0 +1,212 @@
+#include "ui/UFrmMain.h"
+
+#include "clipboard/DropFiles.h"
+#include "clipboard/FormatNames.h"
+
+TFrmMain::TFrmMain(const TFrmMainServices& services, const TFrmMainControls& controls)
+    : MemClipText(controls.MemClipText),
+      LstClipMode(controls.LstClipMode),
+      MemRireki(controls.MemRireki),
+      timEvent(controls.timEvent),
+      actClear(u"actClear", u"クリップツール", u"クリア", u"クリップボードをクリアします", 1, cmdClear),
+      actTextRec(u"actTextRec", u"クリップツール", std::u16string(kTextRecOnCaption),
+                 u"クリップボードのテキストデータを記録します", kTextRecOnImage, cmdTextRec),
+      actPlanText(u"actPlanText", u"クリップツール", u"強制テキスト変換",
+                  u"クリップボードデータをテキスト形式に変換します", 13, cmdPlanText),
+      actSetting(u"actSetting", u"クリップツール", u"設定", u"アプリケーションの設定を行います", 12,
+                 cmdSetting),
+      actTextCls(u"actTextCls", u"履歴編集", u"テキスト履歴クリア", u"テキスト履歴をクリアします", 1,
+                 cmdTextCls),
+      actCopy(u"actCopy", u"履歴編集", u"コピー",
+              u"テキスト履歴の内容をクリップボードにコピーします", 0, cmdCopy),
+      actAscSort(u"actAscSort", u"履歴編集", u"昇順ソート", u"テキスト履歴の内容を昇順でソートします",
+                 6, cmdAscSort),
+      Action1(u"Action1", u"履歴編集", u"降順ソート", u"テキスト履歴の内容を降順でソートします", 7,
+              cmdDescSort),
+      actGridChg(u"actGridChg", u"履歴編集", u"行列交換",
+                 u"テキスト履歴を表形式のデータとして行と列の位置を置き換えます", 11, cmdGridChg),
+      actDelLine(u"actDelLine", u"履歴編集", u"空行の削除", u"空行を削除します", 14, cmdDelLine),
+      actDelSpc(u"actDelSpc", u"履歴編集", u"空白文字の削除",
+                u"先頭および末尾部分の空白と制御文字を削除します", 15, cmdDelSpc),
+      actDupDel(u"actDupDel", u"履歴編集", u"重複行削除", u"前後で重複する行を削除します", 16,
+                cmdDupDel),
+      actUCase(u"actUCase", u"履歴編集", u"大文字変換", u"英字の小文字を大文字に変換します", 17,
+               cmdUCase),
+      actLCase(u"actLCase", u"履歴編集", u"小文字変換", u"英字の大文字を小文字に変換します", 18,
+               cmdLCase),
+      services_(services) {
+    actTextRec.SetChecked(true);
+    actClear.OnExecute = [this] { actClearExecute(); };
+    actTextRec.OnExecute = [this] { actTextRecExecute(); };
+    actPlanText.OnExecute = [this] { actPlanTextExecute(); };
+    actCopy.OnExecute = [this] { actCopyExecute(); };
+    actTextCls.OnExecute = [this] { actTextClsExecute(); };
+}
+
+std::vector<TAction*> TFrmMain::Actions() {
+    return {&actClear,   &actTextRec, &actPlanText, &actSetting, &actTextCls,
+            &actCopy,    &actAscSort, &Action1,     &actGridChg, &actDelLine,
+            &actDelSpc,  &actDupDel,  &actUCase,    &actLCase};
+}
+
+TAction* TFrmMain::FindAction(int commandId) {
+    for (TAction* action : Actions())
+        if (action->CommandId == commandId) return action;
+    return nullptr;
+}
+
+// ---- Lifecycle -------------------------------------------------------------
+
+void TFrmMain::FormCreate() {
+    FBusy = false;
+    FNextViewer = services_.Chain.Join();
+}
+
+void TFrmMain::FormClose() { services_.Chain.Leave(FNextViewer); }
+
+void TFrmMain::FormDestroy() {}
+
+// ---- Viewer chain ----------------------------------------------------------
+
+void TFrmMain::WMDrawClipboard() {
+    if (!timEvent.Enabled()) timEvent.SetEnabled(true);
+    if (FNextViewer != 0) services_.Chain.Send(FNextViewer, kWmDrawClipboard, 0, 0);
+}
+
+std::intptr_t TFrmMain::WMChangeCBChain(WindowHandle removed, WindowHandle next) {
+    if (removed == FNextViewer) FNextViewer = next;
+    if (FNextViewer != 0)
+        services_.Chain.Send(FNextViewer, kWmChangeCbChain, removed,
+                             static_cast<std::intptr_t>(next));
+    return 0;
+}
+
+// ---- Snapshot --------------------------------------------------------------
+
+void TFrmMain::timEventTimer() {
+    if (FBusy) return;
+    timEvent.SetEnabled(false);
+    MemClipText.SetText(u"");
+    struct FinalStep {
+        TFrmMain& form;
+        ~FinalStep() {
+            try {
+                form.timEvent.SetEnabled(false);
+                form.MemClipText.SetSel(0, 0);
+                form.MemClipText.ScrollCaret();
+            } catch (...) {
+            }
+        }
+    } finalStep{*this};
+
+    ListClipFormats();
+    TClipboardAccess& clipboard = services_.Clipboard;
+    try {
+        if (clipboard.ClipboardHasFormat(kCfText)) {
+            MemClipText.SetText(clipboard.ReadClipboardText());
+        } else if (clipboard.ClipboardHasFormat(kCfHdrop)) {
+            ShowDropFiles();
+        }
+        if (MemClipText.GetTextLength() > 0) {
+            std::u16string text = MemClipText.GetText();
+            // The clipboard may still hold our own write when its notice comes
+            // late; it is neither recorded nor written back again.
+            bool own = FSelfCopy || clipboard.HoldsOwnWrite();
+            if (!own && actTextRec.Checked()) TMemoLines(MemRireki).Append(text);
+            if (actPlanText.Checked() && !clipboard.HoldsOwnWrite()) {
+                FSelfCopy = true;
+                clipboard.WriteClipboardText(text);
+            }
+        }
+    } catch (...) {
+        MemClipText.SetText(u"");
+        LstClipMode.Clear();
+        LstClipMode.Add(kInternalErrorLine);
+    }
+    FSelfCopy = false;
+}
+
+void TFrmMain::ListClipFormats() {
+    LstClipMode.Clear();
+    TClipboardAccess& clipboard = services_.Clipboard;
+    int count = clipboard.ClipboardFormatCount();
+    for (int i = 0; i < count; ++i) LstClipMode.Add(GetClipFormatName(clipboard.ClipboardFormatAt(i)));
+}
+
+std::u16string TFrmMain::GetClipFormatName(std::uint32_t format) {
+    return ClipFormatName(services_.Clipboard.System(), format);
+}
+
+void TFrmMain::ShowDropFiles() {
+    std::vector<std::uint8_t> copy;
+    TClipboardAccess& clipboard = services_.Clipboard;
+    if (!clipboard.ClipboardHasFormat(kCfHdrop)) return;
+    {
+        ClipboardAccessScope access(clipboard);
+        copy = clipboard.System().CopyBlock(clipboard.ClipboardDataHandle(kCfHdrop));
+    }
+    DropHeader header;
+    if (!ReadDropHeader(copy, header)) return;
+    TMemoLines lines(MemClipText);
+    if (header.fWide)
+        AddWideFileNames(copy, header.pFiles, lines);
+    else
+        AddAnsiFileNames(copy, header.pFiles, lines);
+}
+
+void TFrmMain::AddWideFileNames(const std::vector<std::uint8_t>& copy, std::uint32_t pFiles,
+                                TMemoLines& lines) {
+    for (const auto& name : DecodeWideFileNames(copy, pFiles)) lines.Append(name);
+}
+
+void TFrmMain::AddAnsiFileNames(const std::vector<std::uint8_t>& copy, std::uint32_t pFiles,
+                                TMemoLines& lines) {
+    for (const auto& name : DecodeAnsiFileNames(copy, pFiles, services_.Text)) lines.Append(name);
+}
+
+// ---- History ---------------------------------------------------------------
+
+void TFrmMain::BeginHistoryEdit() {
+    FBusy = true;
+    MemRireki.SetEnabled(false);
+    MemRireki.SetRedraw(false);
+    services_.Application.SetBusyCursor(true);
+    services_.Application.ProcessMessages();
+}
+
+void TFrmMain::EndHistoryEdit() {
+    FBusy = false;
+    MemRireki.SetEnabled(true);
+    MemRireki.SetRedraw(true);
+    services_.Application.SetBusyCursor(false);
+    services_.Application.ProcessMessages();
+    MemRireki.SetSel(0, 0);
+    MemRireki.ScrollCaret();
+}
+
+// ---- Actions ---------------------------------------------------------------
+
+void TFrmMain::actClearExecute() { services_.Clipboard.ClearClipboard(); }
+
+void TFrmMain::actTextRecExecute() {
+    bool on = !actTextRec.Checked();
+    actTextRec.SetChecked(on);
+    actTextRec.SetCaption(std::u16string(on ? kTextRecOnCaption : kTextRecOffCaption));
+    actTextRec.SetImageIndex(on ? kTextRecOnImage : kTextRecOffImage);
+}
+
+void TFrmMain::actPlanTextExecute() { actPlanText.SetChecked(!actPlanText.Checked()); }
+
+void TFrmMain::actCopyExecute() {
+    FSelfCopy = true;
+    services_.Clipboard.WriteClipboardText(MemRireki.GetText());
+}
+
+void TFrmMain::actTextClsExecute() { TMemoLines(MemRireki).Clear(); }
+
+void TFrmMain::SelectAllOnCtrlA(IMemo& memo, std::uint16_t key, bool ctrl) {
+    if (key != 0x41 || !ctrl) return;
+    memo.SetSel(0, 0);
+    memo.SetSel(0, memo.GetTextLength());
+    memo.ScrollCaret();
+}

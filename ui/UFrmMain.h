@@ -1,0 +1,145 @@
+#pragma once
+// The main window's logic: state, snapshot, chain handlers and action handlers.
+// It works through narrow interfaces; platform/win32 builds the real window
+// around it and tests drive it with fakes.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "clipboard/ClipboardAccess.h"
+#include "history/MemoLines.h"
+#include "platform/Application.h"
+#include "platform/ClipboardSystem.h"
+#include "platform/Controls.h"
+#include "platform/SystemText.h"
+#include "ui/Actions.h"
+
+// What the window's logic needs from the system.
+struct TFrmMainServices {
+    IApplication& Application;
+    TClipboardAccess& Clipboard;
+    IViewerChain& Chain;
+    const ISystemText& Text;
+};
+
+// The controls it works on, created by the platform layer.
+struct TFrmMainControls {
+    IMemo& MemClipText;
+    IListBox& LstClipMode;
+    IMemo& MemRireki;
+    ITimer& timEvent;
+};
+
+// Window commands of the actions.
+enum TCommandId : int {
+    cmdClear = 101,
+    cmdTextRec,
+    cmdPlanText,
+    cmdSetting,
+    cmdTextCls,
+    cmdCopy,
+    cmdAscSort,
+    cmdDescSort,
+    cmdGridChg,
+    cmdDelLine,
+    cmdDelSpc,
+    cmdDupDel,
+    cmdUCase,
+    cmdLCase,
+};
+
+inline constexpr std::u16string_view kInternalErrorLine =
+    u"内部エラーのためクリップボードを取得できませんでした";
+inline constexpr std::u16string_view kTextRecOnCaption = u"テキスト履歴(記録中)";
+inline constexpr std::u16string_view kTextRecOffCaption = u"テキスト履歴(停止)";
+inline constexpr int kTextRecOnImage = 2;
+inline constexpr int kTextRecOffImage = 3;
+
+class TFrmMain {
+public:
+    TFrmMain(const TFrmMainServices& services, const TFrmMainControls& controls);
+    TFrmMain(const TFrmMain&) = delete;
+    TFrmMain& operator=(const TFrmMain&) = delete;
+
+    // State.
+    WindowHandle FNextViewer = 0;
+    bool FSelfCopy = false;
+    bool FBusy = false;
+
+    // Controls.
+    IMemo& MemClipText;
+    IListBox& LstClipMode;
+    IMemo& MemRireki;
+    ITimer& timEvent;
+
+    // Actions of AcmMain.
+    TAction actClear;
+    TAction actTextRec;
+    TAction actPlanText;
+    TAction actSetting;
+    TAction actTextCls;
+    TAction actCopy;
+    TAction actAscSort;
+    TAction Action1;
+    TAction actGridChg;
+    TAction actDelLine;
+    TAction actDelSpc;
+    TAction actDupDel;
+    TAction actUCase;
+    TAction actLCase;
+    std::vector<TAction*> Actions();
+    TAction* FindAction(int commandId);
+
+    // Lifecycle.
+    void FormCreate();
+    void FormClose();
+    void FormDestroy();
+
+    // Viewer chain.
+    void WMDrawClipboard();
+    std::intptr_t WMChangeCBChain(WindowHandle removed, WindowHandle next);
+
+    // Snapshot.
+    void timEventTimer();
+    void ListClipFormats();
+    std::u16string GetClipFormatName(std::uint32_t format);
+    void ShowDropFiles();
+    void AddWideFileNames(const std::vector<std::uint8_t>& copy, std::uint32_t pFiles,
+                          TMemoLines& lines);
+    void AddAnsiFileNames(const std::vector<std::uint8_t>& copy, std::uint32_t pFiles,
+                          TMemoLines& lines);
+
+    // History.
+    void BeginHistoryEdit();
+    void EndHistoryEdit();
+
+    // Action handlers.
+    void actClearExecute();
+    void actTextRecExecute();
+    void actPlanTextExecute();
+    void actCopyExecute();
+    void actTextClsExecute();
+
+    // Keys: select all on Ctrl+A (Shift and Alt are not looked at).
+    void MemClipTextKeyDown(std::uint16_t key, bool ctrl) { SelectAllOnCtrlA(MemClipText, key, ctrl); }
+    void MemRirekiKeyDown(std::uint16_t key, bool ctrl) { SelectAllOnCtrlA(MemRireki, key, ctrl); }
+
+    IApplication& Application() { return services_.Application; }
+
+private:
+    // Runs work inside the edit bracket; the bracket ends however work ends.
+    template <class Work>
+    void RunHistoryEdit(Work&& work) {
+        BeginHistoryEdit();
+        try {
+            work();
+        } catch (...) {
+            EndHistoryEdit();
+            throw;
+        }
+        EndHistoryEdit();
+    }
+    static void SelectAllOnCtrlA(IMemo& memo, std::uint16_t key, bool ctrl);
+
+    TFrmMainServices services_;
+};
