@@ -1,0 +1,25 @@
+// Morunami: a clipboard history monitor.
+#include <windows.h>
+#include <commctrl.h>
+
+#include "platform/Guard.h"
+#include "platform/win32/MainWindow.h"
+#include "platform/win32/Win32Controls.h"
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand) {
+    // DLLs are looked up in the system folder only, never beside the exe (a
+    // downloads folder may hold anything).
+    SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
+    SetDllDirectoryW(L"");
+    HeapSetInformation(nullptr, HeapEnableTerminationOnCorruption, nullptr, 0);
+
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&controls);
+
+    Win32Application app;
+    MainWindow window(app);
+    window.Create();
+    window.Show(showCommand);
+    app.Run();
+    return 0;
+}

@@ -1,0 +1,303 @@
+#include "platform/win32/MainWindow.h"
+
+#include <commctrl.h>
+
+#include "platform/Guard.h"
+#include "platform/win32/Win32Util.h"
+#include "ui/ControlIds.h"
+
+namespace {
+const wchar_t kPanelClass[] = L"TPanel";
+const wchar_t kSplitterClass[] = L"TSplitter";
+
+constexpr int kToolbarHeight = 26;
+constexpr int kSplMainHeight = 8;
+constexpr int kSplSideWidth = 4;
+
+HWND Child(const wchar_t* cls, DWORD style, DWORD exStyle, HWND parent, int id) {
+    return CreateWindowExW(exStyle, cls, nullptr, WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, parent,
+                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr),
+                           nullptr);
+}
+
+void RegisterClasses() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    HINSTANCE instance = GetModuleHandleW(nullptr);
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.hInstance = instance;
+    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+
+    wc.lpfnWndProc = &DefWindowProcW;
+    wc.lpszClassName = kSplitterClass;
+    RegisterClassExW(&wc);
+}
+}  // namespace
+
+MainWindow::MainWindow(Win32Application& app) : app_(app) {}
+
+MainWindow::~MainWindow() {
+    if (windowFont_) DeleteObject(windowFont_);
+    if (historyFont_) DeleteObject(historyFont_);
+    if (images_) ImageList_Destroy(images_);
+}
+
+void MainWindow::Create() {
+    RegisterClasses();
+    HINSTANCE instance = GetModuleHandleW(nullptr);
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.hInstance = instance;
+    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    wc.lpfnWndProc = &WindowProc;
+    wc.lpszClassName = kMainWindowClass;
+    wc.hIcon = LoadIconW(instance, L"MAINICON");
+    wc.hIconSm = static_cast<HICON>(LoadImageW(instance, L"MAINICON", IMAGE_ICON, 16, 16, 0));
+    RegisterClassExW(&wc);
+    wc.lpfnWndProc = &PanelProc;
+    wc.lpszClassName = kPanelClass;
+    wc.hIcon = wc.hIconSm = nullptr;
+    RegisterClassExW(&wc);
+
+    const DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+    const DWORD exStyle = WS_EX_APPWINDOW | WS_EX_CONTROLPARENT;
+    RECT r{0, 0, 469, 522};
+    AdjustWindowRectEx(&r, style, FALSE, exStyle);
+    window_ = CreateWindowExW(exStyle, kMainWindowClass, W(kApplicationTitle), style, CW_USEDEFAULT,
+                              CW_USEDEFAULT, r.right - r.left, r.bottom - r.top, nullptr, nullptr,
+                              instance, this);
+    if (!window_) throw Exception(u"ウィンドウを作成できません");
+    app_.SetMainWindow(window_);
+    RunGuarded(app_, [&] { form_->FormCreate(); });
+}
+
+void MainWindow::Show(int showCommand) {
+    int command = SW_SHOWNORMAL;
+    if (showCommand == SW_SHOWMAXIMIZED || showCommand == SW_SHOWMINNOACTIVE) command = showCommand;
+    ShowWindow(window_, command);
+    UpdateWindow(window_);
+}
+
+void MainWindow::CreateControls() {
+    clipboard_.SetOwner(window_);
+    chain_.SetWindow(window_);
+    windowFont_ = CreateFontW(-11, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, 0, 0, 0, 0,
+                              L"Tahoma");
+    historyFont_ = CreateFontW(-12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET, 0, 0, 0,
+                               0, L"ＭＳ ゴシック");
+
+    form_ = std::make_unique<TFrmMain>(TFrmMainServices{app_, access_, chain_, SystemText()},
+                                       TFrmMainControls{memClipText_, lstClipMode_, memRireki_, timEvent_});
+    for (TAction* action : form_->Actions())
+        action->OnChange = [this](TAction& a) { OnActionChanged(a); };
+
+    TFrmMain& f = *form_;
+    atbTop_.Create(window_, kIdAtbTop, images_, windowFont_,
+                   {{&f.actClear, false}, {nullptr, false}, {&f.actTextRec, true},
+                    {&f.actPlanText, true}, {nullptr, false}, {&f.actSetting, false}});
+    atbRireki_.Create(window_, kIdAtbRireki, images_, windowFont_,
+                      {{&f.actTextCls, false}, {nullptr, false}, {&f.actDelLine, false},
+                       {&f.actDelSpc, false}, {&f.actDupDel, false}, {&f.actUCase, false},
+                       {&f.actLCase, false}, {&f.actAscSort, false}, {&f.Action1, false},
+                       {&f.actGridChg, false}, {nullptr, false}, {&f.actCopy, false}});
+
+    pnlTop_ = Child(kPanelClass, WS_CLIPCHILDREN, WS_EX_CONTROLPARENT, window_, kIdPnlTop);
+    pnlRireki_ = Child(kPanelClass, WS_CLIPCHILDREN, WS_EX_CONTROLPARENT, window_, kIdPnlRireki);
+    splMain_ = Child(kSplitterClass, 0, 0, window_, kIdSplMain);
+
+    const DWORD memoStyle = WS_TABSTOP | WS_HSCROLL | WS_VSCROLL | ES_MULTILINE | ES_AUTOHSCROLL |
+                            ES_AUTOVSCROLL | ES_NOHIDESEL;
+    lstClipMode_.Attach(Child(L"LISTBOX", WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT,
+                              WS_EX_CLIENTEDGE, pnlTop_, kIdLstClipMode));
+    memClipText_.Attach(Child(L"EDIT", memoStyle | ES_READONLY, WS_EX_CLIENTEDGE, pnlTop_, kIdMemClipText));
+    splSide_ = Child(kSplitterClass, 0, 0, pnlTop_, kIdSplSide);
+    memRireki_.Attach(Child(L"EDIT", memoStyle | ES_WANTRETURN, WS_EX_CLIENTEDGE, pnlRireki_, kIdMemRireki));
+    timEvent_.Attach(window_);
+
+    for (HWND h : {lstClipMode_.Handle(), memClipText_.Handle()})
+        SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(windowFont_), FALSE);
+    SendMessageW(memRireki_.Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(historyFont_), FALSE);
+    SetWindowSubclass(memClipText_.Handle(), &EditProc, kIdMemClipText, reinterpret_cast<DWORD_PTR>(this));
+    SetWindowSubclass(memRireki_.Handle(), &EditProc, kIdMemRireki, reinterpret_cast<DWORD_PTR>(this));
+}
+
+void MainWindow::Layout() {
+    RECT client{};
+    GetClientRect(window_, &client);
+    const int width = client.right, height = client.bottom;
+    int y = 0;
+    MoveWindow(atbTop_.Handle(), 0, y, width, kToolbarHeight, TRUE);
+    y += kToolbarHeight;
+    MoveWindow(pnlTop_, 0, y, width, pnlTopHeight_, TRUE);
+    y += pnlTopHeight_;
+    MoveWindow(splMain_, 0, y, width, kSplMainHeight, TRUE);
+    y += kSplMainHeight;
+    MoveWindow(atbRireki_.Handle(), 0, y, width, kToolbarHeight, TRUE);
+    y += kToolbarHeight;
+    MoveWindow(pnlRireki_, 0, y, width, std::max(0, height - y), TRUE);
+
+    // Inside the panels' 1-pixel bevel.
+    const int innerWidth = std::max(0, width - 2), innerTop = std::max(0, pnlTopHeight_ - 2);
+    int listLeft = std::max(1, 1 + innerWidth - lstClipModeWidth_);
+    MoveWindow(lstClipMode_.Handle(), listLeft, 1, lstClipModeWidth_, innerTop, TRUE);
+    int splLeft = std::max(1, listLeft - kSplSideWidth);
+    MoveWindow(splSide_, splLeft, 1, kSplSideWidth, innerTop, TRUE);
+    MoveWindow(memClipText_.Handle(), 1, 1, std::max(0, splLeft - 1), innerTop, TRUE);
+    MoveWindow(memRireki_.Handle(), 1, 1, innerWidth, std::max(0, height - y - 2), TRUE);
+}
+
+void MainWindow::OnActionChanged(TAction& action) {
+    atbTop_.Update(action);
+    atbRireki_.Update(action);
+}
+
+void MainWindow::Destroy() {
+    if (destroyed_) return;
+    destroyed_ = true;
+    RunGuarded(app_, [&] { form_->FormDestroy(); });
+}
+
+LRESULT CALLBACK MainWindow::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    MainWindow* self = nullptr;
+    if (message == WM_NCCREATE) {
+        self = static_cast<MainWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        self->window_ = window;
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    } else {
+        self = reinterpret_cast<MainWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    }
+    if (!self) return DefWindowProcW(window, message, wParam, lParam);
+    return self->HandleMessage(message, wParam, lParam);
+}
+
+LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_CREATE:
+            RunGuarded(app_, [&] { CreateControls(); });
+            return 0;
+        case WM_SIZE:
+            Layout();
+            return 0;
+        case WM_DRAWCLIPBOARD: {
+            LRESULT r = DefWindowProcW(window_, message, wParam, lParam);
+            RunGuarded(app_, [&] { form_->WMDrawClipboard(); });
+            return r;
+        }
+        case WM_CHANGECBCHAIN: {
+            LRESULT r = 0;
+            RunGuarded(app_, [&] {
+                r = form_->WMChangeCBChain(reinterpret_cast<WindowHandle>(wParam),
+                                           static_cast<WindowHandle>(lParam));
+            });
+            return r;
+        }
+        case WM_TIMER:
+            if (wParam == timEvent_.Id()) {
+                RunGuarded(app_, [&] { form_->timEventTimer(); });
+                return 0;
+            }
+            break;
+        case WM_COMMAND:
+            if (TAction* action = form_ ? form_->FindAction(LOWORD(wParam)) : nullptr) {
+                RunGuarded(app_, [&] { action->Execute(); });
+                // A check button toggles itself: show the action's state instead.
+                OnActionChanged(*action);
+                return 0;
+            }
+            break;
+        case WM_NOTIFY: {
+            auto* header = reinterpret_cast<NMHDR*>(lParam);
+            if (atbTop_.HandleTooltip(header) || atbRireki_.HandleTooltip(header)) return 0;
+            break;
+        }
+        case WM_SETCURSOR:
+            if (app_.Busy()) {
+                SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+                return TRUE;
+            }
+            break;
+        case WM_CLOSE:
+            RunGuarded(app_, [&] { form_->FormClose(); });
+            DestroyWindow(window_);
+            return 0;
+        case WM_QUERYENDSESSION:
+            return TRUE;
+        case WM_ENDSESSION:
+            if (wParam) {
+                // The session ends from inside this message: save, but do not
+                // leave the chain ourselves.
+                Destroy();
+                ExitProcess(0);
+            }
+            return 0;
+        case WM_DESTROY:
+            Destroy();
+            timEvent_.SetEnabled(false);
+            PostQuitMessage(0);
+            return 0;
+        default:
+            break;
+    }
+    return DefWindowProcW(window_, message, wParam, lParam);
+}
+
+LRESULT CALLBACK MainWindow::PanelProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_PAINT: {
+            PAINTSTRUCT ps;
+            HDC dc = BeginPaint(window, &ps);
+            RECT r;
+            GetClientRect(window, &r);
+            DrawEdge(dc, &r, BDR_RAISEDOUTER, BF_RECT);
+            EndPaint(window, &ps);
+            return 0;
+        }
+        case WM_COMMAND:
+        case WM_NOTIFY:
+        case WM_CTLCOLOREDIT:
+        case WM_CTLCOLORSTATIC:
+        case WM_CTLCOLORLISTBOX:
+            return SendMessageW(GetParent(window), message, wParam, lParam);
+        default:
+            return DefWindowProcW(window, message, wParam, lParam);
+    }
+}
+
+LRESULT CALLBACK MainWindow::EditProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                                      UINT_PTR id, DWORD_PTR data) {
+    auto* self = reinterpret_cast<MainWindow*>(data);
+    switch (message) {
+        case WM_KEYDOWN: {
+            bool ctrl = GetKeyState(VK_CONTROL) < 0;
+            RunGuarded(self->app_, [&] {
+                if (id == kIdMemClipText)
+                    self->form_->MemClipTextKeyDown(static_cast<std::uint16_t>(wParam), ctrl);
+                else
+                    self->form_->MemRirekiKeyDown(static_cast<std::uint16_t>(wParam), ctrl);
+            });
+            break;
+        }
+        case WM_GETDLGCODE: {
+            // Tab moves the focus on; it is never typed into the text.
+            LRESULT code = DefSubclassProc(window, message, wParam, lParam);
+            if (wParam == VK_TAB) code &= ~(DLGC_WANTALLKEYS | DLGC_WANTTAB);
+            return code;
+        }
+        case WM_SETCURSOR:
+            if (self->app_.Busy()) {
+                SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+                return TRUE;
+            }
+            break;
+        case WM_NCDESTROY:
+            RemoveWindowSubclass(window, &EditProc, id);
+            break;
+        default:
+            break;
+    }
+    return DefSubclassProc(window, message, wParam, lParam);
+}

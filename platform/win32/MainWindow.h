@@ -1,0 +1,61 @@
+#pragma once
+#include <windows.h>
+#include <commctrl.h>
+
+#include <memory>
+
+#include "clipboard/ClipboardAccess.h"
+#include "platform/win32/Win32Clipboard.h"
+#include "platform/win32/Win32Controls.h"
+#include "platform/win32/Win32Toolbar.h"
+#include "ui/UFrmMain.h"
+
+// The real main window: creates the controls of the form, routes their
+// messages to TFrmMain's handlers and lays them out.
+class MainWindow {
+public:
+    explicit MainWindow(Win32Application& app);
+    ~MainWindow();
+    MainWindow(const MainWindow&) = delete;
+    MainWindow& operator=(const MainWindow&) = delete;
+
+    // Creates the window hidden and runs FormCreate.
+    void Create();
+    void Show(int showCommand);
+    HWND Handle() const { return window_; }
+
+private:
+    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    static LRESULT CALLBACK PanelProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    static LRESULT CALLBACK EditProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                                     UINT_PTR id, DWORD_PTR self);
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    void CreateControls();
+    void Layout();
+    void OnActionChanged(TAction& action);
+    void Destroy();
+
+    Win32Application& app_;
+    Win32Clipboard clipboard_;
+    Win32ViewerChain chain_;
+    TClipboardAccess access_{clipboard_};
+    Win32Memo memClipText_;
+    Win32Memo memRireki_;
+    Win32ListBox lstClipMode_;
+    Win32Timer timEvent_{1, 50};
+    std::unique_ptr<TFrmMain> form_;
+    Win32Toolbar atbTop_;
+    Win32Toolbar atbRireki_;
+
+    HWND window_ = nullptr;
+    HWND pnlTop_ = nullptr;
+    HWND pnlRireki_ = nullptr;
+    HWND splSide_ = nullptr;
+    HWND splMain_ = nullptr;
+    HFONT windowFont_ = nullptr;
+    HFONT historyFont_ = nullptr;
+    HIMAGELIST images_ = nullptr;
+    int pnlTopHeight_ = 159;
+    int lstClipModeWidth_ = 124;
+    bool destroyed_ = false;
+};

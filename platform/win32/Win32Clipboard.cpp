@@ -1,0 +1,132 @@
+#include "platform/win32/Win32Clipboard.h"
+
+#include <cstring>
+
+#include "platform/Exception.h"
+#include "platform/win32/Win32Util.h"
+
+namespace {
+// Locks a global block for the lifetime of the object.
+class GlobalLockScope {
+public:
+    explicit GlobalLockScope(HGLOBAL block) : block_(block), data_(GlobalLock(block)) {}
+    ~GlobalLockScope() {
+        if (data_) GlobalUnlock(block_);
+    }
+    GlobalLockScope(const GlobalLockScope&) = delete;
+    GlobalLockScope& operator=(const GlobalLockScope&) = delete;
+    const void* Data() const { return data_; }
+    void* Data() { return data_; }
+    SIZE_T Size() const { return data_ ? GlobalSize(block_) : 0; }
+
+private:
+    HGLOBAL block_;
+    void* data_;
+};
+
+const char16_t kUnreadableData[] = u"クリップボードのデータを読み取れません";
+}  // namespace
+
+std::u16string SystemErrorText(DWORD code) {
+    wchar_t* buffer = nullptr;
+    DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                 FORMAT_MESSAGE_IGNORE_INSERTS,
+                             nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+    std::u16string text = n && buffer ? U(buffer, n) : std::u16string();
+    if (buffer) LocalFree(buffer);
+    if (text.empty()) {
+        wchar_t hex[16];
+        wsprintfW(hex, L"0x%08lX", code);
+        text = U(hex);
+    }
+    return text;
+}
+
+bool Win32Clipboard::Open(std::uint32_t& error) {
+    if (OpenClipboard(owner_)) return true;
+    error = GetLastError();
+    return false;
+}
+
+void Win32Clipboard::Close() { CloseClipboard(); }
+
+bool Win32Clipboard::Empty() { return EmptyClipboard() != FALSE; }
+
+bool Win32Clipboard::IsFormatAvailable(std::uint32_t format) {
+    return IsClipboardFormatAvailable(format) != FALSE;
+}
+
+int Win32Clipboard::CountFormats() { return CountClipboardFormats(); }
+
+std::uint32_t Win32Clipboard::EnumFormats(std::uint32_t format) { return EnumClipboardFormats(format); }
+
+ClipHandle Win32Clipboard::GetData(std::uint32_t format) {
+    return reinterpret_cast<ClipHandle>(GetClipboardData(format));
+}
+
+bool Win32Clipboard::SetData(std::uint32_t format, ClipHandle block) {
+    return SetClipboardData(format, reinterpret_cast<HANDLE>(block)) != nullptr;
+}
+
+std::u16string Win32Clipboard::FormatName(std::uint32_t format) {
+    wchar_t buffer[261] = {};
+    GetClipboardFormatNameW(format, buffer, 260);
+    return U(buffer, wcsnlen(buffer, 261));
+}
+
+std::uint32_t Win32Clipboard::SequenceNumber() { return GetClipboardSequenceNumber(); }
+
+std::vector<std::uint8_t> Win32Clipboard::CopyBlock(ClipHandle block) {
+    if (!block) return {};
+    GlobalLockScope lock(reinterpret_cast<HGLOBAL>(block));
+    if (!lock.Data()) throw Exception(kUnreadableData);
+    const auto* bytes = static_cast<const std::uint8_t*>(lock.Data());
+    return std::vector<std::uint8_t>(bytes, bytes + lock.Size());
+}
+
+std::u16string Win32Clipboard::ReadTextBlock(ClipHandle block) {
+    if (!block) return {};
+    GlobalLockScope lock(reinterpret_cast<HGLOBAL>(block));
+    if (!lock.Data()) throw Exception(kUnreadableData);
+    const auto* units = static_cast<const char16_t*>(lock.Data());
+    size_t capacity = lock.Size() / sizeof(char16_t);
+    const char16_t* zero = std::char_traits<char16_t>::find(units, capacity, u'\0');
+    return std::u16string(units, zero ? static_cast<size_t>(zero - units) : capacity);
+}
+
+ClipHandle Win32Clipboard::AllocTextBlock(std::u16string_view text) {
+    if (text.size() >= (SIZE_MAX / 2) - 1) throw EOutOfMemory();
+    SIZE_T bytes = (text.size() + 1) * sizeof(char16_t);
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes);
+    if (!block) throw EOutOfMemory();
+    void* data = GlobalLock(block);
+    if (!data) {
+        GlobalFree(block);
+        throw EOutOfMemory();
+    }
+    std::memcpy(data, text.data(), text.size() * sizeof(char16_t));
+    static_cast<char16_t*>(data)[text.size()] = u'\0';
+    GlobalUnlock(block);
+    return reinterpret_cast<ClipHandle>(block);
+}
+
+void Win32Clipboard::FreeBlock(ClipHandle block) { GlobalFree(reinterpret_cast<HGLOBAL>(block)); }
+
+std::u16string Win32Clipboard::ErrorText(std::uint32_t code) { return SystemErrorText(code); }
+
+WindowHandle Win32ViewerChain::Join() {
+    return reinterpret_cast<WindowHandle>(SetClipboardViewer(window_));
+}
+
+void Win32ViewerChain::Leave(WindowHandle next) {
+    ChangeClipboardChain(window_, reinterpret_cast<HWND>(next));
+}
+
+void Win32ViewerChain::Send(WindowHandle to, std::uint32_t message, std::uintptr_t wParam,
+                            std::intptr_t lParam) {
+    HWND target = reinterpret_cast<HWND>(to);
+    if (target == window_) return;
+    DWORD_PTR result = 0;
+    SendMessageTimeoutW(target, message, wParam, lParam, SMTO_NORMAL | SMTO_ABORTIFHUNG,
+                        kForwardTimeoutMs, &result);
+}

@@ -1,0 +1,46 @@
+#pragma once
+#include <windows.h>
+
+#include "platform/ClipboardSystem.h"
+
+// The system clipboard, opened on behalf of one window.
+class Win32Clipboard final : public IClipboardSystem {
+public:
+    void SetOwner(HWND owner) { owner_ = owner; }
+
+    bool Open(std::uint32_t& error) override;
+    void Close() override;
+    bool Empty() override;
+    bool IsFormatAvailable(std::uint32_t format) override;
+    int CountFormats() override;
+    std::uint32_t EnumFormats(std::uint32_t format) override;
+    ClipHandle GetData(std::uint32_t format) override;
+    bool SetData(std::uint32_t format, ClipHandle block) override;
+    std::u16string FormatName(std::uint32_t format) override;
+    std::uint32_t SequenceNumber() override;
+    std::vector<std::uint8_t> CopyBlock(ClipHandle block) override;
+    std::u16string ReadTextBlock(ClipHandle block) override;
+    ClipHandle AllocTextBlock(std::u16string_view text) override;
+    void FreeBlock(ClipHandle block) override;
+    std::u16string ErrorText(std::uint32_t code) override;
+
+private:
+    HWND owner_ = nullptr;
+};
+
+// The viewer chain for one window. Forwarding never blocks indefinitely on a
+// next viewer that has stopped answering, and never sends to ourselves.
+class Win32ViewerChain final : public IViewerChain {
+public:
+    void SetWindow(HWND window) { window_ = window; }
+    WindowHandle Join() override;
+    void Leave(WindowHandle next) override;
+    void Send(WindowHandle to, std::uint32_t message, std::uintptr_t wParam,
+              std::intptr_t lParam) override;
+
+    // How long a forward waits for the next viewer before going on.
+    static constexpr UINT kForwardTimeoutMs = 2000;
+
+private:
+    HWND window_ = nullptr;
+};

@@ -1,0 +1,158 @@
+#include "platform/win32/Win32Controls.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/Text.h"
+#include "platform/win32/Win32Util.h"
+
+// ---- Memo ------------------------------------------------------------------
+
+void Win32Memo::Attach(HWND edit) {
+    edit_ = edit;
+    // The history has no size limit of its own.
+    SendMessageW(edit_, EM_SETLIMITTEXT, 0, 0);
+}
+
+std::u16string Win32Memo::GetText() const {
+    size_t length = GetTextLength();
+    std::u16string text(length, u'\0');
+    if (length == 0) return text;
+    LRESULT copied = SendMessageW(edit_, WM_GETTEXT, length + 1, reinterpret_cast<LPARAM>(text.data()));
+    text.resize(std::min<size_t>(static_cast<size_t>(copied), length));
+    return text;
+}
+
+size_t Win32Memo::GetTextLength() const {
+    return static_cast<size_t>(SendMessageW(edit_, WM_GETTEXTLENGTH, 0, 0));
+}
+
+std::u16string Win32Memo::GetTextRange(size_t start, size_t end) const {
+    // The control's own buffer avoids copying the whole text for a short range.
+    if (HLOCAL buffer = reinterpret_cast<HLOCAL>(SendMessageW(edit_, EM_GETHANDLE, 0, 0))) {
+        if (const auto* text = static_cast<const char16_t*>(LocalLock(buffer))) {
+            size_t length = GetTextLength();
+            end = std::min(end, length);
+            std::u16string range = start < end ? std::u16string(text + start, end - start) : u"";
+            LocalUnlock(buffer);
+            return range;
+        }
+    }
+    std::u16string text = GetText();
+    end = std::min(end, text.size());
+    return start < end ? text.substr(start, end - start) : u"";
+}
+
+void Win32Memo::SetText(std::u16string_view text) {
+    std::u16string copy(text);
+    if (!SendMessageW(edit_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(copy.c_str())))
+        throw Exception(std::u16string(kMemoLimitMessage));
+}
+
+void Win32Memo::SetSel(size_t start, size_t end) {
+    SendMessageW(edit_, EM_SETSEL, static_cast<WPARAM>(start), static_cast<LPARAM>(end));
+}
+
+void Win32Memo::ReplaceSel(std::u16string_view text) {
+    DWORD selStart = 0, selEnd = 0;
+    SendMessageW(edit_, EM_GETSEL, reinterpret_cast<WPARAM>(&selStart), reinterpret_cast<LPARAM>(&selEnd));
+    size_t before = GetTextLength();
+    std::u16string copy(text);
+    SendMessageW(edit_, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(copy.c_str()));
+    if (GetTextLength() != before - (selEnd - selStart) + text.size())
+        throw Exception(std::u16string(kMemoLimitMessage));
+}
+
+void Win32Memo::ScrollCaret() { SendMessageW(edit_, EM_SCROLLCARET, 0, 0); }
+
+void Win32Memo::SetEnabled(bool enabled) { EnableWindow(edit_, enabled); }
+
+void Win32Memo::SetRedraw(bool redraw) {
+    SendMessageW(edit_, WM_SETREDRAW, redraw, 0);
+    if (redraw) InvalidateRect(edit_, nullptr, TRUE);
+}
+
+// ---- List box --------------------------------------------------------------
+
+void Win32ListBox::Clear() { SendMessageW(list_, LB_RESETCONTENT, 0, 0); }
+
+void Win32ListBox::Add(std::u16string_view line) {
+    std::u16string copy(line);
+    LRESULT r = SendMessageW(list_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(copy.c_str()));
+    if (r == LB_ERR || r == LB_ERRSPACE) throw Exception(std::u16string(kListInsertMessage));
+}
+
+size_t Win32ListBox::Count() const {
+    LRESULT n = SendMessageW(list_, LB_GETCOUNT, 0, 0);
+    return n < 0 ? 0 : static_cast<size_t>(n);
+}
+
+std::u16string Win32ListBox::Item(size_t index) const {
+    LRESULT n = SendMessageW(list_, LB_GETTEXTLEN, index, 0);
+    if (n < 0) return {};
+    std::u16string text(static_cast<size_t>(n) + 1, u'\0');
+    n = SendMessageW(list_, LB_GETTEXT, index, reinterpret_cast<LPARAM>(text.data()));
+    text.resize(n < 0 ? 0 : static_cast<size_t>(n));
+    return text;
+}
+
+// ---- Timer -----------------------------------------------------------------
+
+void Win32Timer::SetEnabled(bool enabled) {
+    if (enabled == enabled_) return;
+    if (enabled) {
+        if (!SetTimer(window_, id_, interval_, nullptr)) throw Exception(std::u16string(kNoTimerMessage));
+    } else {
+        KillTimer(window_, id_);
+    }
+    enabled_ = enabled;
+}
+
+// ---- Application -----------------------------------------------------------
+
+bool Win32Application::PreTranslate(MSG& msg) {
+    return main_ && IsDialogMessageW(main_, &msg);
+}
+
+void Win32Application::ProcessMessages() {
+    MSG msg;
+    while (!quit_ && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) {
+            quit_ = true;
+            exitCode_ = static_cast<int>(msg.wParam);
+            break;
+        }
+        if (!PreTranslate(msg)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+    }
+}
+
+int Win32Application::Run() {
+    MSG msg;
+    while (!quit_) {
+        BOOL r = GetMessageW(&msg, nullptr, 0, 0);
+        if (r == 0) {
+            exitCode_ = static_cast<int>(msg.wParam);
+            break;
+        }
+        if (r < 0) break;
+        if (!PreTranslate(msg)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+    }
+    return exitCode_;
+}
+
+void Win32Application::SetBusyCursor(bool busy) {
+    busy_ = busy;
+    SetCursor(LoadCursorW(nullptr, busy ? IDC_WAIT : IDC_ARROW));
+}
+
+void Win32Application::ShowException(const Exception& e) {
+    std::u16string text = ErrorReportText(e.Message());
+    MessageBoxW(main_ && IsWindow(main_) ? main_ : nullptr, W(text), W(kApplicationTitle),
+                MB_OK | MB_ICONERROR);
+}

@@ -1,0 +1,73 @@
+#pragma once
+#include <windows.h>
+
+#include "platform/Application.h"
+#include "platform/Controls.h"
+
+// A multi-line EDIT control.
+class Win32Memo final : public IMemo {
+public:
+    void Attach(HWND edit);
+    HWND Handle() const { return edit_; }
+
+    std::u16string GetText() const override;
+    size_t GetTextLength() const override;
+    std::u16string GetTextRange(size_t start, size_t end) const override;
+    void SetText(std::u16string_view text) override;
+    void SetSel(size_t start, size_t end) override;
+    void ReplaceSel(std::u16string_view text) override;
+    void ScrollCaret() override;
+    void SetEnabled(bool enabled) override;
+    void SetRedraw(bool redraw) override;
+
+private:
+    HWND edit_ = nullptr;
+};
+
+class Win32ListBox final : public IListBox {
+public:
+    void Attach(HWND list) { list_ = list; }
+    HWND Handle() const { return list_; }
+    void Clear() override;
+    void Add(std::u16string_view line) override;
+    size_t Count() const override;
+    std::u16string Item(size_t index) const override;
+
+private:
+    HWND list_ = nullptr;
+};
+
+// A window timer: WM_TIMER with its id reaches the window while enabled.
+class Win32Timer final : public ITimer {
+public:
+    Win32Timer(UINT_PTR id, UINT intervalMs) : id_(id), interval_(intervalMs) {}
+    void Attach(HWND window) { window_ = window; }
+    UINT_PTR Id() const { return id_; }
+    bool Enabled() const override { return enabled_; }
+    void SetEnabled(bool enabled) override;
+
+private:
+    HWND window_ = nullptr;
+    UINT_PTR id_;
+    UINT interval_;
+    bool enabled_ = false;
+};
+
+class Win32Application final : public IApplication {
+public:
+    void SetMainWindow(HWND window) { main_ = window; }
+    void ProcessMessages() override;
+    void SetBusyCursor(bool busy) override;
+    void ShowException(const Exception& e) override;
+    bool Busy() const { return busy_; }
+    // Runs the message loop until WM_QUIT; returns its exit code.
+    int Run();
+    // Keyboard navigation (Tab among the controls) for a message of the loop.
+    bool PreTranslate(MSG& msg);
+
+private:
+    HWND main_ = nullptr;
+    bool busy_ = false;
+    bool quit_ = false;
+    int exitCode_ = 0;
+};

@@ -1,0 +1,28 @@
+#pragma once
+#include <windows.h>
+#include <commctrl.h>
+
+#include <vector>
+
+#include "ui/Actions.h"
+
+// A toolbar (the standard ToolbarWindow32) whose buttons show actions: their
+// pictures, captions where asked, hints as tooltips and on/off states.
+class Win32Toolbar {
+public:
+    struct Item {
+        TAction* action;  // nullptr: a separator
+        bool showCaption;
+    };
+    void Create(HWND parent, int id, HIMAGELIST images, HFONT font, const std::vector<Item>& items);
+    HWND Handle() const { return toolbar_; }
+    int Height() const;
+    // Refreshes a button after its action changed.
+    void Update(TAction& action);
+    // TTN_GETDISPINFOW from this toolbar's tooltips: the action's hint.
+    bool HandleTooltip(NMHDR* header);
+
+private:
+    HWND toolbar_ = nullptr;
+    std::vector<Item> items_;
+};

@@ -1,0 +1,17 @@
+#pragma once
+// Bridges between the portable UTF-16 strings and the W functions (wchar_t is
+// 16 bits with MinGW).
+#include <windows.h>
+
+#include <string>
+#include <string_view>
+
+static_assert(sizeof(wchar_t) == sizeof(char16_t));
+
+inline const wchar_t* W(const std::u16string& s) { return reinterpret_cast<const wchar_t*>(s.c_str()); }
+inline const wchar_t* W(const char16_t* s) { return reinterpret_cast<const wchar_t*>(s); }
+inline std::u16string U(const wchar_t* s, size_t n) { return std::u16string(reinterpret_cast<const char16_t*>(s), n); }
+inline std::u16string U(const wchar_t* s) { return U(s, wcslen(s)); }
+
+// The system's text for an error code, as it stands.
+std::u16string SystemErrorText(DWORD code);

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test: native unit tests under sanitizers,
+# then the Windows build's unit, adapter and end-to-end tests under Wine on a
+# virtual display. Installs what it needs first.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build="$root/build"
+jobs=${JOBS:-2}
+
+bash "$root/scripts/setup.sh"
+
+echo "== native build and unit tests"
+cmake -S "$root" -B "$build/native" >/dev/null
+cmake --build "$build/native" -j"$jobs"
+(cd "$build/native" && ctest --output-on-failure) 2>&1 | tee "$build/native-ctest.log"
+
+echo "== Windows build"
+cmake -S "$root" -B "$build/windows" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" >/dev/null
+cmake --build "$build/windows" -j"$jobs"
+
+echo "== Windows tests under Wine"
+. "$root/scripts/wine-env.sh" "$build/windows"
+. "$root/scripts/xvfb.sh"
+start_xvfb
+trap '"$WINESERVER" -k 2>/dev/null || true; stop_xvfb' EXIT
+set +e
+(cd "$build/windows" && ctest --output-on-failure) 2>&1 | tee "$build/windows-ctest.log"
+set -e
+
+# One closing line over both runs.
+summary=$(cat "$build/native-ctest.log" "$build/windows-ctest.log" |
+  sed -n 's/.*tests passed, \([0-9]*\) tests failed out of \([0-9]*\).*/\1 \2/p' |
+  awk '{failed += $1; total += $2} END {printf "%d passed, %d failed\n", total - failed, failed}')
+echo "$summary"
+case "$summary" in
+  *" 0 failed") exit 0 ;;
+  *) exit 1 ;;
+esac

@@ -1,0 +1,25 @@
+# Sourced by the scripts that run Windows programs: a private 64-bit Wine
+# prefix and a Japanese locale (ANSI code page 932) under the given build
+# folder. Usage: . scripts/wine-env.sh BUILD_DIR
+# The 64-bit loader is named directly: some machines cannot execute 32-bit
+# code, and Debian's wine wrapper prefers wine32 whenever it is installed.
+_wine_build=$(cd "$1" && pwd)
+export WINE=/usr/lib/wine/wine64
+export WINELOADER=$WINE
+export WINESERVER=/usr/lib/wine/wineserver64
+export WINEPREFIX="$_wine_build/wineprefix"
+export WINEDEBUG=-all
+export WINEARCH=win64
+# No Mono or Gecko prompts when the prefix is created.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+export LOCPATH="$_wine_build/locale"
+if [ ! -d "$LOCPATH/ja_JP.UTF-8" ]; then
+  mkdir -p "$LOCPATH"
+  localedef -i ja_JP -f UTF-8 "$LOCPATH/ja_JP.UTF-8" 2>/dev/null || true
+fi
+export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8 2>/dev/null
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  "$WINE" wineboot -i >/dev/null 2>&1 || true
+  "$WINESERVER" -w
+fi
+unset _wine_build

@@ -1,0 +1,238 @@
+#include "tests/e2e/Driver.h"
+
+#include <cstring>
+#include <stdexcept>
+
+std::wstring g_morunamiExe;
+
+bool WaitFor(const std::function<bool()>& condition, int timeoutMs) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (true) {
+        if (condition()) return true;
+        if (std::chrono::steady_clock::now() > deadline) return condition();
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+        Sleep(15);
+    }
+}
+
+namespace {
+std::wstring MakeFolder() {
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    static int counter = 0;
+    std::wstring folder = std::wstring(temp) + L"morunami-e2e-" + std::to_wstring(GetCurrentProcessId()) +
+                          L"-" + std::to_wstring(++counter);
+    CreateDirectoryW(folder.c_str(), nullptr);
+    return folder;
+}
+
+struct FindMain {
+    DWORD pid;
+    const wchar_t* cls;
+    const wchar_t* caption;
+    HWND found;
+};
+
+BOOL CALLBACK FindTopLevel(HWND w, LPARAM p) {
+    auto* f = reinterpret_cast<FindMain*>(p);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(w, &pid);
+    if (pid != f->pid) return TRUE;
+    wchar_t cls[64] = {};
+    GetClassNameW(w, cls, 64);
+    if (wcscmp(cls, f->cls) != 0) return TRUE;
+    if (f->caption) {
+        wchar_t caption[64] = {};
+        GetWindowTextW(w, caption, 64);
+        if (wcscmp(caption, f->caption) != 0) return TRUE;
+    }
+    f->found = w;
+    return FALSE;
+}
+}  // namespace
+
+MorunamiProcess::MorunamiProcess() {
+    folder_ = MakeFolder();
+    std::wstring exe = folder_ + L"\\Morunami.exe";
+    if (!CopyFileW(g_morunamiExe.c_str(), exe.c_str(), FALSE)) throw std::runtime_error("copy exe");
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    std::wstring cmd = L"\"" + exe + L"\"";
+    if (!CreateProcessW(exe.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, folder_.c_str(), &si,
+                        &pi_))
+        throw std::runtime_error("start Morunami");
+    WaitFor([&] {
+        FindMain f{pi_.dwProcessId, L"TFrmMain", nullptr, nullptr};
+        EnumWindows(FindTopLevel, reinterpret_cast<LPARAM>(&f));
+        main_ = f.found;
+        return main_ != nullptr && IsWindowVisible(main_);
+    }, 20000);
+    if (!main_) throw std::runtime_error("Morunami window not found");
+}
+
+MorunamiProcess::~MorunamiProcess() {
+    if (pi_.hProcess) {
+        if (WaitForSingleObject(pi_.hProcess, 0) == WAIT_TIMEOUT) {
+            TerminateProcess(pi_.hProcess, 1);
+            WaitForSingleObject(pi_.hProcess, 5000);
+        }
+        CloseHandle(pi_.hProcess);
+        CloseHandle(pi_.hThread);
+    }
+}
+
+namespace {
+struct FindChild {
+    int id;
+    HWND found;
+};
+BOOL CALLBACK FindChildById(HWND w, LPARAM p) {
+    auto* c = reinterpret_cast<FindChild*>(p);
+    if (GetDlgCtrlID(w) != c->id) return TRUE;
+    c->found = w;
+    return FALSE;
+}
+}  // namespace
+
+HWND MorunamiProcess::Control(int id) const {
+    FindChild ctx{id, nullptr};
+    EnumChildWindows(main_, FindChildById, reinterpret_cast<LPARAM>(&ctx));
+    return ctx.found;
+}
+
+std::wstring MorunamiProcess::Text(int id) const {
+    HWND w = Control(id);
+    LRESULT n = SendMessageW(w, WM_GETTEXTLENGTH, 0, 0);
+    std::wstring s(static_cast<size_t>(n) + 1, L'\0');
+    n = SendMessageW(w, WM_GETTEXT, s.size(), reinterpret_cast<LPARAM>(s.data()));
+    s.resize(static_cast<size_t>(n));
+    return s;
+}
+
+void MorunamiProcess::SetText(int id, const std::wstring& text) const {
+    SendMessageW(Control(id), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+std::vector<std::wstring> MorunamiProcess::ListItems(int id) const {
+    HWND w = Control(id);
+    std::vector<std::wstring> items;
+    LRESULT n = SendMessageW(w, LB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < n; ++i) {
+        LRESULT len = SendMessageW(w, LB_GETTEXTLEN, i, 0);
+        std::wstring s(static_cast<size_t>(len < 0 ? 0 : len) + 1, L'\0');
+        len = SendMessageW(w, LB_GETTEXT, i, reinterpret_cast<LPARAM>(s.data()));
+        s.resize(static_cast<size_t>(len < 0 ? 0 : len));
+        items.push_back(s);
+    }
+    return items;
+}
+
+void MorunamiProcess::Command(int commandId) const {
+    DWORD_PTR result = 0;
+    SendMessageTimeoutW(main_, WM_COMMAND, MAKEWPARAM(commandId, 0), 0, SMTO_NORMAL, 10000, &result);
+}
+
+HWND MorunamiProcess::FindMessageBox() const {
+    FindMain f{pi_.dwProcessId, L"#32770", L"Morunami", nullptr};
+    EnumWindows(FindTopLevel, reinterpret_cast<LPARAM>(&f));
+    return f.found;
+}
+
+std::wstring MorunamiProcess::MessageBoxText(HWND box) {
+    wchar_t text[1024] = {};
+    GetDlgItemTextW(box, 0xFFFF, text, 1024);
+    return text;
+}
+
+DWORD MorunamiProcess::Close() {
+    PostMessageW(main_, WM_CLOSE, 0, 0);
+    if (WaitForSingleObject(pi_.hProcess, 15000) != WAIT_OBJECT_0) return static_cast<DWORD>(-1);
+    DWORD code = 0;
+    GetExitCodeProcess(pi_.hProcess, &code);
+    return code;
+}
+
+// ---- Clipboard -------------------------------------------------------------
+
+ClipboardWriter::ClipboardWriter()
+    : window_(CreateWindowExW(0, L"STATIC", L"driver", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr)) {}
+
+ClipboardWriter::~ClipboardWriter() { DestroyWindow(window_); }
+
+static bool OpenWithRetry(HWND w) {
+    return WaitFor([&] { return OpenClipboard(w) != FALSE; }, 5000);
+}
+
+void ClipboardWriter::Put(const std::vector<Item>& items) {
+    if (!OpenWithRetry(window_)) throw std::runtime_error("driver cannot open the clipboard");
+    EmptyClipboard();
+    for (const Item& item : items) {
+        HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, item.bytes.size() ? item.bytes.size() : 1);
+        void* p = GlobalLock(h);
+        if (!item.bytes.empty()) std::memcpy(p, item.bytes.data(), item.bytes.size());
+        GlobalUnlock(h);
+        SetClipboardData(item.format, h);
+    }
+    CloseClipboard();
+}
+
+void ClipboardWriter::PutText(const std::wstring& text, const std::vector<Item>& more) {
+    std::vector<Item> items{TextItem(text)};
+    items.insert(items.end(), more.begin(), more.end());
+    Put(items);
+}
+
+void ClipboardWriter::Empty() { Put({}); }
+
+void ClipboardWriter::Hold() {
+    if (!OpenWithRetry(window_)) throw std::runtime_error("driver cannot open the clipboard");
+}
+
+void ClipboardWriter::Release() { CloseClipboard(); }
+
+ClipboardWriter::Item ClipboardWriter::TextItem(const std::wstring& text) {
+    Item item{CF_UNICODETEXT, std::vector<unsigned char>((text.size() + 1) * 2)};
+    std::memcpy(item.bytes.data(), text.c_str(), text.size() * 2);
+    return item;
+}
+
+ClipboardWriter::Item ClipboardWriter::DibItem() {
+    BITMAPINFOHEADER h{};
+    h.biSize = sizeof h;
+    h.biWidth = 2;
+    h.biHeight = 2;
+    h.biPlanes = 1;
+    h.biBitCount = 32;
+    h.biCompression = BI_RGB;
+    Item item{CF_DIB, std::vector<unsigned char>(sizeof h + 16, 0x80)};
+    std::memcpy(item.bytes.data(), &h, sizeof h);
+    return item;
+}
+
+std::wstring ClipboardWriter::ReadText() {
+    std::wstring text;
+    HWND w = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    if (OpenWithRetry(w)) {
+        if (HANDLE h = GetClipboardData(CF_UNICODETEXT)) {
+            if (auto* p = static_cast<const wchar_t*>(GlobalLock(h))) {
+                text = p;
+                GlobalUnlock(h);
+            }
+        }
+        CloseClipboard();
+    }
+    DestroyWindow(w);
+    return text;
+}
+
+std::vector<UINT> ClipboardWriter::Formats() {
+    std::vector<UINT> formats;
+    HWND w = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    if (OpenWithRetry(w)) {
+        for (UINT f = EnumClipboardFormats(0); f; f = EnumClipboardFormats(f)) formats.push_back(f);
+        CloseClipboard();
+    }
+    DestroyWindow(w);
+    return formats;
+}

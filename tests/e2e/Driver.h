@@ -1,0 +1,69 @@
+#pragma once
+// The end-to-end driver's helpers: a private copy of the real Morunami.exe in
+// its own folder, the clipboard written from this (another) process, and the
+// program's controls read through window messages.
+#include <windows.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+// Path of the Morunami.exe under test (from the command line).
+extern std::wstring g_morunamiExe;
+
+// Polls a condition until it holds or the deadline passes.
+bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 5000);
+
+class MorunamiProcess {
+public:
+    MorunamiProcess();  // copies the exe into a fresh folder and starts it
+    ~MorunamiProcess();
+    MorunamiProcess(const MorunamiProcess&) = delete;
+    MorunamiProcess& operator=(const MorunamiProcess&) = delete;
+
+    HWND Main() const { return main_; }
+    HWND Control(int id) const;
+    std::wstring Text(int id) const;
+    void SetText(int id, const std::wstring& text) const;
+    std::vector<std::wstring> ListItems(int id) const;
+    void Command(int commandId) const;  // as a toolbar button sends it; waits until handled
+    // A message box of the program captioned "Morunami", or nullptr.
+    HWND FindMessageBox() const;
+    static std::wstring MessageBoxText(HWND box);
+    // Closes the main window; returns the exit code (or -1 on timeout).
+    DWORD Close();
+    DWORD ProcessId() const { return pi_.dwProcessId; }
+    const std::wstring& Folder() const { return folder_; }
+
+private:
+    std::wstring folder_;
+    PROCESS_INFORMATION pi_{};
+    HWND main_ = nullptr;
+};
+
+// Clipboard writes from this process.
+class ClipboardWriter {
+public:
+    ClipboardWriter();
+    ~ClipboardWriter();
+    struct Item {
+        UINT format;
+        std::vector<unsigned char> bytes;
+    };
+    void Put(const std::vector<Item>& items);  // replaces the whole content
+    void PutText(const std::wstring& text, const std::vector<Item>& more = {});
+    void Empty();
+    // Holds the clipboard open (as a misbehaving program would) until Release.
+    void Hold();
+    void Release();
+    HWND Window() const { return window_; }
+
+    static Item TextItem(const std::wstring& text);
+    static Item DibItem();  // a small picture
+    static std::wstring ReadText();  // empty when there is no text
+    static std::vector<UINT> Formats();
+
+private:
+    HWND window_;
+};

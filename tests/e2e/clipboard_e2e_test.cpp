@@ -1,0 +1,233 @@
+// The clipboard spine of the real program, driven from another process.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <thread>
+
+#include "tests/e2e/Driver.h"
+#include "ui/ControlIds.h"
+#include "ui/UFrmMain.h"
+
+namespace {
+
+bool Contains(const std::vector<std::wstring>& items, const std::wstring& s) {
+    return std::find(items.begin(), items.end(), s) != items.end();
+}
+
+class ClipboardE2E : public testing::Test {
+protected:
+    void SetUp() override {
+        writer.Empty();
+        app = std::make_unique<MorunamiProcess>();
+        // The first snapshot shows the (empty) clipboard present at start.
+        ASSERT_TRUE(WaitFor([&] { return app->ListItems(kIdLstClipMode).empty(); }));
+    }
+    void TearDown() override {
+        if (app) {
+            EXPECT_EQ(app->Close(), 0u);
+        }
+    }
+    std::wstring History() const { return app->Text(kIdMemRireki); }
+    std::wstring View() const { return app->Text(kIdMemClipText); }
+    // Writes a marker text and waits until it is recorded: every change before
+    // it has been handled by then.
+    void Settle(const std::wstring& marker = L"(marker)") {
+        writer.PutText(marker);
+        ASSERT_TRUE(WaitFor([&] { return View() == marker; })) << "view never showed the marker";
+        ASSERT_TRUE(WaitFor([&] {
+            std::wstring h = History();
+            return h.size() >= marker.size() + 2 && h.compare(h.size() - marker.size() - 2, std::wstring::npos,
+                                                              marker + L"\r\n") == 0;
+        })) << "marker not recorded";
+    }
+
+    ClipboardWriter writer;
+    std::unique_ptr<MorunamiProcess> app;
+};
+
+TEST_F(ClipboardE2E, TextFromAnotherProcessIsShownListedAndRecordedOnce) {
+    UINT custom = RegisterClipboardFormatW(L"Morunami E2E Format");
+    writer.PutText(L"abc 日本語", {{custom, {1, 2, 3}}});
+    ASSERT_TRUE(WaitFor([&] { return View() == L"abc 日本語"; }));
+    auto formats = app->ListItems(kIdLstClipMode);
+    EXPECT_TRUE(Contains(formats, L"CF_UNICODETEXT"));
+    EXPECT_TRUE(Contains(formats, L"Morunami E2E Format"));
+    Settle();
+    EXPECT_EQ(History(), L"abc 日本語\r\n(marker)\r\n");
+}
+
+TEST_F(ClipboardE2E, PictureOnlyIsListedAndNotRecorded) {
+    writer.Put({ClipboardWriter::DibItem()});
+    ASSERT_TRUE(WaitFor([&] { return Contains(app->ListItems(kIdLstClipMode), L"CF_DIB"); }));
+    EXPECT_EQ(View(), L"");
+    Settle();
+    EXPECT_EQ(History(), L"(marker)\r\n");
+}
+
+TEST_F(ClipboardE2E, ClearEmptiesTheClipboardAndTheView) {
+    writer.PutText(L"something");
+    ASSERT_TRUE(WaitFor([&] { return View() == L"something"; }));
+    app->Command(cmdClear);
+    ASSERT_TRUE(WaitFor([&] { return View().empty() && app->ListItems(kIdLstClipMode).empty(); }));
+    EXPECT_TRUE(ClipboardWriter::Formats().empty());
+    EXPECT_EQ(History(), L"something\r\n");
+}
+
+TEST_F(ClipboardE2E, ThreeQuickChangesRecordOnce) {
+    writer.PutText(L"one");
+    writer.PutText(L"two");
+    writer.PutText(L"three");
+    ASSERT_TRUE(WaitFor([&] { return View() == L"three"; }));
+    Settle();
+    EXPECT_EQ(History(), L"three\r\n(marker)\r\n");
+}
+
+TEST_F(ClipboardE2E, RecordingOffShowsButDoesNotRecord) {
+    app->Command(cmdTextRec);
+    writer.PutText(L"unrecorded");
+    ASSERT_TRUE(WaitFor([&] { return View() == L"unrecorded"; }));
+    app->Command(cmdTextRec);
+    Settle();
+    EXPECT_EQ(History(), L"(marker)\r\n");
+}
+
+TEST_F(ClipboardE2E, HistoryCopyIsNotRecordedAgain) {
+    app->SetText(kIdMemRireki, L"h1\r\nh2\r\n");
+    app->Command(cmdCopy);
+    ASSERT_TRUE(WaitFor([&] { return ClipboardWriter::ReadText() == L"h1\r\nh2\r\n"; }));
+    ASSERT_TRUE(WaitFor([&] { return View() == L"h1\r\nh2\r\n"; }));
+    Settle();
+    EXPECT_EQ(History(), L"h1\r\nh2\r\n(marker)\r\n");
+}
+
+TEST_F(ClipboardE2E, PlainTextConversionLeavesOnlyTextAndDoesNotLoop) {
+    UINT html = RegisterClipboardFormatW(L"HTML Format");
+    app->Command(cmdPlanText);
+    writer.PutText(L"formatted", {{html, {'<', 'b', '>', 0}}});
+    ASSERT_TRUE(WaitFor([&] {
+        auto f = ClipboardWriter::Formats();
+        return std::find(f.begin(), f.end(), html) == f.end() && ClipboardWriter::ReadText() == L"formatted";
+    })) << "the clipboard was not converted";
+    Settle();
+    EXPECT_EQ(History(), L"formatted\r\n(marker)\r\n");
+}
+
+TEST_F(ClipboardE2E, HeldOpenDuringListingReportsTheClipboardError) {
+    writer.PutText(L"held", {ClipboardWriter::DibItem()});
+    writer.Hold();
+    HWND box = nullptr;
+    bool shown = WaitFor([&] { return (box = app->FindMessageBox()) != nullptr; }, 10000);
+    writer.Release();
+    ASSERT_TRUE(shown) << "no message box";
+    std::wstring text = MorunamiProcess::MessageBoxText(box);
+    EXPECT_EQ(text.rfind(L"クリップボード ", 0), 0u) << text.size();
+    EXPECT_TRUE(text.size() > 7 && text.compare(text.size() - 7, 7, L"を開けません.") == 0);
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(WaitFor([&] { return app->FindMessageBox() == nullptr; }));
+    EXPECT_EQ(View(), L"");
+}
+
+// A viewer ahead of Morunami in the chain that passes notices on slowly, so the
+// notice of Morunami's own write arrives after its snapshot has ended.
+class SlowViewer {
+public:
+    SlowViewer() {
+        thread_ = std::thread([this] { Run(); });
+        WaitFor([&] { return ready_.load(); });
+    }
+    int Notices() const { return notices_; }
+    ~SlowViewer() {
+        PostMessageW(window_, WM_CLOSE, 0, 0);
+        thread_.join();
+    }
+
+private:
+    static LRESULT CALLBACK Proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+        auto* self = reinterpret_cast<SlowViewer*>(GetWindowLongPtrW(w, GWLP_USERDATA));
+        switch (m) {
+            case WM_DRAWCLIPBOARD:
+                // Passed on 300 ms later, in order, after the writer's call
+                // has long returned.
+                if (self) {
+                    ++self->notices_;
+                    if (self->pending_++ == 0) SetTimer(w, 1, 300, nullptr);
+                }
+                return 0;
+            case WM_TIMER:
+                if (self && self->pending_ > 0) {
+                    --self->pending_;
+                    if (self->next_) SendMessageW(self->next_, WM_DRAWCLIPBOARD, 0, 0);
+                }
+                if (self && self->pending_ == 0) KillTimer(w, 1);
+                return 0;
+            case WM_CHANGECBCHAIN:
+                    if (!self) return 0;
+                if (reinterpret_cast<HWND>(wp) == self->next_)
+                    self->next_ = reinterpret_cast<HWND>(lp);
+                else if (self->next_)
+                    SendMessageW(self->next_, m, wp, lp);
+                return 0;
+            case WM_CLOSE:
+                ChangeClipboardChain(w, self->next_);
+                DestroyWindow(w);
+                return 0;
+            case WM_DESTROY:
+                PostQuitMessage(0);
+                return 0;
+        }
+        return DefWindowProcW(w, m, wp, lp);
+    }
+    void Run() {
+        WNDCLASSW wc{};
+        wc.lpfnWndProc = Proc;
+        wc.lpszClassName = L"MorunamiE2ESlowViewer";
+        RegisterClassW(&wc);
+        window_ = CreateWindowExW(0, wc.lpszClassName, L"", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+        SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+        next_ = SetClipboardViewer(window_);
+        ready_ = true;
+        MSG msg;
+        while (GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchMessageW(&msg);
+    }
+    std::thread thread_;
+    HWND window_ = nullptr;
+    HWND next_ = nullptr;
+    std::atomic<bool> ready_{false};
+    std::atomic<int> notices_{0};
+    int pending_ = 0;
+};
+
+TEST_F(ClipboardE2E, OwnWritesAreNotRecordedWhenTheirNoticeComesLate) {
+    SlowViewer slow;
+    app->Command(cmdPlanText);
+    writer.PutText(L"converted", {ClipboardWriter::DibItem()});
+    ASSERT_TRUE(WaitFor([&] { return View() == L"converted"; }, 10000));
+    // The second notice is the one of Morunami's own write-back. Notices pass
+    // the slow viewer in order, so once m1 is recorded that late notice has
+    // been handled, and so has any write-back it caused.
+    ASSERT_TRUE(WaitFor([&] { return slow.Notices() >= 2; }, 10000));
+    Settle(L"m1");
+    Settle(L"m2");
+    EXPECT_EQ(History(), L"converted\r\nm1\r\nm2\r\n");
+    int before = slow.Notices();
+    app->Command(cmdCopy);
+    ASSERT_TRUE(WaitFor([&] { return slow.Notices() > before; }, 10000));
+    ASSERT_TRUE(WaitFor([&] { return View() == L"converted\r\nm1\r\nm2\r\n"; }, 10000));
+    Settle(L"m3");
+    Settle(L"m4");
+    EXPECT_EQ(History(), L"converted\r\nm1\r\nm2\r\nm3\r\nm4\r\n");
+}
+
+TEST_F(ClipboardE2E, ClosingLeavesTheChainAndExitsZero) {
+    SlowViewer viewerAhead;
+    EXPECT_EQ(app->Close(), 0u);
+    app.reset();
+    int before = viewerAhead.Notices();
+    writer.PutText(L"after close");
+    EXPECT_TRUE(WaitFor([&] { return viewerAhead.Notices() > before; }));
+}
+
+}  // namespace
