@@ -139,6 +139,7 @@ public:
         WaitFor([&] { return ready_.load(); });
     }
     int Notices() const { return notices_; }
+    int Forwarded() const { return forwarded_; }
     ~SlowViewer() {
         PostMessageW(window_, WM_CLOSE, 0, 0);
         thread_.join();
@@ -160,6 +161,7 @@ private:
                 if (self && self->pending_ > 0) {
                     --self->pending_;
                     if (self->next_) SendMessageW(self->next_, WM_DRAWCLIPBOARD, 0, 0);
+                    ++self->forwarded_;
                 }
                 if (self && self->pending_ == 0) KillTimer(w, 1);
                 return 0;
@@ -197,6 +199,7 @@ private:
     HWND next_ = nullptr;
     std::atomic<bool> ready_{false};
     std::atomic<int> notices_{0};
+    std::atomic<int> forwarded_{0};
     int pending_ = 0;
 };
 
@@ -205,20 +208,23 @@ TEST_F(ClipboardE2E, OwnWritesAreNotRecordedWhenTheirNoticeComesLate) {
     app->Command(cmdPlanText);
     writer.PutText(L"converted", {ClipboardWriter::DibItem()});
     ASSERT_TRUE(WaitFor([&] { return View() == L"converted"; }, 10000));
-    // The second notice is the one of Morunami's own write-back. Notices pass
-    // the slow viewer in order, so once m1 is recorded that late notice has
-    // been handled, and so has any write-back it caused.
-    ASSERT_TRUE(WaitFor([&] { return slow.Notices() >= 2; }, 10000));
+    // The second notice is the one of Morunami's own write-back; it reaches
+    // Morunami long after that snapshot ended. Nothing may follow from it
+    // (a repeat would show within a snapshot interval of 50 ms).
+    ASSERT_TRUE(WaitFor([&] { return slow.Forwarded() >= 2; }, 10000));
+    EXPECT_FALSE(WaitFor([&] { return History() != L"converted\r\n"; }, 1000)) << "recorded again";
     Settle(L"m1");
     Settle(L"m2");
     EXPECT_EQ(History(), L"converted\r\nm1\r\nm2\r\n");
+
+    const std::wstring history = History();
     int before = slow.Notices();
     app->Command(cmdCopy);
-    ASSERT_TRUE(WaitFor([&] { return slow.Notices() > before; }, 10000));
-    ASSERT_TRUE(WaitFor([&] { return View() == L"converted\r\nm1\r\nm2\r\n"; }, 10000));
+    ASSERT_TRUE(WaitFor([&] { return slow.Forwarded() > before; }, 10000));
+    ASSERT_TRUE(WaitFor([&] { return View() == history; }, 10000));
+    EXPECT_FALSE(WaitFor([&] { return History() != history; }, 1000)) << "the copy was recorded";
     Settle(L"m3");
-    Settle(L"m4");
-    EXPECT_EQ(History(), L"converted\r\nm1\r\nm2\r\nm3\r\nm4\r\n");
+    EXPECT_EQ(History(), history + L"m3\r\n");
 }
 
 TEST_F(ClipboardE2E, ClosingLeavesTheChainAndExitsZero) {
