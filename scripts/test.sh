@@ -14,8 +14,12 @@ cmake -S "$root" -B "$build/native" >/dev/null
 cmake --build "$build/native" -j"$jobs"
 (cd "$build/native" && ctest --output-on-failure) 2>&1 | tee "$build/native-ctest.log"
 
-echo "== Windows build"
-cmake -S "$root" -B "$build/windows" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" >/dev/null
+echo "== the shipped 32-bit Morunami.exe"
+cmake -S "$root" -B "$build/win32" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" >/dev/null
+cmake --build "$build/win32" -j"$jobs" --target Morunami
+
+echo "== 64-bit Windows build of everything, for the tests under Wine"
+cmake -S "$root" -B "$build/windows" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-x86_64.cmake" >/dev/null
 cmake --build "$build/windows" -j"$jobs"
 
 echo "== Windows tests under Wine"
