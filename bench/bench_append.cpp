@@ -1,0 +1,23 @@
+// Appending a recorded text to the history: the cost must not grow with the
+// history's size (no whole-text copies per append).
+#include <benchmark/benchmark.h>
+
+#include "fakes/Fakes.h"
+#include "history/MemoLines.h"
+
+static void BM_Append10000ToHistory(benchmark::State& state) {
+    const size_t historyBytes = static_cast<size_t>(state.range(0));
+    const std::u16string line = u"クリップボードの記録 recorded text 0123456789";
+    for (auto _ : state) {
+        state.PauseTiming();
+        FakeMemo memo;
+        memo.text.reserve(historyBytes / 2 + 10000 * (line.size() + 2));
+        while (memo.text.size() * 2 < historyBytes) memo.text += line + u"\r\n";
+        TMemoLines lines(memo);
+        state.ResumeTiming();
+        for (int i = 0; i < 10000; ++i) lines.Append(line);
+        benchmark::DoNotOptimize(memo.text.data());
+    }
+    state.SetItemsProcessed(state.iterations() * 10000);
+}
+BENCHMARK(BM_Append10000ToHistory)->Arg(1 << 20)->Arg(4 << 20)->Arg(16 << 20)->Unit(benchmark::kMillisecond);
