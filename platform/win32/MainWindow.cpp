@@ -95,6 +95,14 @@ void MainWindow::CreateControls() {
     for (TAction* action : form_->Actions())
         action->OnChange = [this](TAction& a) { OnActionChanged(a); };
 
+    // The pictures carry their transparency in the alpha channel.
+    if (HBITMAP strip = static_cast<HBITMAP>(
+            LoadImageW(GetModuleHandleW(nullptr), L"IMGMAIN", IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION))) {
+        images_ = ImageList_Create(16, 16, ILC_COLOR32, 19, 0);
+        ImageList_Add(images_, strip, nullptr);
+        DeleteObject(strip);
+    }
+
     TFrmMain& f = *form_;
     atbTop_.Create(window_, kIdAtbTop, images_, windowFont_,
                    {{&f.actClear, false}, {nullptr, false}, {&f.actTextRec, true},
