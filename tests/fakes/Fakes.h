@@ -140,7 +140,7 @@ public:
         const Entry* e = Find(13);
         if (!e) return std::nullopt;
         std::u16string s(e->bytes.size() / 2, u'\0');
-        std::memcpy(s.data(), e->bytes.data(), s.size() * 2);
+        if (!s.empty()) std::memcpy(s.data(), e->bytes.data(), s.size() * 2);
         return s.substr(0, s.find(u'\0'));
     }
 
@@ -208,7 +208,7 @@ public:
         if (!h) return {};
         const auto& b = dataBlocks.at(h);
         std::u16string s(b.size() / 2, u'\0');
-        std::memcpy(s.data(), b.data(), s.size() * 2);
+        if (!s.empty()) std::memcpy(s.data(), b.data(), s.size() * 2);  // an empty block has no data
         return s.substr(0, s.find(u'\0'));
     }
     ClipHandle AllocTextBlock(std::u16string_view text) override {

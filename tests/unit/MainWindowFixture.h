@@ -1,0 +1,198 @@
+#pragma once
+// The main window's logic wired to the fakes, with the message loop played by
+// the test: clipboard changes become change notices, delivered at once (inside
+// the close that caused them) or left waiting until the test delivers them.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "fakes/Fakes.h"
+#include "platform/Guard.h"
+#include "platform/SystemText.h"
+#include "ui/UFrmMain.h"
+
+// Counts the enable calls themselves: enabling an armed timer would restart
+// its interval, which the fake timer's state cannot show.
+class TimerProbe final : public ITimer {
+public:
+    explicit TimerProbe(FakeTimer& timer) : timer_(timer) {}
+    int enableCalls = 0;
+    bool Enabled() const override { return timer_.Enabled(); }
+    void SetEnabled(bool enabled) override {
+        if (enabled) ++enableCalls;
+        timer_.SetEnabled(enabled);
+    }
+
+private:
+    FakeTimer& timer_;
+};
+
+// Writes the history memo's state changes into the application's log, with
+// the busy flag as it stood, so that bracket steps, cursor and pump read in
+// one order.
+class MemoProbe final : public IMemo {
+public:
+    MemoProbe(FakeMemo& memo, std::vector<std::string>& log) : memo_(memo), log_(log) {}
+    const bool* busy = nullptr;
+
+    std::u16string GetText() const override { return memo_.GetText(); }
+    size_t GetTextLength() const override { return memo_.GetTextLength(); }
+    std::u16string GetTextRange(size_t start, size_t end) const override {
+        return memo_.GetTextRange(start, end);
+    }
+    void SetText(std::u16string_view text) override { memo_.SetText(text); }
+    void SetSel(size_t start, size_t end) override {
+        Log("sel " + std::to_string(start) + " " + std::to_string(end));
+        memo_.SetSel(start, end);
+    }
+    void ReplaceSel(std::u16string_view text) override { memo_.ReplaceSel(text); }
+    void ScrollCaret() override {
+        Log("scroll");
+        memo_.ScrollCaret();
+    }
+    void SetEnabled(bool enabled) override {
+        Log(enabled ? "enabled 1" : "enabled 0");
+        memo_.SetEnabled(enabled);
+    }
+    void SetRedraw(bool redraw) override {
+        Log(redraw ? "redraw 1" : "redraw 0");
+        memo_.SetRedraw(redraw);
+    }
+
+private:
+    void Log(const std::string& what) { log_.push_back((busy && *busy ? "busy: " : "idle: ") + what); }
+    FakeMemo& memo_;
+    std::vector<std::string>& log_;
+};
+
+// Lets a test act while the joining call runs, as the system does when it
+// sends the first change notice to a new viewer.
+class ChainProbe final : public IViewerChain {
+public:
+    explicit ChainProbe(FakeChain& chain) : chain_(chain) {}
+    std::function<void()> onJoin;
+    WindowHandle Join() override {
+        if (onJoin) onJoin();
+        return chain_.Join();
+    }
+    void Leave(WindowHandle next) override { chain_.Leave(next); }
+    void Send(WindowHandle to, std::uint32_t message, std::uintptr_t wParam,
+              std::intptr_t lParam) override {
+        chain_.Send(to, message, wParam, lParam);
+    }
+
+private:
+    FakeChain& chain_;
+};
+
+inline constexpr char16_t kHtmlFormatName[] = u"HTML Format";
+inline constexpr std::uint32_t kHtmlFormat = 0xC0AB;
+
+struct MainWindow {
+    FakeApplication app;
+    FakeClipboard clipboard;
+    TClipboardAccess access{clipboard};
+    FakeChain chain;
+    ChainProbe chainProbe{chain};
+    FakeMemo clipText, rireki;
+    MemoProbe rirekiProbe{rireki, app.log};
+    FakeListBox formats;
+    FakeTimer timer;
+    TimerProbe timerProbe{timer};
+    TFrmMain form{{app, access, chainProbe, SystemText()}, {clipText, formats, rirekiProbe, timerProbe}};
+
+    bool lateNotices = false;  // notices wait until DeliverNotices
+    int waitingNotices = 0;
+    int snapshots = 0;  // ticks that got past the busy test
+
+    MainWindow() {
+        rirekiProbe.busy = &form.FBusy;
+        clipboard.registeredNames[kHtmlFormat] = kHtmlFormatName;
+        noticed_ = clipboard.sequence;
+        // The system sends the change notice when the writer closes the clipboard.
+        clipboard.onClose = [this] {
+            if (clipboard.sequence != noticed_) Changed();
+        };
+    }
+
+    void Changed() {
+        noticed_ = clipboard.sequence;
+        if (lateNotices)
+            ++waitingNotices;
+        else
+            Notice();
+    }
+    void Notice() { RunGuarded(app, [this] { form.WMDrawClipboard(); }); }
+    // What another program left on the clipboard before the window existed.
+    void ContentBeforeStart(std::vector<FakeClipboard::Entry> content) {
+        clipboard.PutByOther(std::move(content));
+        noticed_ = clipboard.sequence;
+    }
+    void OtherCopies(std::vector<FakeClipboard::Entry> content) {
+        clipboard.PutByOther(std::move(content));
+        Changed();
+    }
+    void OtherCopiesText(std::u16string_view text) {
+        clipboard.PutTextByOther(text);
+        Changed();
+    }
+    // One timer message, if the timer is armed.
+    void Tick() {
+        if (!timer.enabled) return;
+        if (!form.FBusy) ++snapshots;
+        RunGuarded(app, [this] { form.timEventTimer(); });
+    }
+    // The message loop until it runs dry: waiting notices first, then ticks.
+    void Settle() {
+        for (int round = 0; round < 20; ++round) {
+            if (waitingNotices > 0) {
+                --waitingNotices;
+                Notice();
+            } else if (timer.enabled) {
+                Tick();
+            } else {
+                return;
+            }
+        }
+        ADD_FAILURE() << "the clipboard never settles";
+    }
+
+private:
+    std::uint32_t noticed_ = 0;
+};
+
+// Clipboard content as a program that copies text offers it.
+inline std::vector<FakeClipboard::Entry> TextContent(std::u16string_view text) {
+    return {{13, FakeClipboard::TextBytes(text)}, {16, {0x11, 0x04, 0, 0}}, {1, {}}, {7, {}}};
+}
+
+// A DROPFILES block with UTF-16 names, as a file manager copies it.
+inline std::vector<std::uint8_t> WideDropBlock(const std::vector<std::u16string>& names) {
+    std::vector<std::uint8_t> block(20, 0);
+    block[0] = 20;  // pFiles
+    block[16] = 1;  // fWide
+    auto unit = [&](char16_t c) {
+        block.push_back(static_cast<std::uint8_t>(c & 0xFF));
+        block.push_back(static_cast<std::uint8_t>(c >> 8));
+    };
+    for (const auto& name : names) {
+        for (char16_t c : name) unit(c);
+        unit(0);
+    }
+    unit(0);
+    return block;
+}
+
+inline std::vector<std::uint32_t> FormatsOf(const std::vector<FakeClipboard::Entry>& entries) {
+    std::vector<std::uint32_t> formats;
+    for (const auto& e : entries) formats.push_back(e.format);
+    return formats;
+}
+
+inline std::string U8(std::u16string_view text) { return Utf16ToUtf8(text); }
+
+inline const std::u16string kAccessDeniedReport =
+    u"クリップボード アクセスが拒否されました。 を開けません.";

@@ -1,0 +1,287 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "clipboard/ClipboardAccess.h"
+#include "fakes/Fakes.h"
+#include "unit/MainWindowFixture.h"
+
+namespace {
+
+// The fake clipboard, except that the system describes a refused open with
+// whatever text the test gives.
+class DescribedRefusal final : public IClipboardSystem {
+public:
+    DescribedRefusal(FakeClipboard& inner, std::u16string text) : inner_(inner), text_(std::move(text)) {}
+    std::uint32_t askedCode = 0;
+    bool Open(std::uint32_t& error) override { return inner_.Open(error); }
+    void Close() override { inner_.Close(); }
+    bool Empty() override { return inner_.Empty(); }
+    bool IsFormatAvailable(std::uint32_t f) override { return inner_.IsFormatAvailable(f); }
+    int CountFormats() override { return inner_.CountFormats(); }
+    std::uint32_t EnumFormats(std::uint32_t f) override { return inner_.EnumFormats(f); }
+    ClipHandle GetData(std::uint32_t f) override { return inner_.GetData(f); }
+    bool SetData(std::uint32_t f, ClipHandle b) override { return inner_.SetData(f, b); }
+    std::u16string FormatName(std::uint32_t f) override { return inner_.FormatName(f); }
+    std::uint32_t SequenceNumber() override { return inner_.SequenceNumber(); }
+    std::vector<std::uint8_t> CopyBlock(ClipHandle b) override { return inner_.CopyBlock(b); }
+    std::u16string ReadTextBlock(ClipHandle b) override { return inner_.ReadTextBlock(b); }
+    ClipHandle AllocTextBlock(std::u16string_view t) override { return inner_.AllocTextBlock(t); }
+    void FreeBlock(ClipHandle b) override { inner_.FreeBlock(b); }
+    std::u16string ErrorText(std::uint32_t code) override {
+        askedCode = code;
+        return text_;
+    }
+
+private:
+    FakeClipboard& inner_;
+    std::u16string text_;
+};
+
+std::u16string OpenFailureMessage(TClipboardAccess& access) {
+    try {
+        access.BeginClipboardAccess();
+    } catch (const EClipboardException& e) {
+        return e.Message();
+    }
+    ADD_FAILURE() << "the open did not fail";
+    return {};
+}
+
+TEST(ClipboardAccess, NestedAccessesOnlyCount) {
+    FakeClipboard clipboard;
+    TClipboardAccess access(clipboard);
+    access.EndClipboardAccess();  // at 0: nothing to close
+    EXPECT_EQ(clipboard.closes, 0);
+
+    access.BeginClipboardAccess();
+    access.BeginClipboardAccess();
+    access.BeginClipboardAccess();
+    EXPECT_EQ(clipboard.opens, 1);
+    EXPECT_EQ(access.OpenCount(), 3);
+    // Held by another program now: a nested access does not ask the system.
+    clipboard.heldByOther = true;
+    EXPECT_NO_THROW(access.ReadClipboardText());
+    access.EndClipboardAccess();
+    access.EndClipboardAccess();
+    EXPECT_TRUE(clipboard.isOpen);
+    access.EndClipboardAccess();
+    EXPECT_FALSE(clipboard.isOpen);
+    EXPECT_EQ(clipboard.closes, 1);
+    access.EndClipboardAccess();
+    EXPECT_EQ(access.OpenCount(), 0);
+    EXPECT_EQ(clipboard.closes, 1);
+
+    // A refused open leaves the count where it was; there is no retry.
+    EXPECT_THROW(access.BeginClipboardAccess(), EClipboardException);
+    EXPECT_EQ(access.OpenCount(), 0);
+    EXPECT_EQ(clipboard.failedOpens, 1);
+    clipboard.heldByOther = false;
+    access.BeginClipboardAccess();
+    EXPECT_EQ(access.OpenCount(), 1);
+    access.EndClipboardAccess();
+    EXPECT_FALSE(clipboard.isOpen);
+}
+
+TEST(ClipboardAccess, RefusedOpenNamesTheTrimmedSystemText) {
+    const struct {
+        std::u16string systemText, message;
+    } cases[] = {
+        {u"アクセスが拒否されました。\r\n", u"クリップボード アクセスが拒否されました。 を開けません"},
+        {u"Access is denied.\r\n", u"クリップボード Access is denied を開けません"},
+        {u"Access is denied. . \t\r\n", u"クリップボード Access is denied を開けません"},
+        {u"v1.2 failed...", u"クリップボード v1.2 failed を開けません"},
+        {u"  leading kept ", u"クリップボード   leading kept を開けません"},
+        {u"stop!\x01\x1f ", u"クリップボード stop! を開けません"},
+        {u" .\r\n", u"クリップボード  を開けません"},
+        {u"", u"クリップボード  を開けません"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(U8(c.systemText));
+        FakeClipboard clipboard;
+        clipboard.heldByOther = true;
+        DescribedRefusal system(clipboard, c.systemText);
+        TClipboardAccess access(system);
+        EXPECT_EQ(OpenFailureMessage(access), c.message);
+        EXPECT_EQ(system.askedCode, 5u);  // the code of the failed open
+        EXPECT_EQ(access.OpenCount(), 0);
+    }
+}
+
+// Every operation that opens the clipboard gives back exactly the access it
+// found, whether it succeeds or fails, alone or inside an outer access.
+TEST(ClipboardAccess, EveryOperationClosesAlsoWhenItFails) {
+    enum Trouble { none, refused, noMemory, setRefused };
+    const struct {
+        const char* name;
+        Trouble trouble;
+        std::function<void(TClipboardAccess&)> op;
+    } cases[] = {
+        {"format at", refused, [](TClipboardAccess& a) { a.ClipboardFormatAt(0); }},
+        {"read text", refused, [](TClipboardAccess& a) { a.ReadClipboardText(); }},
+        {"write text", refused, [](TClipboardAccess& a) { a.WriteClipboardText(u"x"); }},
+        {"write text", noMemory, [](TClipboardAccess& a) { a.WriteClipboardText(u"x"); }},
+        {"write text", setRefused, [](TClipboardAccess& a) { a.WriteClipboardText(u"x"); }},
+        {"clear", refused, [](TClipboardAccess& a) { a.ClearClipboard(); }},
+        {"data handle", refused, [](TClipboardAccess& a) { a.ClipboardDataHandle(13); }},
+        {"format at", none, [](TClipboardAccess& a) { a.ClipboardFormatAt(1); }},
+        {"read text", none, [](TClipboardAccess& a) { a.ReadClipboardText(); }},
+        {"write text", none, [](TClipboardAccess& a) { a.WriteClipboardText(u"x"); }},
+        {"clear", none, [](TClipboardAccess& a) { a.ClearClipboard(); }},
+        {"data handle", none, [](TClipboardAccess& a) { a.ClipboardDataHandle(13); }},
+    };
+    for (bool outer : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " trouble " + std::to_string(c.trouble) +
+                         (outer ? " inside an outer access" : ""));
+            FakeClipboard clipboard;
+            clipboard.PutByOther(TextContent(u"before"));
+            TClipboardAccess access(clipboard);
+            if (outer) access.BeginClipboardAccess();
+            // Inside an outer access the clipboard is already ours: only a
+            // lone operation can be refused the open.
+            clipboard.heldByOther = c.trouble == refused && !outer;
+            clipboard.failAlloc = c.trouble == noMemory;
+            clipboard.failSetData = c.trouble == setRefused;
+            bool expectFailure = c.trouble != none && !(c.trouble == refused && outer);
+
+            bool failed = false;
+            try {
+                c.op(access);
+            } catch (const EClipboardException&) {
+                failed = true;
+                EXPECT_EQ(c.trouble, refused);
+            } catch (const EOutOfMemory&) {
+                failed = true;
+                EXPECT_EQ(c.trouble, noMemory);
+            } catch (const Exception& e) {
+                failed = true;
+                EXPECT_EQ(c.trouble, setRefused) << U8(e.Message());
+            }
+            EXPECT_EQ(failed, expectFailure);
+            EXPECT_EQ(access.OpenCount(), outer ? 1 : 0);
+            EXPECT_EQ(clipboard.isOpen, outer);
+            EXPECT_EQ(clipboard.LiveBlocks(), 0u);  // a block the system did not take is freed
+            if (outer) access.EndClipboardAccess();
+            EXPECT_FALSE(clipboard.isOpen);
+            EXPECT_EQ(clipboard.opens, clipboard.closes);
+        }
+    }
+}
+
+TEST(ClipboardAccess, WriteReplacesTheWholeContentWithUnicodeTextOnly) {
+    for (std::u16string text : {u"", u"abc", u"a\r\nb\r\n", u"\U0001F600 漢字", u"x\ry\nz"}) {
+        SCOPED_TRACE(U8(text));
+        FakeClipboard clipboard;
+        clipboard.PutByOther({{kHtmlFormat, {1, 2, 3}}, {2, {}}, {13, FakeClipboard::TextBytes(u"old")}});
+        TClipboardAccess access(clipboard);
+        access.WriteClipboardText(text);
+        ASSERT_EQ(FormatsOf(clipboard.entries), std::vector<std::uint32_t>{13});
+        // (length + 1) units: the text and one terminating zero unit
+        EXPECT_EQ(clipboard.entries[0].bytes, FakeClipboard::TextBytes(text));
+        EXPECT_EQ(clipboard.entries[0].bytes.size(), (text.size() + 1) * 2);
+        EXPECT_EQ(clipboard.empties, 1);
+        EXPECT_FALSE(clipboard.isOpen);
+    }
+}
+
+TEST(ClipboardAccess, OneOuterAccessEmptiesOnce) {
+    FakeClipboard clipboard;
+    clipboard.PutByOther(TextContent(u"other"));
+    TClipboardAccess access(clipboard);
+    {
+        ClipboardAccessScope scope(access);
+        access.WriteClipboardText(u"first");
+        access.WriteClipboardText(u"second");
+        EXPECT_EQ(clipboard.empties, 1);
+        EXPECT_TRUE(clipboard.isOpen);
+    }
+    ASSERT_EQ(FormatsOf(clipboard.entries), (std::vector<std::uint32_t>{13, 13}));
+    EXPECT_EQ(clipboard.opens, 1);
+    // The mark belongs to one opening: the next access empties again.
+    {
+        ClipboardAccessScope scope(access);
+        access.WriteClipboardText(u"third");
+    }
+    EXPECT_EQ(clipboard.empties, 2);
+    EXPECT_EQ(clipboard.Text(), u"third");
+    // A write that fails before emptying leaves the mark clear.
+    {
+        ClipboardAccessScope scope(access);
+        clipboard.failAlloc = true;
+        EXPECT_THROW(access.WriteClipboardText(u"lost"), EOutOfMemory);
+        clipboard.failAlloc = false;
+        access.WriteClipboardText(u"fourth");
+    }
+    EXPECT_EQ(clipboard.empties, 3);
+    EXPECT_EQ(clipboard.Text(), u"fourth");
+    EXPECT_EQ(FormatsOf(clipboard.entries), std::vector<std::uint32_t>{13});
+}
+
+TEST(ClipboardAccess, ReadTakesUnicodeTextUpToItsFirstZeroWithinTheBlock) {
+    auto bytes = [](std::u16string_view units, bool oddTail = false) {
+        std::vector<std::uint8_t> b(units.size() * 2);
+        std::memcpy(b.data(), units.data(), b.size());
+        if (oddTail) b.push_back('Z');
+        return b;
+    };
+    const struct {
+        const char* name;
+        std::vector<FakeClipboard::Entry> content;
+        std::u16string text;
+    } cases[] = {
+        {"terminated", {{13, bytes(std::u16string(u"abc\0", 4))}}, u"abc"},
+        {"stops at the first zero", {{13, bytes(std::u16string(u"ab\0cd\0", 6))}}, u"ab"},
+        {"no terminator: the whole block", {{13, bytes(u"abc")}}, u"abc"},
+        {"an odd byte at the end is not a unit", {{13, bytes(u"ab", true)}}, u"ab"},
+        {"empty block", {{13, {}}}, u""},
+        {"only a zero", {{13, bytes(std::u16string(1, u'\0'))}}, u""},
+        {"line breaks kept", {{13, bytes(std::u16string(u"a\r\nb\r\n\0", 7))}}, u"a\r\nb\r\n"},
+        {"ANSI text only: never read", {{1, {'a', 'b', 0}}, {7, {'a', 'b', 0}}}, u""},
+        {"empty clipboard", {}, u""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeClipboard clipboard;
+        clipboard.PutByOther(c.content);
+        TClipboardAccess access(clipboard);
+        EXPECT_EQ(access.ReadClipboardText(), c.text);
+        EXPECT_FALSE(clipboard.isOpen);
+        EXPECT_EQ(clipboard.opens, 1);
+    }
+}
+
+TEST(ClipboardAccess, FormatAtWalksFromTheStartOnEachCall) {
+    FakeClipboard clipboard;
+    clipboard.PutByOther({{kHtmlFormat, {}}, {13, {}}, {2, {}}, {16, {}}});
+    TClipboardAccess access(clipboard);
+    const std::uint32_t expected[] = {kHtmlFormat, 13, 2, 16, 0};
+    for (int i = 4; i >= 0; --i) EXPECT_EQ(access.ClipboardFormatAt(i), expected[i]) << i;
+    EXPECT_EQ(clipboard.opens, 5);
+    EXPECT_EQ(clipboard.closes, 5);
+    // Counting and testing formats does not open the clipboard.
+    EXPECT_EQ(access.ClipboardFormatCount(), 4);
+    EXPECT_TRUE(access.ClipboardHasFormat(2));
+    EXPECT_FALSE(access.ClipboardHasFormat(15));
+    EXPECT_EQ(clipboard.opens, 5);
+}
+
+TEST(ClipboardAccess, DataHandleAndClear) {
+    FakeClipboard clipboard;
+    clipboard.PutByOther({{15, {1, 2, 3}}, {2, {}}});
+    TClipboardAccess access(clipboard);
+    EXPECT_EQ(access.ClipboardDataHandle(13), 0u);
+    {
+        ClipboardAccessScope scope(access);  // the handle is only good while open
+        ClipHandle h = access.ClipboardDataHandle(15);
+        ASSERT_NE(h, 0u);
+        EXPECT_EQ(clipboard.CopyBlock(h), (std::vector<std::uint8_t>{1, 2, 3}));
+        EXPECT_TRUE(clipboard.isOpen);
+    }
+    access.ClearClipboard();
+    EXPECT_TRUE(clipboard.entries.empty());
+    EXPECT_EQ(clipboard.opens, clipboard.closes);
+    EXPECT_FALSE(clipboard.isOpen);
+}
+
+}  // namespace

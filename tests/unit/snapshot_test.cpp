@@ -1,0 +1,262 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+
+#include "unit/MainWindowFixture.h"
+
+namespace {
+
+using Names = std::vector<std::u16string>;
+const Names kTextNames = {u"CF_UNICODETEXT", u"CF_LOCALE ", u"CF_TEXT", u"CF_OEMTEXT"};
+const std::u16string kPath1 = u"C:\\My Files\\a b.txt";
+const std::u16string kPath2 = u"D:\\日本\\x";
+const std::u16string kPathList = kPath1 + u"\r\n" + kPath2 + u"\r\n";
+
+// What every snapshot that got past its format listing leaves behind.
+void ExpectSnapshotEnded(MainWindow& w) {
+    EXPECT_FALSE(w.form.FSelfCopy);
+    EXPECT_FALSE(w.timer.enabled);
+    EXPECT_EQ(w.clipText.selStart, 0u);
+    EXPECT_EQ(w.clipText.selEnd, 0u);
+    EXPECT_FALSE(w.clipboard.isOpen);
+    EXPECT_EQ(w.access.OpenCount(), 0);
+    EXPECT_EQ(w.clipboard.LiveBlocks(), 0u);
+}
+
+TEST(Snapshot, ShowsRecordsAndConvertsWhatTheClipboardHolds) {
+    const struct {
+        const char* name;
+        std::vector<FakeClipboard::Entry> content;
+        bool recording, conversion, selfCopy;
+        std::u16string historyBefore;
+        Names formats;
+        std::u16string view, historyAfter;
+        std::optional<std::u16string> written = std::nullopt;  // the clipboard's only text afterwards
+    } cases[] = {
+        {"text", TextContent(u"abc"), true, false, false, u"", kTextNames, u"abc", u"abc\r\n"},
+        {"text after a last line without break", TextContent(u"abc"), true, false, false, u"old",
+         kTextNames, u"abc", u"old\r\nabc"},
+        {"text with line breaks", TextContent(u"x\r\ny\r\n"), true, false, false, u"h\r\n",
+         kTextNames, u"x\r\ny\r\n", u"h\r\nx\r\ny\r\n\r\n"},
+        {"recording off", TextContent(u"abc"), false, false, false, u"h\r\n", kTextNames, u"abc",
+         u"h\r\n"},
+        {"own copy pending", TextContent(u"abc"), true, false, true, u"h\r\n", kTextNames, u"abc",
+         u"h\r\n"},
+        {"picture only, conversion on", {{2, {}}, {8, {1, 2}}, {17, {3}}}, true, true, false, u"h\r\n",
+         {u"CF_BITMAP", u"CF_DIB", u"CF_DIBV5"}, u"", u"h\r\n"},
+        {"empty clipboard, conversion on", {}, true, true, false, u"", {}, u"", u""},
+        {"empty text, conversion on", {{13, {0, 0}}, {1, {0}}}, true, true, false, u"",
+         {u"CF_UNICODETEXT", u"CF_TEXT"}, u"", u""},
+        {"text and file drop: the text", {{15, WideDropBlock({kPath1})}, {13, FakeClipboard::TextBytes(u"t")}},
+         true, false, false, u"", {u"CF_HDROP", u"CF_UNICODETEXT"}, u"t", u"t\r\n"},
+        {"conversion on: recorded, then written back",
+         {{kHtmlFormat, {'<', 'b', '>'}}, {13, FakeClipboard::TextBytes(u"abc")}, {1, {}}, {7, {}}},
+         true, true, false, u"", {kHtmlFormatName, u"CF_UNICODETEXT", u"CF_TEXT", u"CF_OEMTEXT"},
+         u"abc", u"abc\r\n", u"abc"},
+        {"conversion on, recording off", TextContent(u"abc"), false, true, false, u"", kTextNames,
+         u"abc", u"", u"abc"},
+        {"conversion on, own copy pending", TextContent(u"abc"), true, true, true, u"", kTextNames,
+         u"abc", u"", u"abc"},
+        {"file drop", {{15, WideDropBlock({kPath1, kPath2})}}, true, false, false, u"",
+         {u"CF_HDROP"}, kPathList, kPathList + u"\r\n"},
+        {"file drop, conversion on", {{15, WideDropBlock({kPath1, kPath2})}, {2, {}}}, false, true,
+         false, u"", {u"CF_HDROP", u"CF_BITMAP"}, kPathList, u"", kPathList},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MainWindow w;
+        w.clipText.text = u"stale view";
+        w.formats.items = {u"stale"};
+        w.rireki.text = c.historyBefore;
+        w.form.actTextRec.SetChecked(c.recording);
+        w.form.actPlanText.SetChecked(c.conversion);
+        w.form.FSelfCopy = c.selfCopy;
+        w.OtherCopies(c.content);
+        ASSERT_TRUE(w.timer.enabled);
+        w.Tick();
+
+        EXPECT_EQ(w.formats.items, c.formats);
+        EXPECT_EQ(w.clipText.text, c.view);
+        EXPECT_EQ(w.rireki.text, c.historyAfter);
+        if (c.written) {
+            EXPECT_EQ(FormatsOf(w.clipboard.entries), std::vector<std::uint32_t>{13});
+            EXPECT_EQ(w.clipboard.Text(), *c.written);
+        } else {
+            EXPECT_EQ(w.clipboard.empties, 0);
+            EXPECT_EQ(FormatsOf(w.clipboard.entries), FormatsOf(c.content));
+        }
+        EXPECT_TRUE(w.app.reports.empty());
+        ExpectSnapshotEnded(w);
+        // The notice of the snapshot's own write came while it ran; the
+        // snapshot disarmed the timer again, so nothing follows.
+        w.Settle();
+        EXPECT_EQ(w.snapshots, 1);
+        EXPECT_EQ(w.rireki.text, c.historyAfter);
+    }
+}
+
+TEST(Snapshot, BusyTickChangesNothingAndKeepsTheTimerArmed) {
+    for (bool selfCopy : {false, true}) {
+        SCOPED_TRACE(selfCopy);
+        MainWindow w;
+        w.clipText.text = u"view";
+        w.clipText.selStart = w.clipText.selEnd = 2;
+        w.formats.items = {u"list"};
+        w.rireki.text = u"h\r\n";
+        w.form.FSelfCopy = selfCopy;
+        w.OtherCopiesText(u"first");
+        w.OtherCopiesText(u"latest");
+        w.form.FBusy = true;
+        for (int i = 0; i < 3; ++i) w.Tick();
+        EXPECT_EQ(w.clipText.text, u"view");
+        EXPECT_EQ(w.clipText.selStart, 2u);
+        EXPECT_EQ(w.formats.items, Names{u"list"});
+        EXPECT_EQ(w.rireki.text, u"h\r\n");
+        EXPECT_EQ(w.form.FSelfCopy, selfCopy);
+        EXPECT_TRUE(w.timer.enabled);
+        EXPECT_EQ(w.timerProbe.enableCalls, 1);
+        EXPECT_EQ(w.clipboard.opens + w.clipboard.failedOpens, 0);
+
+        w.form.FBusy = false;
+        w.Settle();
+        EXPECT_EQ(w.snapshots, 1);
+        EXPECT_EQ(w.clipText.text, u"latest");
+        EXPECT_EQ(w.rireki.text, selfCopy ? u"h\r\n" : u"h\r\nlatest\r\n");
+        ExpectSnapshotEnded(w);
+    }
+}
+
+// The program's own writes come back as change notices, at once or late (for
+// example when a viewer ahead in the chain passes them on after the snapshot).
+// Neither kind is recorded or written back again; another program's change,
+// even to the same text, is.
+TEST(Snapshot, OwnWritesAreNeitherRecordedNorWrittenBackAgain) {
+    for (bool late : {false, true}) {
+        for (bool conversion : {false, true}) {
+            SCOPED_TRACE(std::string(late ? "late" : "prompt") + (conversion ? ", conversion" : ""));
+            MainWindow w;
+            w.lateNotices = late;
+            w.form.actPlanText.SetChecked(conversion);
+            w.OtherCopies({{kHtmlFormat, {'<'}}, {13, FakeClipboard::TextBytes(u"abc")}});
+            w.Settle();
+            EXPECT_EQ(w.rireki.text, u"abc\r\n");
+            EXPECT_EQ(w.clipboard.empties, conversion ? 1 : 0);
+            EXPECT_EQ(w.snapshots, conversion && late ? 2 : 1);
+            if (conversion) {
+                EXPECT_EQ(FormatsOf(w.clipboard.entries), std::vector<std::uint32_t>{13});
+            }
+
+            // Copying the history: shown, not recorded, not written again.
+            int empties = w.clipboard.empties;
+            w.form.actCopy.Execute();
+            EXPECT_TRUE(w.form.FSelfCopy);
+            w.Settle();
+            EXPECT_EQ(w.clipText.text, u"abc\r\n");
+            EXPECT_EQ(w.rireki.text, u"abc\r\n");
+            EXPECT_EQ(w.clipboard.empties, empties + 1);
+            EXPECT_EQ(w.clipboard.Text(), u"abc\r\n");
+            ExpectSnapshotEnded(w);
+
+            // Another program copies the same text again: recorded.
+            w.OtherCopiesText(u"abc");
+            w.Settle();
+            EXPECT_EQ(w.rireki.text, u"abc\r\nabc\r\n");
+            EXPECT_EQ(w.clipboard.empties, empties + 1 + (conversion ? 1 : 0));
+            ExpectSnapshotEnded(w);
+        }
+    }
+}
+
+TEST(Snapshot, ListingFailureIsReportedAndLeavesTheFlag) {
+    const struct {
+        const char* name;
+        std::function<void(MainWindow&)> trouble;
+        Names formats;
+        std::u16string report;
+    } cases[] = {
+        {"held open by another program", [](MainWindow& w) { w.clipboard.heldByOther = true; }, {},
+         kAccessDeniedReport},
+        {"open refused at the third format", [](MainWindow& w) { w.clipboard.failOpenNumber = 3; },
+         {u"CF_UNICODETEXT", u"CF_LOCALE "}, kAccessDeniedReport},
+        {"list refuses the second line", [](MainWindow& w) { w.formats.capacity = 1; },
+         {u"CF_UNICODETEXT"}, u"行を挿入できません."},
+    };
+    for (const auto& c : cases) {
+        for (bool selfCopy : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (selfCopy ? ", own copy pending" : ""));
+            MainWindow w;
+            w.clipText.text = u"stale view";
+            w.clipText.selStart = w.clipText.selEnd = 5;
+            w.formats.items = {u"stale"};
+            w.rireki.text = u"h\r\n";
+            w.form.FSelfCopy = selfCopy;
+            w.form.actPlanText.SetChecked(true);
+            w.OtherCopiesText(u"abc");
+            c.trouble(w);
+            w.Tick();
+            EXPECT_EQ(w.app.reports, std::vector<std::u16string>{c.report});
+            EXPECT_EQ(w.formats.items, c.formats);
+            EXPECT_EQ(w.clipText.text, u"");
+            EXPECT_EQ(w.rireki.text, u"h\r\n");
+            EXPECT_EQ(w.form.FSelfCopy, selfCopy);
+            EXPECT_EQ(w.clipboard.empties, 0);
+            EXPECT_FALSE(w.timer.enabled);  // not retried
+            EXPECT_EQ(w.clipText.selStart, 0u);
+            EXPECT_EQ(w.clipText.selEnd, 0u);
+            EXPECT_FALSE(w.clipboard.isOpen);
+            EXPECT_EQ(w.access.OpenCount(), 0);
+        }
+    }
+}
+
+TEST(Snapshot, ReadingFailureShowsOnlyTheInternalErrorLine) {
+    const auto drop = std::vector<FakeClipboard::Entry>{{15, WideDropBlock({kPath1})}};
+    const struct {
+        const char* name;
+        std::vector<FakeClipboard::Entry> content;
+        bool selfCopy;
+        std::function<void(MainWindow&)> trouble;
+        std::u16string historyAfter;
+    } cases[] = {
+        {"open refused for the text", TextContent(u"abc"), true,
+         [](MainWindow& w) { w.clipboard.failOpenNumber = 5; }, u"h\r\n"},
+        {"open refused for the file drop", drop, true,
+         [](MainWindow& w) { w.clipboard.failOpenNumber = 2; }, u"h\r\n"},
+        {"the view refuses the text", TextContent(u"abc"), false,
+         [](MainWindow& w) { w.clipText.limit = 2; }, u"h\r\n"},
+        {"the history refuses the text", TextContent(u"abc"), false,
+         [](MainWindow& w) { w.rireki.limit = 4; }, u"h\r\n"},
+        // Recorded before the write back fails.
+        {"write back refused", TextContent(u"abc"), false,
+         [](MainWindow& w) {
+             w.form.actPlanText.SetChecked(true);
+             w.clipboard.failSetData = true;
+         },
+         u"h\r\nabc\r\n"},
+        {"no memory for the write back", drop, false,
+         [](MainWindow& w) {
+             w.form.actPlanText.SetChecked(true);
+             w.clipboard.failAlloc = true;
+         },
+         u"h\r\n" + kPath1 + u"\r\n\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MainWindow w;
+        w.rireki.text = u"h\r\n";
+        w.form.FSelfCopy = c.selfCopy;
+        w.OtherCopies(c.content);
+        c.trouble(w);
+        w.Tick();
+        EXPECT_EQ(w.formats.items, Names{std::u16string(kInternalErrorLine)});
+        EXPECT_EQ(w.clipText.text, u"");
+        EXPECT_EQ(w.rireki.text, c.historyAfter);
+        EXPECT_TRUE(w.app.reports.empty());
+        ExpectSnapshotEnded(w);
+        w.Settle();
+        EXPECT_EQ(w.snapshots, 1);  // not retried
+    }
+}
+
+}  // namespace

@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include "unit/MainWindowFixture.h"
+
+inline void PrintTo(const FakeChain::Sent& s, std::ostream* os) {
+    *os << "{to " << s.to << ", message " << s.message << ", " << s.wParam << ", " << s.lParam << "}";
+}
+
+namespace {
+
+using Sent = FakeChain::Sent;
+constexpr WindowHandle kNext = 0x2002, kThird = 0x3003, kFurther = 0x4004, kOther = 0x5005;
+
+// The one message expected to go to the next window, or none when there is none.
+std::vector<Sent> SentTo(WindowHandle to, std::uint32_t message, std::uintptr_t wParam,
+                         std::intptr_t lParam) {
+    if (to == 0) return {};
+    return {{to, message, wParam, lParam}};
+}
+
+TEST(ViewerChain, ChangeNoticeArmsOnlyADisarmedTimerAndPassesOn) {
+    const struct {
+        bool armed;
+        WindowHandle next;
+    } cases[] = {{false, 0}, {false, kNext}, {true, 0}, {true, kNext}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.armed) + " " + std::to_string(c.next));
+        MainWindow w;
+        w.timer.enabled = c.armed;
+        w.form.FNextViewer = c.next;
+        w.form.WMDrawClipboard();
+        EXPECT_TRUE(w.timer.enabled);
+        // An armed timer is left alone: its running interval is not restarted.
+        EXPECT_EQ(w.timerProbe.enableCalls, c.armed ? 0 : 1);
+        // The received parameters are not passed on; the next window does not change.
+        EXPECT_EQ(w.chain.sent, SentTo(c.next, kWmDrawClipboard, 0, 0));
+        EXPECT_EQ(w.form.FNextViewer, c.next);
+        EXPECT_EQ(w.clipboard.opens, 0);  // the snapshot waits for the timer
+    }
+}
+
+TEST(ViewerChain, NoTimerLeftSkipsPassingOnAndIsReported) {
+    MainWindow w;
+    w.form.FNextViewer = kNext;
+    w.timer.exhausted = true;
+    w.OtherCopiesText(u"abc");
+    EXPECT_EQ(w.app.reports, std::vector<std::u16string>{u"タイマーが足りません."});
+    EXPECT_TRUE(w.chain.sent.empty());
+    EXPECT_FALSE(w.timer.enabled);
+    w.Settle();
+    EXPECT_EQ(w.snapshots, 0);
+}
+
+TEST(ViewerChain, ChainChangeRelinksAndAlwaysPassesOnTheReceivedParameters) {
+    const struct {
+        const char* name;
+        WindowHandle next;           // before
+        WindowHandle leaving, follower;  // wParam, lParam
+        WindowHandle nextAfter;
+    } cases[] = {
+        {"the only viewer", 0, kOther, kThird, 0},
+        {"the next window leaves, a third followed it", kNext, kNext, kThird, kThird},
+        {"the next window leaves as the last of the chain", kNext, kNext, 0, 0},
+        {"a window further down leaves", kNext, kFurther, kThird, kNext},
+        {"a window further down leaves as the last", kNext, kFurther, 0, kNext},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MainWindow w;
+        w.form.FNextViewer = c.next;
+        EXPECT_EQ(w.form.WMChangeCBChain(c.leaving, c.follower), 0);
+        EXPECT_EQ(w.form.FNextViewer, c.nextAfter);
+        EXPECT_EQ(w.chain.sent, SentTo(c.nextAfter, kWmChangeCbChain, c.leaving,
+                                       static_cast<std::intptr_t>(c.follower)));
+    }
+}
+
+// Joining comes after the busy flag is cleared; the first notice arrives while
+// the joining call runs, before the next window is known, and brings the
+// first snapshot of what the clipboard held at start.
+TEST(ViewerChain, CreateJoinsAndTheFirstNoticeShowsTheClipboardAtStart) {
+    for (WindowHandle first : {WindowHandle{0}, kNext}) {
+        SCOPED_TRACE(first);
+        MainWindow w;
+        w.ContentBeforeStart(TextContent(u"at start"));
+        w.chain.firstViewer = first;
+        w.form.FBusy = true;
+        bool busyAtJoin = true;
+        w.chainProbe.onJoin = [&] {
+            busyAtJoin = w.form.FBusy;
+            w.Notice();
+        };
+        w.form.FormCreate();
+        EXPECT_FALSE(busyAtJoin);
+        EXPECT_FALSE(w.form.FBusy);
+        EXPECT_EQ(w.chain.joins, 1);
+        EXPECT_EQ(w.form.FNextViewer, first);
+        EXPECT_TRUE(w.chain.sent.empty());
+        EXPECT_TRUE(w.clipText.text.empty());  // no snapshot of its own
+        w.Settle();
+        EXPECT_EQ(w.snapshots, 1);
+        EXPECT_EQ(w.clipText.text, u"at start");
+        EXPECT_EQ(w.rireki.text, u"at start\r\n");
+
+        w.OtherCopiesText(u"later");
+        EXPECT_EQ(w.chain.sent, SentTo(first, kWmDrawClipboard, 0, 0));
+    }
+}
+
+TEST(ViewerChain, CloseLeavesWithTheCurrentNextWindow) {
+    MainWindow w;
+    w.chain.firstViewer = kNext;
+    w.form.FormCreate();
+    w.form.WMChangeCBChain(kNext, kThird);
+    w.form.FormClose();
+    EXPECT_EQ(w.chain.leaves, std::vector<WindowHandle>{kThird});
+
+    MainWindow alone;
+    alone.form.FormCreate();
+    alone.form.FormClose();
+    EXPECT_EQ(alone.chain.leaves, std::vector<WindowHandle>{0});
+}
+
+TEST(ViewerChain, NoticesWithinOneIntervalMakeOneSnapshotOfTheLatestContent) {
+    MainWindow w;
+    w.form.FNextViewer = kNext;
+    w.OtherCopiesText(u"one");
+    w.OtherCopiesText(u"two");
+    w.OtherCopiesText(u"three");
+    EXPECT_EQ(w.timerProbe.enableCalls, 1);
+    EXPECT_EQ(w.chain.sent.size(), 3u);  // every notice is passed on
+    w.Settle();
+    EXPECT_EQ(w.snapshots, 1);
+    EXPECT_EQ(w.clipText.text, u"three");
+    EXPECT_EQ(w.rireki.text, u"three\r\n");
+}
+
+}  // namespace
