@@ -2,6 +2,9 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
+#include <cstdint>
+
 #include "platform/Guard.h"
 #include "platform/win32/Win32Util.h"
 #include "ui/ControlIds.h"
@@ -10,9 +13,36 @@ namespace {
 const wchar_t kPanelClass[] = L"TPanel";
 const wchar_t kSplitterClass[] = L"TSplitter";
 
+// Designed sizes at 96 dots per inch.
 constexpr int kToolbarHeight = 26;
 constexpr int kSplMainHeight = 8;
 constexpr int kSplSideWidth = 4;
+constexpr int kClientWidth = 469;
+constexpr int kClientHeight = 522;
+constexpr int kPnlTopHeight = 159;
+constexpr int kLstClipModeWidth = 124;
+
+// A copy of a 32-bit strip enlarged by a whole factor, nearest neighbour.
+HBITMAP ScaleStrip(HBITMAP strip, int factor) {
+    BITMAP info{};
+    GetObjectW(strip, sizeof info, &info);
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = info.bmWidth * factor;
+    bi.bmiHeader.biHeight = info.bmHeight * factor;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP scaled = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!scaled || !info.bmBits) return strip;
+    const auto* src = static_cast<const std::uint32_t*>(info.bmBits);
+    auto* dst = static_cast<std::uint32_t*>(bits);
+    const int w = info.bmWidth * factor, h = info.bmHeight * factor;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) dst[y * w + x] = src[(y / factor) * info.bmWidth + x / factor];
+    DeleteObject(strip);
+    return scaled;
+}
 
 HWND Child(const wchar_t* cls, DWORD style, DWORD exStyle, HWND parent, int id) {
     return CreateWindowExW(exStyle, cls, nullptr, WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, parent,
@@ -65,7 +95,12 @@ void MainWindow::Create() {
 
     const DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
     const DWORD exStyle = WS_EX_APPWINDOW | WS_EX_CONTROLPARENT;
-    RECT r{0, 0, 469, 522};
+    HDC screen = GetDC(nullptr);
+    dpi_ = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    pnlTopHeight_ = Scale(kPnlTopHeight);
+    lstClipModeWidth_ = Scale(kLstClipModeWidth);
+    RECT r{0, 0, Scale(kClientWidth), Scale(kClientHeight)};
     AdjustWindowRectEx(&r, style, FALSE, exStyle);
     window_ = CreateWindowExW(exStyle, kMainWindowClass, W(kApplicationTitle), style, CW_USEDEFAULT,
                               CW_USEDEFAULT, r.right - r.left, r.bottom - r.top, nullptr, nullptr,
@@ -85,10 +120,10 @@ void MainWindow::Show(int showCommand) {
 void MainWindow::CreateControls() {
     clipboard_.SetOwner(window_);
     chain_.SetWindow(window_);
-    windowFont_ = CreateFontW(-11, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, 0, 0, 0, 0,
-                              L"Tahoma");
-    historyFont_ = CreateFontW(-12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET, 0, 0, 0,
-                               0, L"ＭＳ ゴシック");
+    windowFont_ = CreateFontW(-MulDiv(8, dpi_, 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                              0, 0, 0, 0, L"Tahoma");
+    historyFont_ = CreateFontW(-MulDiv(9, dpi_, 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET,
+                               0, 0, 0, 0, L"ＭＳ ゴシック");
 
     form_ = std::make_unique<TFrmMain>(TFrmMainServices{app_, access_, chain_, SystemText()},
                                        TFrmMainControls{memClipText_, lstClipMode_, memRireki_, timEvent_});
@@ -98,7 +133,10 @@ void MainWindow::CreateControls() {
     // The pictures carry their transparency in the alpha channel.
     if (HBITMAP strip = static_cast<HBITMAP>(
             LoadImageW(GetModuleHandleW(nullptr), L"IMGMAIN", IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION))) {
-        images_ = ImageList_Create(16, 16, ILC_COLOR32, 19, 0);
+        // Pixel art stays crisp when scaled by a whole factor.
+        const int factor = std::max(1, (dpi_ + 48) / 96);
+        if (factor > 1) strip = ScaleStrip(strip, factor);
+        images_ = ImageList_Create(16 * factor, 16 * factor, ILC_COLOR32, 19, 0);
         ImageList_Add(images_, strip, nullptr);
         DeleteObject(strip);
     }
@@ -138,22 +176,24 @@ void MainWindow::Layout() {
     GetClientRect(window_, &client);
     const int width = client.right, height = client.bottom;
     int y = 0;
-    MoveWindow(atbTop_.Handle(), 0, y, width, kToolbarHeight, TRUE);
-    y += kToolbarHeight;
+    const int toolbarHeight = Scale(kToolbarHeight), splMainHeight = Scale(kSplMainHeight);
+    MoveWindow(atbTop_.Handle(), 0, y, width, toolbarHeight, TRUE);
+    y += toolbarHeight;
     MoveWindow(pnlTop_, 0, y, width, pnlTopHeight_, TRUE);
     y += pnlTopHeight_;
-    MoveWindow(splMain_, 0, y, width, kSplMainHeight, TRUE);
-    y += kSplMainHeight;
-    MoveWindow(atbRireki_.Handle(), 0, y, width, kToolbarHeight, TRUE);
-    y += kToolbarHeight;
+    MoveWindow(splMain_, 0, y, width, splMainHeight, TRUE);
+    y += splMainHeight;
+    MoveWindow(atbRireki_.Handle(), 0, y, width, toolbarHeight, TRUE);
+    y += toolbarHeight;
     MoveWindow(pnlRireki_, 0, y, width, std::max(0, height - y), TRUE);
 
     // Inside the panels' 1-pixel bevel.
     const int innerWidth = std::max(0, width - 2), innerTop = std::max(0, pnlTopHeight_ - 2);
     int listLeft = std::max(1, 1 + innerWidth - lstClipModeWidth_);
     MoveWindow(lstClipMode_.Handle(), listLeft, 1, lstClipModeWidth_, innerTop, TRUE);
-    int splLeft = std::max(1, listLeft - kSplSideWidth);
-    MoveWindow(splSide_, splLeft, 1, kSplSideWidth, innerTop, TRUE);
+    const int splSideWidth = Scale(kSplSideWidth);
+    int splLeft = std::max(1, listLeft - splSideWidth);
+    MoveWindow(splSide_, splLeft, 1, splSideWidth, innerTop, TRUE);
     MoveWindow(memClipText_.Handle(), 1, 1, std::max(0, splLeft - 1), innerTop, TRUE);
     MoveWindow(memRireki_.Handle(), 1, 1, innerWidth, std::max(0, height - y - 2), TRUE);
 }

@@ -55,7 +55,11 @@ private:
     HFONT windowFont_ = nullptr;
     HFONT historyFont_ = nullptr;
     HIMAGELIST images_ = nullptr;
-    int pnlTopHeight_ = 159;
-    int lstClipModeWidth_ = 124;
+    // Designed sizes are for 96 dots per inch; the window scales them to the
+    // screen's (the program is system-DPI aware).
+    int Scale(int designed) const { return MulDiv(designed, dpi_, 96); }
+    int dpi_ = 96;
+    int pnlTopHeight_ = 0;
+    int lstClipModeWidth_ = 0;
     bool destroyed_ = false;
 };

@@ -4,7 +4,7 @@
 
 #include "clipboard/ClipboardAccess.h"
 #include "fakes/Fakes.h"
-#include "unit/MainWindowFixture.h"
+#include "unit/FormHarness.h"
 
 namespace {
 

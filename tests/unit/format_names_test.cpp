@@ -3,7 +3,7 @@
 #include <map>
 
 #include "clipboard/FormatNames.h"
-#include "unit/MainWindowFixture.h"
+#include "unit/FormHarness.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ const std::map<std::uint32_t, std::u16string> kOwnNames = {
 // Every 16-bit number: the 23 own names win even where the system has a name;
 // every other number, 0 and 132 to 141 among them, is the system's.
 TEST(FormatNames, OwnTableForTwentyThreeNumbersSystemForTheRest) {
-    MainWindow w;
+    FormHarness w;
     for (std::uint32_t f = 0; f <= 0xFFFF; ++f) w.clipboard.registeredNames[f] = u"system " + IntToStr(f);
     for (std::uint32_t f = 0; f <= 0xFFFF; ++f) {
         auto own = kOwnNames.find(f);
@@ -51,7 +51,7 @@ TEST(FormatNames, SystemNameAsReturnedOrTheNumberWhenThereIsNone) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.format);
-        MainWindow w;
+        FormHarness w;
         w.clipboard.registeredNames.erase(c.format);
         if (!c.registered.empty()) w.clipboard.registeredNames[c.format] = c.registered;
         EXPECT_EQ(w.form.GetClipFormatName(c.format), c.shown);
@@ -59,7 +59,7 @@ TEST(FormatNames, SystemNameAsReturnedOrTheNumberWhenThereIsNone) {
 }
 
 TEST(FormatNames, ListKeepsTheEnumerationOrder) {
-    MainWindow w;
+    FormHarness w;
     w.formats.items = {u"stale"};
     w.clipboard.PutByOther({{kHtmlFormat, {}}, {16, {}}, {13, {}}, {0xC0DE, {}}, {2, {}}, {1, {}}, {136, {}}});
     w.form.ListClipFormats();
@@ -81,7 +81,7 @@ TEST(FormatNames, ListFailureLeavesTheLinesBeforeIt) {
     for (size_t i = 0; i < names.size(); ++i) {
         for (bool listRefuses : {false, true}) {
             SCOPED_TRACE(std::to_string(i) + (listRefuses ? " list refuses" : " open refused"));
-            MainWindow w;
+            FormHarness w;
             w.formats.items = {u"stale", u"stale"};
             w.clipboard.PutByOther(TextContent(u"abc"));
             if (listRefuses)

@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <functional>
 
-#include "unit/MainWindowFixture.h"
+#include "unit/FormHarness.h"
 
 namespace {
 
 using Log = std::vector<std::string>;
 
 TEST(HistoryBracket, StepsRunInOrderAndEndWithTheCaretAtTheStart) {
-    MainWindow w;
+    FormHarness w;
     w.rireki.text = u"one\r\ntwo\r\n";
     w.rireki.selStart = 2;
     w.rireki.selEnd = 7;
@@ -40,7 +40,7 @@ TEST(HistoryBracket, StepsRunInOrderAndEndWithTheCaretAtTheStart) {
 // Ticks in the opening pump find the flag set; the one waiting in the closing
 // pump runs there and appends before the caret goes back to the start.
 TEST(HistoryBracket, SnapshotWaitsForTheEditAndRunsInTheClosingPump) {
-    MainWindow w;
+    FormHarness w;
     w.rireki.text = u"h\r\n";
     w.clipText.text = u"view";
     w.OtherCopiesText(u"new");
@@ -72,7 +72,7 @@ TEST(HistoryBracket, SnapshotWaitsForTheEditAndRunsInTheClosingPump) {
 TEST(HistoryCopy, PutsTheWholeHistoryAsTextAndDoesNotRecordIt) {
     for (std::u16string history : {u"", u"a\r\nb", u"x\r\n\r\n", u"lone\nLF"}) {
         SCOPED_TRACE(U8(history));
-        MainWindow w;
+        FormHarness w;
         w.rireki.text = history;
         w.OtherCopies({{2, {}}});
         w.Settle();
@@ -106,7 +106,7 @@ TEST(HistoryCopy, FailedWriteIsReportedAndTheNextSnapshotStillDoesNotRecord) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        MainWindow w;
+        FormHarness w;
         w.rireki.text = u"h\r\n";
         c.trouble(w.clipboard, true);
         RunGuarded(w.app, [&] { w.form.actCopyExecute(); });
@@ -126,7 +126,7 @@ TEST(HistoryCopy, FailedWriteIsReportedAndTheNextSnapshotStillDoesNotRecord) {
 }
 
 TEST(HistoryClear, EmptiesWithoutTheBracket) {
-    MainWindow w;
+    FormHarness w;
     w.rireki.text = u"a\r\nb\r\n";
     w.form.actTextCls.Execute();
     EXPECT_EQ(w.rireki.text, u"");
@@ -143,7 +143,7 @@ TEST(HistoryClear, EmptiesWithoutTheBracket) {
 }
 
 TEST(Switches, RecordingFlipsCaptionAndPictureConversionOnlyItsState) {
-    MainWindow w;
+    FormHarness w;
     w.OtherCopiesText(u"present");
     w.timer.enabled = false;
     int changes = 0;
@@ -196,7 +196,7 @@ TEST(SelectAllKey, CtrlASelectsTheWholeTextOfItsOwnMemo) {
         for (const auto& c : cases) {
             SCOPED_TRACE(std::to_string(history) + " key " + std::to_string(c.key) + " ctrl " +
                          std::to_string(c.ctrl) + " length " + std::to_string(c.text.size()));
-            MainWindow w;
+            FormHarness w;
             FakeMemo& own = history ? w.rireki : w.clipText;
             FakeMemo& other = history ? w.clipText : w.rireki;
             own.text = other.text = c.text;

@@ -3,7 +3,7 @@
 #include <functional>
 #include <optional>
 
-#include "unit/MainWindowFixture.h"
+#include "unit/FormHarness.h"
 
 namespace {
 
@@ -14,7 +14,7 @@ const std::u16string kPath2 = u"D:\\日本\\x";
 const std::u16string kPathList = kPath1 + u"\r\n" + kPath2 + u"\r\n";
 
 // What every snapshot that got past its format listing leaves behind.
-void ExpectSnapshotEnded(MainWindow& w) {
+void ExpectSnapshotEnded(FormHarness& w) {
     EXPECT_FALSE(w.form.FSelfCopy);
     EXPECT_FALSE(w.timer.enabled);
     EXPECT_EQ(w.clipText.selStart, 0u);
@@ -65,7 +65,7 @@ TEST(Snapshot, ShowsRecordsAndConvertsWhatTheClipboardHolds) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        MainWindow w;
+        FormHarness w;
         w.clipText.text = u"stale view";
         w.formats.items = {u"stale"};
         w.rireki.text = c.historyBefore;
@@ -99,7 +99,7 @@ TEST(Snapshot, ShowsRecordsAndConvertsWhatTheClipboardHolds) {
 TEST(Snapshot, BusyTickChangesNothingAndKeepsTheTimerArmed) {
     for (bool selfCopy : {false, true}) {
         SCOPED_TRACE(selfCopy);
-        MainWindow w;
+        FormHarness w;
         w.clipText.text = u"view";
         w.clipText.selStart = w.clipText.selEnd = 2;
         w.formats.items = {u"list"};
@@ -135,7 +135,7 @@ TEST(Snapshot, OwnWritesAreNeitherRecordedNorWrittenBackAgain) {
     for (bool late : {false, true}) {
         for (bool conversion : {false, true}) {
             SCOPED_TRACE(std::string(late ? "late" : "prompt") + (conversion ? ", conversion" : ""));
-            MainWindow w;
+            FormHarness w;
             w.lateNotices = late;
             w.form.actPlanText.SetChecked(conversion);
             w.OtherCopies({{kHtmlFormat, {'<'}}, {13, FakeClipboard::TextBytes(u"abc")}});
@@ -171,21 +171,21 @@ TEST(Snapshot, OwnWritesAreNeitherRecordedNorWrittenBackAgain) {
 TEST(Snapshot, ListingFailureIsReportedAndLeavesTheFlag) {
     const struct {
         const char* name;
-        std::function<void(MainWindow&)> trouble;
+        std::function<void(FormHarness&)> trouble;
         Names formats;
         std::u16string report;
     } cases[] = {
-        {"held open by another program", [](MainWindow& w) { w.clipboard.heldByOther = true; }, {},
+        {"held open by another program", [](FormHarness& w) { w.clipboard.heldByOther = true; }, {},
          kAccessDeniedReport},
-        {"open refused at the third format", [](MainWindow& w) { w.clipboard.failOpenNumber = 3; },
+        {"open refused at the third format", [](FormHarness& w) { w.clipboard.failOpenNumber = 3; },
          {u"CF_UNICODETEXT", u"CF_LOCALE "}, kAccessDeniedReport},
-        {"list refuses the second line", [](MainWindow& w) { w.formats.capacity = 1; },
+        {"list refuses the second line", [](FormHarness& w) { w.formats.capacity = 1; },
          {u"CF_UNICODETEXT"}, u"行を挿入できません."},
     };
     for (const auto& c : cases) {
         for (bool selfCopy : {false, true}) {
             SCOPED_TRACE(std::string(c.name) + (selfCopy ? ", own copy pending" : ""));
-            MainWindow w;
+            FormHarness w;
             w.clipText.text = u"stale view";
             w.clipText.selStart = w.clipText.selEnd = 5;
             w.formats.items = {u"stale"};
@@ -216,26 +216,26 @@ TEST(Snapshot, ReadingFailureShowsOnlyTheInternalErrorLine) {
         const char* name;
         std::vector<FakeClipboard::Entry> content;
         bool selfCopy;
-        std::function<void(MainWindow&)> trouble;
+        std::function<void(FormHarness&)> trouble;
         std::u16string historyAfter;
     } cases[] = {
         {"open refused for the text", TextContent(u"abc"), true,
-         [](MainWindow& w) { w.clipboard.failOpenNumber = 5; }, u"h\r\n"},
+         [](FormHarness& w) { w.clipboard.failOpenNumber = 5; }, u"h\r\n"},
         {"open refused for the file drop", drop, true,
-         [](MainWindow& w) { w.clipboard.failOpenNumber = 2; }, u"h\r\n"},
+         [](FormHarness& w) { w.clipboard.failOpenNumber = 2; }, u"h\r\n"},
         {"the view refuses the text", TextContent(u"abc"), false,
-         [](MainWindow& w) { w.clipText.limit = 2; }, u"h\r\n"},
+         [](FormHarness& w) { w.clipText.limit = 2; }, u"h\r\n"},
         {"the history refuses the text", TextContent(u"abc"), false,
-         [](MainWindow& w) { w.rireki.limit = 4; }, u"h\r\n"},
+         [](FormHarness& w) { w.rireki.limit = 4; }, u"h\r\n"},
         // Recorded before the write back fails.
         {"write back refused", TextContent(u"abc"), false,
-         [](MainWindow& w) {
+         [](FormHarness& w) {
              w.form.actPlanText.SetChecked(true);
              w.clipboard.failSetData = true;
          },
          u"h\r\nabc\r\n"},
         {"no memory for the write back", drop, false,
-         [](MainWindow& w) {
+         [](FormHarness& w) {
              w.form.actPlanText.SetChecked(true);
              w.clipboard.failAlloc = true;
          },
@@ -243,7 +243,7 @@ TEST(Snapshot, ReadingFailureShowsOnlyTheInternalErrorLine) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        MainWindow w;
+        FormHarness w;
         w.rireki.text = u"h\r\n";
         w.form.FSelfCopy = c.selfCopy;
         w.OtherCopies(c.content);

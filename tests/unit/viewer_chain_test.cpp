@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "unit/MainWindowFixture.h"
+#include "unit/FormHarness.h"
 
 inline void PrintTo(const FakeChain::Sent& s, std::ostream* os) {
     *os << "{to " << s.to << ", message " << s.message << ", " << s.wParam << ", " << s.lParam << "}";
@@ -25,7 +25,7 @@ TEST(ViewerChain, ChangeNoticeArmsOnlyADisarmedTimerAndPassesOn) {
     } cases[] = {{false, 0}, {false, kNext}, {true, 0}, {true, kNext}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.armed) + " " + std::to_string(c.next));
-        MainWindow w;
+        FormHarness w;
         w.timer.enabled = c.armed;
         w.form.FNextViewer = c.next;
         w.form.WMDrawClipboard();
@@ -40,7 +40,7 @@ TEST(ViewerChain, ChangeNoticeArmsOnlyADisarmedTimerAndPassesOn) {
 }
 
 TEST(ViewerChain, NoTimerLeftSkipsPassingOnAndIsReported) {
-    MainWindow w;
+    FormHarness w;
     w.form.FNextViewer = kNext;
     w.timer.exhausted = true;
     w.OtherCopiesText(u"abc");
@@ -66,7 +66,7 @@ TEST(ViewerChain, ChainChangeRelinksAndAlwaysPassesOnTheReceivedParameters) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        MainWindow w;
+        FormHarness w;
         w.form.FNextViewer = c.next;
         EXPECT_EQ(w.form.WMChangeCBChain(c.leaving, c.follower), 0);
         EXPECT_EQ(w.form.FNextViewer, c.nextAfter);
@@ -81,7 +81,7 @@ TEST(ViewerChain, ChainChangeRelinksAndAlwaysPassesOnTheReceivedParameters) {
 TEST(ViewerChain, CreateJoinsAndTheFirstNoticeShowsTheClipboardAtStart) {
     for (WindowHandle first : {WindowHandle{0}, kNext}) {
         SCOPED_TRACE(first);
-        MainWindow w;
+        FormHarness w;
         w.ContentBeforeStart(TextContent(u"at start"));
         w.chain.firstViewer = first;
         w.form.FBusy = true;
@@ -108,21 +108,21 @@ TEST(ViewerChain, CreateJoinsAndTheFirstNoticeShowsTheClipboardAtStart) {
 }
 
 TEST(ViewerChain, CloseLeavesWithTheCurrentNextWindow) {
-    MainWindow w;
+    FormHarness w;
     w.chain.firstViewer = kNext;
     w.form.FormCreate();
     w.form.WMChangeCBChain(kNext, kThird);
     w.form.FormClose();
     EXPECT_EQ(w.chain.leaves, std::vector<WindowHandle>{kThird});
 
-    MainWindow alone;
+    FormHarness alone;
     alone.form.FormCreate();
     alone.form.FormClose();
     EXPECT_EQ(alone.chain.leaves, std::vector<WindowHandle>{0});
 }
 
 TEST(ViewerChain, NoticesWithinOneIntervalMakeOneSnapshotOfTheLatestContent) {
-    MainWindow w;
+    FormHarness w;
     w.form.FNextViewer = kNext;
     w.OtherCopiesText(u"one");
     w.OtherCopiesText(u"two");

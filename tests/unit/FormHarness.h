@@ -91,7 +91,7 @@ private:
 inline constexpr char16_t kHtmlFormatName[] = u"HTML Format";
 inline constexpr std::uint32_t kHtmlFormat = 0xC0AB;
 
-struct MainWindow {
+struct FormHarness {
     FakeApplication app;
     FakeClipboard clipboard;
     TClipboardAccess access{clipboard};
@@ -108,7 +108,7 @@ struct MainWindow {
     int waitingNotices = 0;
     int snapshots = 0;  // ticks that got past the busy test
 
-    MainWindow() {
+    FormHarness() {
         rirekiProbe.busy = &form.FBusy;
         clipboard.registeredNames[kHtmlFormat] = kHtmlFormatName;
         noticed_ = clipboard.sequence;
