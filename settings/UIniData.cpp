@@ -60,37 +60,39 @@ void TIniDataList::Index(size_t slot) {
     index_[UpperKey(line)].push_back(slot);
 }
 
-const TIniDataList::Entry* TIniDataList::Find(std::u16string_view name) const {
-    // A line's key holds no "=", so such a name is never found.
-    if (name.find(u'=') != std::u16string_view::npos) return nullptr;
-    auto it = index_.find(UpperKey(name));
-    return it == index_.end() ? nullptr : &entries_[it->second.back()];
+std::optional<std::u16string> TIniDataList::IndexKey(std::u16string_view name) const {
+    if (name.find(u'=') != std::u16string_view::npos) return std::nullopt;
+    return UpperKey(name);
 }
 
 std::u16string TIniDataList::Values(std::u16string_view name) const {
-    const Entry* e = Find(name);
-    return e ? e->line.substr(e->line.find(u'=') + 1) : std::u16string();
+    auto key = IndexKey(name);
+    auto found = key ? index_.find(*key) : index_.end();
+    if (found == index_.end()) return {};
+    const std::u16string& line = entries_[found->second.back()].line;
+    return line.substr(line.find(u'=') + 1);
 }
 
 void TIniDataList::SetValues(std::u16string_view name, std::u16string_view value) {
-    Entry* found = const_cast<Entry*>(Find(name));
+    auto key = IndexKey(name);
+    auto found = key ? index_.find(*key) : index_.end();
     if (value.empty()) {
-        if (!found) return;
-        auto it = index_.find(UpperKey(found->line));
-        it->second.pop_back();
-        if (it->second.empty()) index_.erase(it);
-        found->live = false;
-        found->line = std::u16string();
+        if (found == index_.end()) return;
+        Entry& e = entries_[found->second.back()];
+        e.live = false;
+        e.line = std::u16string();
         --live_;
+        found->second.pop_back();
+        if (found->second.empty()) index_.erase(found);
         if (entries_.size() - live_ > 64 && entries_.size() - live_ > live_) Compact();
         return;
     }
     std::u16string line;
     line.reserve(name.size() + 1 + value.size());
     line.append(name).append(u"=").append(value);
-    if (found) {
+    if (found != index_.end()) {
         // Same key in another letter case, so the index stays as it is.
-        found->line = std::move(line);
+        entries_[found->second.back()].line = std::move(line);
         return;
     }
     entries_.push_back({std::move(line), true});

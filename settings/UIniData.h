@@ -6,6 +6,7 @@
 // upper-casing of both sides. Of several lines with one key the last is found,
 // read, overwritten and removed; the others stay as they are.
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -37,9 +38,6 @@ public:
     // line; an empty value removes the found line.
     void SetValues(std::u16string_view name, std::u16string_view value);
 
-protected:
-    const ISystemText& Text() const { return text_; }
-
 private:
     struct Entry {
         std::u16string line;
@@ -47,7 +45,9 @@ private:
     };
 
     std::u16string UpperKey(std::u16string_view line) const;
-    const Entry* Find(std::u16string_view name) const;
+    // Where the lines a name matches are indexed: the upper-cased name, or
+    // nothing for a name holding "=", which no line's key does.
+    std::optional<std::u16string> IndexKey(std::u16string_view name) const;
     void Index(size_t slot);
     void Compact();
 
