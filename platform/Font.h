@@ -1,0 +1,37 @@
+#pragma once
+// A font as the program stores and passes it around, free of any system type.
+#include <cstdint>
+#include <string>
+
+struct TFontDesc {
+    std::u16string Name;
+    // Pixels, as Windows has it: negative is the character height, positive
+    // the cell height, 0 the system's default height.
+    int Height = 0;
+    std::uint8_t Charset = 0;
+    std::int32_t Color = 0;  // 0x00BBGGRR, or a system colour (top byte 0xFF)
+    bool Bold = false;
+    bool Italic = false;
+    bool Underline = false;
+    bool StrikeOut = false;
+
+    bool operator==(const TFontDesc&) const = default;
+};
+
+// The dots per inch of the screen, which relate font points and pixels.
+class IScreenDpi {
+public:
+    virtual ~IScreenDpi() = default;
+    virtual int PixelsPerInch() const = 0;  // always above 0
+
+    IScreenDpi() = default;
+    IScreenDpi(const IScreenDpi&) = delete;
+    IScreenDpi& operator=(const IScreenDpi&) = delete;
+};
+
+// Whole points of a pixel height, rounded half away from zero: -14 px at 96
+// dpi (10.5 points) gives 11. A positive (cell) height gives negative points,
+// so that converting back keeps the kind of height.
+int FontPointsFromHeight(int height, int pixelsPerInch);
+// The pixel height for a size in points; 0 stays 0 (the default height).
+int FontHeightFromPoints(int points, int pixelsPerInch);

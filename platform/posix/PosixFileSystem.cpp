@@ -1,0 +1,105 @@
+#include "platform/posix/PosixFileSystem.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "platform/Text.h"
+
+namespace {
+
+bool Fail(std::uint32_t& error, int code) {
+    error = static_cast<std::uint32_t>(code);
+    return false;
+}
+
+// Closes on every way out.
+struct Fd {
+    int fd;
+    ~Fd() {
+        if (fd >= 0) close(fd);
+    }
+};
+
+}  // namespace
+
+bool PosixFileSystem::FileExists(std::u16string_view path) const {
+    struct stat st {};
+    return stat(Utf16ToUtf8(path).c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+bool PosixFileSystem::ReadWholeFile(std::u16string_view path, std::string& bytes,
+                                    std::uint32_t& error) const {
+    Fd f{open(Utf16ToUtf8(path).c_str(), O_RDONLY | O_CLOEXEC)};
+    if (f.fd < 0) return Fail(error, errno);
+    struct stat st {};
+    if (fstat(f.fd, &st) != 0) return Fail(error, errno);
+    if (S_ISDIR(st.st_mode)) return Fail(error, EISDIR);
+    std::string data;
+    char buffer[65536];
+    for (;;) {
+        ssize_t n = read(f.fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return Fail(error, errno);
+        if (n == 0) break;
+        data.append(buffer, static_cast<size_t>(n));
+    }
+    bytes = std::move(data);
+    return true;
+}
+
+bool PosixFileSystem::WriteWholeFile(std::u16string_view path, std::string_view bytes,
+                                     std::uint32_t& error) {
+    std::string target = Utf16ToUtf8(path);
+    struct stat st {};
+    bool exists = stat(target.c_str(), &st) == 0;
+    if (exists && S_ISDIR(st.st_mode)) return Fail(error, EISDIR);
+    size_t slash = target.find_last_of('/');
+    std::string pattern =
+        (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) + ".~mrnXXXXXX";
+    std::vector<char> temp(pattern.begin(), pattern.end());
+    temp.push_back('\0');
+    Fd f{mkstemp(temp.data())};
+    if (f.fd < 0) return Fail(error, errno);
+    auto abandon = [&](int code) {
+        close(f.fd);
+        f.fd = -1;
+        unlink(temp.data());
+        return Fail(error, code);
+    };
+    if (fchmod(f.fd, exists ? (st.st_mode & 07777) : 0644) != 0) return abandon(errno);
+    for (size_t done = 0; done < bytes.size();) {
+        ssize_t n = write(f.fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return abandon(errno);
+        done += static_cast<size_t>(n);
+    }
+    if (fsync(f.fd) != 0) return abandon(errno);
+    int closed = close(f.fd);
+    f.fd = -1;
+    if (closed != 0 || rename(temp.data(), target.c_str()) != 0) {
+        int code = errno;
+        unlink(temp.data());
+        return Fail(error, code);
+    }
+    return true;
+}
+
+std::u16string PosixFileSystem::ExecutablePath() const {
+    std::vector<char> buffer(4096);
+    for (;;) {
+        ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size());
+        if (n < 0) return {};
+        if (static_cast<size_t>(n) < buffer.size())
+            return Utf8ToUtf16(std::string_view(buffer.data(), static_cast<size_t>(n)));
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+std::u16string PosixFileSystem::ErrorText(std::uint32_t code) const {
+    return Utf8ToUtf16(std::strerror(static_cast<int>(code)));
+}

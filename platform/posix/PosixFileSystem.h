@@ -1,0 +1,17 @@
+#pragma once
+// Native files for the portable tests. POSIX has no sharing modes, so a read
+// here is not refused while another program writes the file; the replace on
+// writing is the same as on Windows: a temporary file in the same folder,
+// flushed, then renamed over the target.
+#include "platform/FileSystem.h"
+
+class PosixFileSystem final : public IFileSystem {
+public:
+    bool FileExists(std::u16string_view path) const override;
+    bool ReadWholeFile(std::u16string_view path, std::string& bytes,
+                       std::uint32_t& error) const override;
+    bool WriteWholeFile(std::u16string_view path, std::string_view bytes,
+                        std::uint32_t& error) override;
+    std::u16string ExecutablePath() const override;
+    std::u16string ErrorText(std::uint32_t code) const override;
+};

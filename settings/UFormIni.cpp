@@ -1,0 +1,257 @@
+#include "settings/UFormIni.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "platform/Exception.h"
+#include "platform/Text.h"
+
+namespace {
+
+constexpr std::u16string_view kWindowStateKey = u"FormWindowState";
+constexpr std::u16string_view kTopKey = u"FormTop";
+constexpr std::u16string_view kLeftKey = u"FormLeft";
+constexpr std::u16string_view kWidthKey = u"FormWidth";
+constexpr std::u16string_view kHeightKey = u"FormHeight";
+
+bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+
+int HexDigit(char16_t c) {
+    if (IsDigit(c)) return c - u'0';
+    if (c >= u'a' && c <= u'f') return c - u'a' + 10;
+    if (c >= u'A' && c <= u'F') return c - u'A' + 10;
+    return -1;
+}
+
+bool SameAsciiText(std::u16string_view a, std::u16string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        char16_t x = a[i], y = b[i];
+        if (x >= u'a' && x <= u'z') x = static_cast<char16_t>(x - 32);
+        if (y >= u'a' && y <= u'z') y = static_cast<char16_t>(y - 32);
+        if (x != y) return false;
+    }
+    return true;
+}
+
+// Whether text is a number in the Boolean's number form; gives its value's
+// being non-zero. A number too large for the floating-point range is none.
+bool TryNumberIsNonZero(std::u16string_view s, char16_t separator, bool& nonZero) {
+    size_t i = 0, n = s.size();
+    std::string ascii;  // the number for strtold, with "." as the separator
+    while (i < n && s[i] == u' ') ++i;
+    if (i < n && (s[i] == u'+' || s[i] == u'-')) ascii.push_back(static_cast<char>(s[i++]));
+    size_t digits = 0;
+    for (; i < n && IsDigit(s[i]); ++i, ++digits) ascii.push_back(static_cast<char>(s[i]));
+    if (i < n && s[i] == separator) {
+        ascii.push_back('.');
+        for (++i; i < n && IsDigit(s[i]); ++i, ++digits) ascii.push_back(static_cast<char>(s[i]));
+    }
+    if (digits == 0) return false;
+    if (i < n && (s[i] == u'E' || s[i] == u'e')) {
+        ascii.push_back('e');
+        ++i;
+        if (i < n && (s[i] == u'+' || s[i] == u'-')) ascii.push_back(static_cast<char>(s[i++]));
+        size_t expDigits = 0;
+        for (; i < n && IsDigit(s[i]); ++i, ++expDigits) ascii.push_back(static_cast<char>(s[i]));
+        if (expDigits == 0) return false;
+    }
+    while (i < n && s[i] == u' ') ++i;
+    if (i != n) return false;
+    long double v = std::strtold(ascii.c_str(), nullptr);
+    if (std::isinf(v)) return false;
+    nonZero = v != 0;
+    return true;
+}
+
+}  // namespace
+
+std::u16string ChangeFileExt(std::u16string_view path, std::u16string_view ext) {
+    size_t dot = path.find_last_of(u".\\:");
+    size_t end = dot != std::u16string_view::npos && path[dot] == u'.' ? dot : path.size();
+    std::u16string result(path.substr(0, end));
+    result += ext;
+    return result;
+}
+
+bool TryTextToInt(std::u16string_view s, std::int32_t& value) {
+    size_t i = 0, n = s.size();
+    while (i < n && s[i] == u' ') ++i;
+    bool negative = false;
+    if (i < n && (s[i] == u'+' || s[i] == u'-')) negative = s[i++] == u'-';
+    bool hex = false;
+    if (i < n && (s[i] == u'$' || s[i] == u'x' || s[i] == u'X')) {
+        hex = true;
+        ++i;
+    } else if (i + 1 < n && s[i] == u'0' && (s[i + 1] == u'x' || s[i + 1] == u'X')) {
+        hex = true;
+        i += 2;
+    }
+    if (i == n) return false;
+    const std::uint64_t limit = hex ? 0xFFFFFFFFu : negative ? 0x80000000u : 0x7FFFFFFFu;
+    std::uint64_t magnitude = 0;
+    for (; i < n; ++i) {
+        int d = hex ? HexDigit(s[i]) : IsDigit(s[i]) ? s[i] - u'0' : -1;
+        if (d < 0) return false;
+        magnitude = magnitude * (hex ? 16 : 10) + static_cast<unsigned>(d);
+        if (magnitude > limit) return false;
+    }
+    std::uint32_t bits = static_cast<std::uint32_t>(magnitude);
+    if (negative) bits = 0u - bits;
+    value = static_cast<std::int32_t>(bits);
+    return true;
+}
+
+bool TryTextToBool(std::u16string_view text, char16_t decimalSeparator, bool& value) {
+    if (TryNumberIsNonZero(text, decimalSeparator, value)) return true;
+    if (SameAsciiText(text, u"True")) return value = true, true;
+    if (SameAsciiText(text, u"False")) return value = false, true;
+    return false;
+}
+
+std::u16string DecodeSettingsFile(std::string_view bytes, const ISystemText& text) {
+    auto starts = [&](std::string_view mark) { return bytes.substr(0, mark.size()) == mark; };
+    auto utf16 = [&](bool bigEndian) {
+        std::u16string out((bytes.size() - 2) / 2, u'\0');
+        for (size_t i = 0; i < out.size(); ++i) {
+            auto b0 = static_cast<unsigned char>(bytes[2 + 2 * i]);
+            auto b1 = static_cast<unsigned char>(bytes[3 + 2 * i]);
+            out[i] = static_cast<char16_t>(bigEndian ? (b0 << 8 | b1) : (b1 << 8 | b0));
+        }
+        return out;
+    };
+    if (starts("\xFF\xFE")) return utf16(false);
+    if (starts("\xFE\xFF")) return utf16(true);
+    if (starts("\xEF\xBB\xBF")) return Utf8ToUtf16(bytes.substr(3));
+    return text.AnsiToUnicode(bytes);
+}
+
+// ---- TFormPropertyToIniData ------------------------------------------------
+
+TFormPropertyToIniData::TFormPropertyToIniData(const TSettingsServices& services)
+    : TIniDataList(services.Text),
+      FFileName(ChangeFileExt(services.Files.ExecutablePath(), u".ini")),
+      services_(services) {}
+
+TFormPropertyToIniData::~TFormPropertyToIniData() {
+    try {
+        SaveToIni();
+    } catch (...) {
+        // Nowhere to report from here; see the declaration.
+    }
+}
+
+std::u16string TFormPropertyToIniData::ReadString(std::u16string_view key) const {
+    return Values(key);
+}
+
+std::int32_t TFormPropertyToIniData::ReadInteger(std::u16string_view key) const {
+    std::int32_t value = 0;
+    return TryTextToInt(Values(key), value) ? value : 0;
+}
+
+bool TFormPropertyToIniData::ReadBool(std::u16string_view key) const {
+    bool value = false;
+    return TryTextToBool(Values(key), services_.Text.DecimalSeparator(), value) && value;
+}
+
+void TFormPropertyToIniData::WriteString(std::u16string_view key, std::u16string_view value) {
+    SetValues(key, value);
+}
+
+void TFormPropertyToIniData::WriteInteger(std::u16string_view key, std::int32_t value) {
+    SetValues(key, IntToStr(value));
+}
+
+void TFormPropertyToIniData::WriteBool(std::u16string_view key, bool value) {
+    SetValues(key, value ? u"-1" : u"0");
+}
+
+void TFormPropertyToIniData::LoadFromIni() {
+    std::string bytes;
+    std::uint32_t error = 0;
+    if (!services_.Files.ReadWholeFile(FFileName, bytes, error))
+        throw Exception(FormatText(
+            kIniOpenMessage, {FFileName, TrimErrorText(services_.Files.ErrorText(error))}));
+    SetText(DecodeSettingsFile(bytes, services_.Text));
+}
+
+void TFormPropertyToIniData::SaveToIni() {
+    std::string bytes = services_.Text.UnicodeToAnsi(GetText());
+    std::uint32_t error = 0;
+    if (!services_.Files.WriteWholeFile(FFileName, bytes, error))
+        throw Exception(FormatText(
+            kIniCreateMessage, {FFileName, TrimErrorText(services_.Files.ErrorText(error))}));
+}
+
+// ---- Fonts -----------------------------------------------------------------
+
+void TFormPropertyToIniData::WriteFont(const TFontDesc& font, std::u16string_view prefix) {
+    std::u16string key(prefix);
+    auto at = [&](std::u16string_view suffix) -> const std::u16string& {
+        key.resize(prefix.size());
+        return key += suffix;
+    };
+    int dpi = services_.Screen.PixelsPerInch();
+    WriteString(at(u"_FontName"), font.Name);
+    WriteInteger(at(u"_FontSize"), FontPointsFromHeight(font.Height, dpi));
+    WriteInteger(at(u"_FontCharset"), font.Charset);
+    WriteInteger(at(u"_FontColor"), font.Color);
+    WriteBool(at(u"_FontBold"), font.Bold);
+    WriteBool(at(u"_FontItalic"), font.Italic);
+    WriteBool(at(u"_FontUnderLine"), font.Underline);
+    WriteBool(at(u"_FontStrikeOut"), font.StrikeOut);
+}
+
+void TFormPropertyToIniData::ReadFont(TFontDesc& font, std::u16string_view prefix) {
+    std::u16string key(prefix);
+    auto at = [&](std::u16string_view suffix) -> const std::u16string& {
+        key.resize(prefix.size());
+        return key += suffix;
+    };
+    std::u16string name = ReadString(at(u"_FontName"));
+    if (!name.empty()) font.Name = std::move(name);
+    font.Height = FontHeightFromPoints(ReadInteger(at(u"_FontSize")), services_.Screen.PixelsPerInch());
+    font.Charset = static_cast<std::uint8_t>(ReadInteger(at(u"_FontCharset")) & 0xFF);
+    font.Color = ReadInteger(at(u"_FontColor"));
+    font.Bold = ReadBool(at(u"_FontBold"));
+    font.Italic = ReadBool(at(u"_FontItalic"));
+    font.Underline = ReadBool(at(u"_FontUnderLine"));
+    font.StrikeOut = ReadBool(at(u"_FontStrikeOut"));
+}
+
+// ---- Windows ---------------------------------------------------------------
+
+void TFormPropertyToIniData::WriteFormProperty(const IFormWindow& form) {
+    TWindowState state = form.GetWindowState();
+    WriteInteger(kWindowStateKey, static_cast<std::int32_t>(state));
+    if (state == TWindowState::wsNormal) {
+        WriteInteger(kTopKey, form.GetTop());
+        WriteInteger(kLeftKey, form.GetLeft());
+        WriteInteger(kWidthKey, form.GetWidth());
+        WriteInteger(kHeightKey, form.GetHeight());
+    }
+    WriteOtherProperty(form);
+    SaveToIni();
+}
+
+void TFormPropertyToIniData::ReadFormProperty(IFormWindow& form) {
+    if (!services_.Files.FileExists(FFileName)) return;
+    LoadFromIni();
+    // A window stored minimized opens normal; so does a number that is no
+    // window state at all.
+    TWindowState state = ReadInteger(kWindowStateKey) == 2 ? TWindowState::wsMaximized
+                                                           : TWindowState::wsNormal;
+    form.SetWindowState(state);
+    if (state == TWindowState::wsNormal) {
+        form.SetTop(ReadInteger(kTopKey));
+        form.SetLeft(ReadInteger(kLeftKey));
+        form.SetWidth(ReadInteger(kWidthKey));
+        form.SetHeight(ReadInteger(kHeightKey));
+    }
+    ReadOtherProperty(form);
+}
+
+void TFormPropertyToIniData::WriteOtherProperty(const IFormWindow&) {}
+
+void TFormPropertyToIniData::ReadOtherProperty(IFormWindow&) {}

@@ -1,0 +1,82 @@
+#pragma once
+// TFormPropertyToIniData: the settings store. A TIniDataList kept in the
+// settings file beside the executable, with typed values, fonts under a key
+// prefix, and a window's state and placement.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/FileSystem.h"
+#include "platform/Font.h"
+#include "platform/FormWindow.h"
+#include "platform/SystemText.h"
+#include "settings/UIniData.h"
+
+struct TSettingsServices {
+    IFileSystem& Files;
+    const ISystemText& Text;
+    const IScreenDpi& Screen;
+};
+
+inline constexpr std::u16string_view kIniOpenMessage = u"ファイル %s は開けません。 %s ";
+inline constexpr std::u16string_view kIniCreateMessage = u"ファイル \"%s\" を作成できません。%s";
+
+// The path with its extension replaced: the extension starts at the last "."
+// after the last "\" and ":"; a path without one gets ext appended.
+std::u16string ChangeFileExt(std::u16string_view path, std::u16string_view ext);
+
+// Value forms. An integer: optional blanks, an optional sign, then decimal
+// digits or hexadecimal ones after "$", "x", "X", "0x" or "0X"; it must fit
+// in 32 bits (hexadecimal up to $FFFFFFFF, taken as two's complement) and
+// nothing may follow. False when the text is no such integer.
+bool TryTextToInt(std::u16string_view text, std::int32_t& value);
+// A Boolean: a number (optional blanks, sign, digits, a fraction after the
+// decimal separator, an exponent, optional blanks) is true when not zero;
+// otherwise "True" or "False" in any letter case. False when neither.
+bool TryTextToBool(std::u16string_view text, char16_t decimalSeparator, bool& value);
+
+// The settings file as bytes -> text: a UTF-16 LE, UTF-16 BE or UTF-8
+// byte-order mark is recognised, anything else is the ANSI code page.
+std::u16string DecodeSettingsFile(std::string_view bytes, const ISystemText& text);
+
+class TFormPropertyToIniData : public TIniDataList {
+public:
+    // Fixes FFileName from the executable's path; the file is not touched.
+    explicit TFormPropertyToIniData(const TSettingsServices& services);
+    // Saves the file once more. A destructor must not throw, so a failure of
+    // this last save is dropped: the store's user saves explicitly beforehand
+    // (WriteFormProperty) and gets its failure reported there.
+    ~TFormPropertyToIniData() override;
+
+    const std::u16string& FileName() const { return FFileName; }
+
+    std::u16string ReadString(std::u16string_view key) const;
+    std::int32_t ReadInteger(std::u16string_view key) const;
+    bool ReadBool(std::u16string_view key) const;
+    void WriteString(std::u16string_view key, std::u16string_view value);
+    void WriteInteger(std::u16string_view key, std::int32_t value);
+    void WriteBool(std::u16string_view key, bool value);
+
+    // Replaces the whole list by the file's lines. On failure throws the open
+    // error and leaves the list as it was.
+    void LoadFromIni();
+    // Writes the whole list, CR LF after every line, in the ANSI code page.
+    // On failure throws the create error; the old file stays as it was.
+    void SaveToIni();
+
+    void WriteFont(const TFontDesc& font, std::u16string_view prefix);
+    void ReadFont(TFontDesc& font, std::u16string_view prefix);
+
+    void WriteFormProperty(const IFormWindow& form);
+    void ReadFormProperty(IFormWindow& form);
+
+    // Hooks for the properties of one particular window; empty here.
+    virtual void WriteOtherProperty(const IFormWindow& form);
+    virtual void ReadOtherProperty(IFormWindow& form);
+
+protected:
+    const std::u16string FFileName;
+
+private:
+    TSettingsServices services_;
+};

@@ -1,0 +1,47 @@
+#pragma once
+// Fakes for the settings store's users: the screen and the main window.
+#include <string>
+#include <vector>
+
+#include "platform/Font.h"
+#include "platform/FormWindow.h"
+#include "settings/UIniFrmMain.h"
+
+class FakeScreenDpi final : public IScreenDpi {
+public:
+    int dpi = 96;
+    int PixelsPerInch() const override { return dpi; }
+};
+
+inline constexpr std::int32_t kClWindowText = -16777208;  // system colour 8
+
+// The main window with its designed fonts and pane sizes; every change the
+// store makes is logged in order.
+class FakeMainWindow final : public IMainWindowSettings {
+public:
+    TWindowState state = TWindowState::wsNormal;
+    int top = 120, left = 240, width = 485, height = 560;
+    TFontDesc font{u"Tahoma", -11, 1, kClWindowText};
+    TFontDesc memoFont{u"ＭＳ ゴシック", -12, 128, kClWindowText};
+    int pnlTopHeight = 159, lstClipModeWidth = 124;
+    std::vector<std::string> log;
+
+    TWindowState GetWindowState() const override { return state; }
+    void SetWindowState(TWindowState s) override { state = s, log.push_back("state"); }
+    int GetTop() const override { return top; }
+    void SetTop(int v) override { top = v, log.push_back("top"); }
+    int GetLeft() const override { return left; }
+    void SetLeft(int v) override { left = v, log.push_back("left"); }
+    int GetWidth() const override { return width; }
+    void SetWidth(int v) override { width = v, log.push_back("width"); }
+    int GetHeight() const override { return height; }
+    void SetHeight(int v) override { height = v, log.push_back("height"); }
+    TFontDesc GetFont() const override { return font; }
+    void SetFont(const TFontDesc& f) override { font = f, log.push_back("font"); }
+    TFontDesc GetMemRirekiFont() const override { return memoFont; }
+    void SetMemRirekiFont(const TFontDesc& f) override { memoFont = f, log.push_back("memo font"); }
+    int GetPnlTopHeight() const override { return pnlTopHeight; }
+    void SetPnlTopHeight(int v) override { pnlTopHeight = v, log.push_back("pnlTop"); }
+    int GetLstClipModeWidth() const override { return lstClipModeWidth; }
+    void SetLstClipModeWidth(int v) override { lstClipModeWidth = v, log.push_back("LstClipMode"); }
+};

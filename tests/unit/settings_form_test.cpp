@@ -1,0 +1,347 @@
+#include <gtest/gtest.h>
+
+#include "fakes/FakeFileSystem.h"
+#include "fakes/FakeSettings.h"
+#include "platform/Exception.h"
+#include "platform/SystemText.h"
+#include "platform/Text.h"
+#include "settings/UFormIni.h"
+#include "settings/UIniFrmMain.h"
+
+namespace {
+
+using Lines = std::vector<std::u16string>;
+using Log = std::vector<std::string>;
+
+const std::u16string kIni = u"C:\\Tools\\Morunami\\Morunami.ini";
+
+std::string CrLfFile(const Lines& lines) {
+    std::u16string text;
+    for (const auto& line : lines) text += line + u"\r\n";
+    return SystemText().UnicodeToAnsi(text);
+}
+
+Lines FileLines(const std::string& bytes) {
+    TIniDataList list(SystemText());
+    list.SetText(SystemText().AnsiToUnicode(bytes));
+    return list.Lines();
+}
+
+const Lines kFontKeys = {u"_FontName=",   u"_FontSize=",   u"_FontCharset=",   u"_FontColor=",
+                         u"_FontBold=",   u"_FontItalic=", u"_FontUnderLine=", u"_FontStrikeOut="};
+
+const Lines kDesignedOtherKeys = {
+    u"FrmMain_FontName=Tahoma",
+    u"FrmMain_FontSize=8",
+    u"FrmMain_FontCharset=1",
+    u"FrmMain_FontColor=-16777208",
+    u"FrmMain_FontBold=0",
+    u"FrmMain_FontItalic=0",
+    u"FrmMain_FontUnderLine=0",
+    u"FrmMain_FontStrikeOut=0",
+    u"MemRireki_FontName=ＭＳ ゴシック",
+    u"MemRireki_FontSize=9",
+    u"MemRireki_FontCharset=128",
+    u"MemRireki_FontColor=-16777208",
+    u"MemRireki_FontBold=0",
+    u"MemRireki_FontItalic=0",
+    u"MemRireki_FontUnderLine=0",
+    u"MemRireki_FontStrikeOut=0",
+    u"SplittetTop=159",
+    u"SplittetLeft=124",
+};
+
+Lines Concat(Lines a, const Lines& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+const Log kFullRestore = {"state", "top",  "left",      "width",  "height",
+                          "font",  "memo font", "pnlTop", "LstClipMode"};
+const Log kRestoreWithoutPlacement = {"state", "font", "memo font", "pnlTop", "LstClipMode"};
+
+class MainWindowSettings : public ::testing::Test {
+protected:
+    FakeFileSystem files;
+    FakeScreenDpi screen;
+    TSettingsServices services{files, SystemText(), screen};
+
+    // One run of the program: create the window's store and restore, let the
+    // user change things, then write at exit and free the store.
+    template <class Change>
+    void Run(FakeMainWindow& window, Change&& change) {
+        auto store = std::make_unique<TIniFrmMain>(services);
+        store->ReadFormProperty(window);
+        change(window);
+        store->WriteFormProperty(window);
+        store.reset();
+    }
+    void Run(FakeMainWindow& window) {
+        Run(window, [](FakeMainWindow&) {});
+    }
+};
+
+TEST_F(MainWindowSettings, FirstRunInTheNormalStateWritesTheKeysInOrderTwice) {
+    FakeMainWindow window;
+    auto store = std::make_unique<TIniFrmMain>(services);
+    store->ReadFormProperty(window);
+    EXPECT_TRUE(window.log.empty());
+    EXPECT_EQ(files.reads, 0);
+
+    store->WriteFormProperty(window);
+    ASSERT_EQ(files.writes, 1);
+    const std::string first = files.files[kIni];
+    store.reset();
+    EXPECT_EQ(files.writes, 2);
+    EXPECT_EQ(files.files[kIni], first);
+
+    EXPECT_EQ(first, CrLfFile(Concat({u"FormWindowState=0", u"FormTop=120", u"FormLeft=240",
+                                      u"FormWidth=485", u"FormHeight=560"},
+                                     kDesignedOtherKeys)));
+}
+
+TEST_F(MainWindowSettings, MaximizedFirstExitThenPlacementFollowsAtTheNextNormalExit) {
+    FakeMainWindow first;
+    first.state = TWindowState::wsMaximized;
+    Run(first);
+    EXPECT_EQ(FileLines(files.files[kIni]), Concat({u"FormWindowState=2"}, kDesignedOtherKeys));
+
+    FakeMainWindow second;
+    second.top = 33, second.left = 44;  // where the system put the new window
+    Run(second, [](FakeMainWindow& w) {
+        EXPECT_EQ(w.state, TWindowState::wsMaximized);
+        EXPECT_EQ(w.log, kRestoreWithoutPlacement);
+        EXPECT_EQ(w.top, 33);
+        w.state = TWindowState::wsNormal;
+    });
+    EXPECT_EQ(FileLines(files.files[kIni]),
+              Concat(Concat({u"FormWindowState=0"}, kDesignedOtherKeys),
+                     {u"FormTop=33", u"FormLeft=44", u"FormWidth=485", u"FormHeight=560"}));
+}
+
+TEST_F(MainWindowSettings, ARestartRestoresWhatTheLastExitHad) {
+    FakeMainWindow first;
+    first.top = -8, first.left = 1930, first.width = 700, first.height = 400;
+    first.font = {u"Meiryo UI", -14, 128, 0x00FF0000, true, false, true, false};
+    first.memoFont = {u"ＭＳ 明朝", -16, 128, 0x000000FF, false, true, false, true};
+    first.pnlTopHeight = 30;
+    first.lstClipModeWidth = 0;
+    Run(first);
+
+    FakeMainWindow second;
+    Run(second, [&](FakeMainWindow& w) {
+        EXPECT_EQ(w.log, kFullRestore);
+        EXPECT_EQ(w.top, -8);
+        EXPECT_EQ(w.left, 1930);
+        EXPECT_EQ(w.width, 700);
+        EXPECT_EQ(w.height, 400);
+        // 10.5 points are stored as 11 and come back one pixel larger.
+        EXPECT_EQ(w.font, (TFontDesc{u"Meiryo UI", -15, 128, 0x00FF0000, true, false, true, false}));
+        EXPECT_EQ(w.memoFont, first.memoFont);
+        EXPECT_EQ(w.pnlTopHeight, 30);
+        EXPECT_EQ(w.lstClipModeWidth, 0);
+    });
+}
+
+TEST_F(MainWindowSettings, StoredStateDecidesStateAndPlacement) {
+    const Lines placement = {u"FormTop=10", u"FormLeft=20", u"FormWidth=300", u"FormHeight=200"};
+    const struct {
+        const char* what;
+        Lines lines;
+        TWindowState state;
+        int top, left, width, height;
+    } cases[] = {
+        {"normal", Concat({u"FormWindowState=0"}, placement), TWindowState::wsNormal, 10, 20, 300, 200},
+        {"minimized opens normal", Concat({u"FormWindowState=1"}, placement), TWindowState::wsNormal,
+         10, 20, 300, 200},
+        {"maximized ignores placement", Concat({u"FormWindowState=2"}, placement),
+         TWindowState::wsMaximized, 120, 240, 485, 560},
+        {"unknown number opens normal", Concat({u"FormWindowState=3"}, placement),
+         TWindowState::wsNormal, 10, 20, 300, 200},
+        {"negative opens normal", Concat({u"FormWindowState=-1"}, placement), TWindowState::wsNormal,
+         10, 20, 300, 200},
+        {"minimized without placement", {u"FormWindowState=1"}, TWindowState::wsNormal, 0, 0, 0, 0},
+        {"no state, no placement", {u"x=1"}, TWindowState::wsNormal, 0, 0, 0, 0},
+        {"placement applied as read", {u"formtop=-30000", u"FORMWIDTH=99999"}, TWindowState::wsNormal,
+         -30000, 0, 99999, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeFileSystem fs;
+        fs.files[kIni] = CrLfFile(c.lines);
+        FakeMainWindow window;
+        window.state = TWindowState::wsMinimized;
+        TIniFrmMain store({fs, SystemText(), screen});
+        store.ReadFormProperty(window);
+        EXPECT_EQ(window.state, c.state);
+        EXPECT_EQ(window.top, c.top);
+        EXPECT_EQ(window.left, c.left);
+        EXPECT_EQ(window.width, c.width);
+        EXPECT_EQ(window.height, c.height);
+    }
+}
+
+TEST_F(MainWindowSettings, AnEmptyFileZeroesEverythingButTheFaceNames) {
+    files.files[kIni] = "";
+    FakeMainWindow window;
+    TIniFrmMain store(services);
+    store.ReadFormProperty(window);
+    EXPECT_EQ(window.log, kFullRestore);
+    EXPECT_EQ(window.state, TWindowState::wsNormal);
+    EXPECT_EQ((std::vector<int>{window.top, window.left, window.width, window.height}),
+              (std::vector<int>{0, 0, 0, 0}));
+    EXPECT_EQ(window.font, (TFontDesc{u"Tahoma", 0, 0, 0}));
+    EXPECT_EQ(window.memoFont, (TFontDesc{u"ＭＳ ゴシック", 0, 0, 0}));
+    EXPECT_EQ(window.pnlTopHeight, 0);
+    EXPECT_EQ(window.lstClipModeWidth, 0);
+}
+
+TEST_F(MainWindowSettings, PaneSizesAreTakenAsStored) {
+    Lines lines = {u"FormWindowState=0"};
+    for (const auto& line : kDesignedOtherKeys)
+        if (!line.starts_with(u"SplittetTop=")) lines.push_back(line);
+    lines.back() = u"SplittetLeft=5000";
+    files.files[kIni] = CrLfFile(lines);
+    FakeMainWindow window;
+    TIniFrmMain store(services);
+    store.ReadFormProperty(window);
+    EXPECT_EQ(window.pnlTopHeight, 0);
+    EXPECT_EQ(window.lstClipModeWidth, 5000);
+}
+
+TEST_F(MainWindowSettings, LinesOfAnEarlierFileKeepTheirPlaces) {
+    files.files[kIni] = CrLfFile({u"[Main]", u"formtop=5", u"", u"Unknown=1", u"; comment",
+                                  u"SPLITTETLEFT=77", u"FormWindowState=2"});
+    FakeMainWindow window;
+    Run(window, [](FakeMainWindow& w) {
+        // The user goes back to the normal state and the designed fonts and panes.
+        const FakeMainWindow designed;
+        w.state = TWindowState::wsNormal;
+        w.font = designed.font;
+        w.memoFont = designed.memoFont;
+        w.pnlTopHeight = designed.pnlTopHeight;
+        w.lstClipModeWidth = designed.lstClipModeWidth;
+    });
+    Lines expected = {u"[Main]", u"FormTop=120", u"", u"Unknown=1", u"; comment",
+                      u"SplittetLeft=124", u"FormWindowState=0", u"FormLeft=240", u"FormWidth=485",
+                      u"FormHeight=560"};
+    for (const auto& line : kDesignedOtherKeys)
+        if (!line.starts_with(u"SplittetLeft=")) expected.push_back(line);
+    EXPECT_EQ(FileLines(files.files[kIni]), expected);
+}
+
+TEST_F(MainWindowSettings, AnUnreadableFileStopsTheRestore) {
+    const std::string old = CrLfFile({u"FormWindowState=2", u"Unknown=1"});
+    files.files[kIni] = old;
+    files.lockedAgainstReading.insert(kIni);
+    FakeMainWindow window;
+    auto store = std::make_unique<TIniFrmMain>(services);
+    try {
+        store->ReadFormProperty(window);
+        ADD_FAILURE() << "no exception";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), u"ファイル " + kIni +
+                                   u" は開けません。 プロセスはファイルにアクセスできません。"
+                                   u"別のプロセスが使用中です。 ");
+    }
+    EXPECT_TRUE(window.log.empty());
+    EXPECT_EQ(store->Count(), 0u);
+
+    // At exit the window's values are written as usual; lines the file held
+    // that the store never saw are not kept.
+    files.lockedAgainstReading.clear();
+    store->WriteFormProperty(window);
+    store.reset();
+    EXPECT_EQ(FileLines(files.files[kIni]),
+              Concat({u"FormWindowState=0", u"FormTop=120", u"FormLeft=240", u"FormWidth=485",
+                      u"FormHeight=560"},
+                     kDesignedOtherKeys));
+}
+
+TEST_F(MainWindowSettings, AnUnwritableFileAtExitRaisesAndKeepsTheOldFile) {
+    const std::string old = CrLfFile({u"FormWindowState=0", u"FormTop=1"});
+    files.files[kIni] = old;
+    files.diskFullAfter = 100;
+    FakeMainWindow window;
+    auto store = std::make_unique<TIniFrmMain>(services);
+    store->ReadFormProperty(window);
+    try {
+        store->WriteFormProperty(window);
+        ADD_FAILURE() << "no exception";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), u"ファイル \"" + kIni + u"\" を作成できません。ディスクに十分な空き領域がありません。");
+    }
+    EXPECT_NO_THROW(store.reset());
+    EXPECT_EQ(files.files[kIni], old);
+    EXPECT_EQ(files.files.size(), 1u);
+}
+
+TEST_F(MainWindowSettings, FontSizesFollowTheScreenDpi) {
+    screen.dpi = 120;
+    FakeMainWindow first;  // Tahoma at -11 px is 6.6 points at 120 dpi
+    Run(first);
+    Lines lines = FileLines(files.files[kIni]);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), u"FrmMain_FontSize=7"), lines.end());
+    FakeMainWindow second;
+    Run(second, [](FakeMainWindow& w) { EXPECT_EQ(w.font.Height, -12); });
+}
+
+// The base store with its hooks recorded.
+class HookedStore final : public TFormPropertyToIniData {
+public:
+    using TFormPropertyToIniData::TFormPropertyToIniData;
+    Log hooks;
+    void WriteOtherProperty(const IFormWindow&) override { hooks.push_back("write"); }
+    void ReadOtherProperty(IFormWindow&) override { hooks.push_back("read"); }
+};
+
+TEST_F(MainWindowSettings, TheReadHookRunsOnlyWhenTheFileWasLoaded) {
+    FakeMainWindow window;
+    {
+        HookedStore store(services);
+        files.folders.insert(kIni);  // a folder of that name is no file
+        store.ReadFormProperty(window);
+        files.folders.clear();
+        store.ReadFormProperty(window);  // no file at all
+        EXPECT_TRUE(store.hooks.empty());
+        files.files[kIni] = "FormWindowState=2\r\n";
+        store.ReadFormProperty(window);
+        EXPECT_EQ(store.hooks, Log{"read"});
+        store.WriteFormProperty(window);
+        EXPECT_EQ(store.hooks, (Log{"read", "write"}));
+    }
+    EXPECT_EQ(window.log, Log{"state"});
+}
+
+TEST_F(MainWindowSettings, FontKeysUnderAPrefix) {
+    TFormPropertyToIniData store(services);
+    TFontDesc font{u"Tahoma", -14, 0x81, -16777208, true, true, false, true};
+    store.WriteFont(font, u"Pre");
+    Lines expected;
+    const Lines values = {u"Tahoma", u"11", u"129", u"-16777208", u"-1", u"-1", u"0", u"-1"};
+    for (size_t i = 0; i < kFontKeys.size(); ++i) expected.push_back(u"Pre" + kFontKeys[i] + values[i]);
+    EXPECT_EQ(store.Lines(), expected);
+
+    const struct {
+        const char* what;
+        Lines lines;
+        TFontDesc font;
+    } cases[] = {
+        {"as written", expected, {u"Tahoma", -15, 0x81, -16777208, true, true, false, true}},
+        {"other value forms",
+         {u"pre_fontname=Arial", u"Pre_FontSize=$A", u"Pre_FontCharset=384", u"Pre_FontColor=$FF000008",
+          u"Pre_FontBold=True", u"Pre_FontItalic=1.5", u"Pre_FontUnderLine=yes", u"Pre_FontStrikeOut=2"},
+         {u"Arial", -13, 128, -16777208, true, true, false, true}},
+        {"empty name keeps the face", {u"Pre_FontName=", u"Pre_FontSize=0"}, {u"Old", 0, 0, 0}},
+        {"negative charset, low 8 bits", {u"Pre_FontCharset=-1"}, {u"Old", 0, 255, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        store.Assign(c.lines);
+        TFontDesc read{u"Old", -20, 7, 99, true, true, true, true};
+        store.ReadFont(read, u"Pre");
+        EXPECT_EQ(read, c.font);
+    }
+}
+
+}  // namespace

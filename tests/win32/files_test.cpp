@@ -1,0 +1,191 @@
+// The Windows files behind the settings store, against the real system.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/Exception.h"
+#include "platform/SystemText.h"
+#include "platform/Text.h"
+#include "platform/win32/Win32FileSystem.h"
+#include "settings/UFormIni.h"
+
+namespace {
+
+std::wstring Wide(std::u16string_view s) { return std::wstring(s.begin(), s.end()); }
+
+// Real files, but the executable seems to live in the test's own folder, so
+// the store's file is created there.
+class FolderFileSystem final : public IFileSystem {
+public:
+    Win32FileSystem real;
+    std::u16string exe;
+    bool FileExists(std::u16string_view p) const override { return real.FileExists(p); }
+    bool ReadWholeFile(std::u16string_view p, std::string& b, std::uint32_t& e) const override {
+        return real.ReadWholeFile(p, b, e);
+    }
+    bool WriteWholeFile(std::u16string_view p, std::string_view b, std::uint32_t& e) override {
+        return real.WriteWholeFile(p, b, e);
+    }
+    std::u16string ExecutablePath() const override { return exe; }
+    std::u16string ErrorText(std::uint32_t c) const override { return real.ErrorText(c); }
+};
+
+class Win32Files : public ::testing::Test {
+protected:
+    void SetUp() override {
+        wchar_t base[MAX_PATH];
+        ASSERT_NE(GetTempPathW(MAX_PATH, base), 0u);
+        for (unsigned n = 0;; ++n) {
+            folder_ = std::u16string(base, base + wcslen(base)) + u"morunami-files-" +
+                      IntToStr(GetCurrentProcessId()) + u"-" + IntToStr(n);
+            if (CreateDirectoryW(Wide(folder_).c_str(), nullptr)) break;
+            ASSERT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
+        }
+        ini_ = folder_ + u"\\Morunami.ini";
+        files_.exe = folder_ + u"\\Morunami.exe";
+    }
+    void TearDown() override {
+        for (const auto& name : Names()) {
+            std::wstring p = Wide(folder_ + u"\\" + name);
+            SetFileAttributesW(p.c_str(), FILE_ATTRIBUTE_NORMAL);
+            if (!DeleteFileW(p.c_str())) RemoveDirectoryW(p.c_str());
+        }
+        RemoveDirectoryW(Wide(folder_).c_str());
+    }
+    std::vector<std::u16string> Names() const {
+        std::vector<std::u16string> names;
+        WIN32_FIND_DATAW data;
+        HANDLE find = FindFirstFileW(Wide(folder_ + u"\\*").c_str(), &data);
+        if (find == INVALID_HANDLE_VALUE) return names;
+        do {
+            std::u16string name(data.cFileName, data.cFileName + wcslen(data.cFileName));
+            if (name != u"." && name != u"..") names.push_back(name);
+        } while (FindNextFileW(find, &data));
+        FindClose(find);
+        return names;
+    }
+    void Put(const std::string& bytes) {
+        std::uint32_t error = 0;
+        ASSERT_TRUE(files_.real.WriteWholeFile(ini_, bytes, error)) << error;
+    }
+    std::string Get() {
+        std::string bytes;
+        std::uint32_t error = 0;
+        EXPECT_TRUE(files_.real.ReadWholeFile(ini_, bytes, error)) << error;
+        return bytes;
+    }
+    HANDLE OpenElsewhere(DWORD access, DWORD share) {
+        return CreateFileW(Wide(ini_).c_str(), access, share, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    }
+    TSettingsServices Services() { return {files_, SystemText(), dpi_}; }
+
+    FolderFileSystem files_;
+    Win32ScreenDpi dpi_;
+    std::u16string folder_, ini_;
+};
+
+TEST_F(Win32Files, WritesReplaceTheWholeFileAndLeaveNoTemporaryFile) {
+    EXPECT_FALSE(files_.real.FileExists(ini_));
+    Put("A=1\r\na much longer first content\r\n");
+    Put(std::string("B=\0\r\n", 5));
+    EXPECT_TRUE(files_.real.FileExists(ini_));
+    EXPECT_EQ(Get(), std::string("B=\0\r\n", 5));
+    EXPECT_EQ(Names(), std::vector<std::u16string>{u"Morunami.ini"});
+}
+
+TEST_F(Win32Files, AFolderOfThatNameIsNoFile) {
+    ASSERT_TRUE(CreateDirectoryW(Wide(ini_).c_str(), nullptr));
+    EXPECT_FALSE(files_.real.FileExists(ini_));
+    std::string bytes;
+    std::uint32_t error = 0;
+    EXPECT_FALSE(files_.real.ReadWholeFile(ini_, bytes, error));
+    EXPECT_FALSE(files_.real.WriteWholeFile(ini_, "A=1\r\n", error));
+    EXPECT_NE(error, 0u);
+    EXPECT_EQ(Names(), std::vector<std::u16string>{u"Morunami.ini"});
+}
+
+TEST_F(Win32Files, AFileOpenForWritingElsewhereCannotBeRead) {
+    Put("FormTop=5\r\n");
+    HANDLE writer = OpenElsewhere(GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE);
+    ASSERT_NE(writer, INVALID_HANDLE_VALUE);
+    std::string bytes;
+    std::uint32_t error = 0;
+    EXPECT_FALSE(files_.real.ReadWholeFile(ini_, bytes, error));
+    EXPECT_EQ(error, static_cast<std::uint32_t>(ERROR_SHARING_VIOLATION));
+    {
+        TFormPropertyToIniData store(Services());
+        try {
+            store.LoadFromIni();
+            ADD_FAILURE() << "no exception";
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message(), FormatText(u"ファイル %s は開けません。 %s ",
+                                              {ini_, TrimErrorText(files_.real.ErrorText(error))}));
+            EXPECT_FALSE(TrimErrorText(files_.real.ErrorText(error)).empty());
+        }
+        EXPECT_EQ(store.Count(), 0u);
+        CloseHandle(writer);
+        store.WriteString(u"X", u"1");
+    }
+    EXPECT_EQ(Get(), "X=1\r\n");
+}
+
+TEST_F(Win32Files, OtherReadersDoNotStopAReadButDoStopAReplace) {
+    Put("FormTop=5\r\n");
+    HANDLE reader = OpenElsewhere(GENERIC_READ, FILE_SHARE_READ);
+    ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(Get(), "FormTop=5\r\n");
+    std::uint32_t error = 0;
+    EXPECT_FALSE(files_.real.WriteWholeFile(ini_, "FormTop=6\r\n", error));
+    CloseHandle(reader);
+    EXPECT_EQ(Get(), "FormTop=5\r\n");
+    EXPECT_EQ(Names(), std::vector<std::u16string>{u"Morunami.ini"});
+}
+
+TEST_F(Win32Files, AFailedSaveKeepsTheOldFileReadable) {
+    Put("FormTop=5\r\nUnknown=1\r\n");
+    ASSERT_TRUE(SetFileAttributesW(Wide(ini_).c_str(), FILE_ATTRIBUTE_READONLY));
+    {
+        TFormPropertyToIniData store(Services());
+        store.LoadFromIni();
+        store.WriteInteger(u"FormTop", 6);
+        try {
+            store.SaveToIni();
+            ADD_FAILURE() << "no exception";
+        } catch (const Exception& e) {
+            EXPECT_TRUE(e.Message().starts_with(u"ファイル \"" + ini_ + u"\" を作成できません。"))
+                << Utf16ToUtf8(e.Message());
+            EXPECT_GT(e.Message().size(), (u"ファイル \"" + ini_ + u"\" を作成できません。").size());
+        }
+    }  // the destructor's save fails the same way and stays quiet
+    EXPECT_EQ(Names(), std::vector<std::u16string>{u"Morunami.ini"});
+    TFormPropertyToIniData reader(Services());
+    reader.LoadFromIni();
+    EXPECT_EQ(reader.ReadInteger(u"FormTop"), 5);
+    EXPECT_EQ(reader.ReadString(u"Unknown"), u"1");
+    SetFileAttributesW(Wide(ini_).c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+TEST_F(Win32Files, TheSettingsFileGoesBackInTheAnsiCodePage) {
+    // UTF-8 with a mark, from another editor, holding a Japanese face name.
+    Put("\xEF\xBB\xBF" + Utf16ToUtf8(u"MemRireki_FontName=ＭＳ ゴシック\r\n"));
+    {
+        TFormPropertyToIniData store(Services());
+        store.LoadFromIni();
+        EXPECT_EQ(store.ReadString(u"MemRireki_FontName"), u"ＭＳ ゴシック");
+    }
+    EXPECT_EQ(Get(), SystemText().UnicodeToAnsi(u"MemRireki_FontName=ＭＳ ゴシック\r\n"));
+}
+
+TEST(Win32System, ExecutableErrorTextsAndScreen) {
+    Win32FileSystem files;
+    std::u16string exe = files.ExecutablePath();
+    EXPECT_TRUE(files.FileExists(exe)) << Utf16ToUtf8(exe);
+    EXPECT_FALSE(TrimErrorText(files.ErrorText(ERROR_ACCESS_DENIED)).empty());
+    EXPECT_GT(Win32ScreenDpi().PixelsPerInch(), 0);
+}
+
+}  // namespace
