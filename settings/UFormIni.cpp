@@ -134,6 +134,7 @@ TFormPropertyToIniData::TFormPropertyToIniData(const TSettingsServices& services
       services_(services) {}
 
 TFormPropertyToIniData::~TFormPropertyToIniData() {
+    if (!saveOnDestroy_) return;
     try {
         SaveToIni();
     } catch (...) {

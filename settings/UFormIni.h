@@ -49,6 +49,8 @@ public:
     ~TFormPropertyToIniData() override;
 
     const std::u16string& FileName() const { return FFileName; }
+    // After a failed save has been reported, destruction saves no more.
+    void SkipFinalSave() { saveOnDestroy_ = false; }
 
     std::u16string ReadString(std::u16string_view key) const;
     std::int32_t ReadInteger(std::u16string_view key) const;
@@ -79,4 +81,5 @@ protected:
 
 private:
     TSettingsServices services_;
+    bool saveOnDestroy_ = true;
 };

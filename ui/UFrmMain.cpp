@@ -4,7 +4,8 @@
 #include "clipboard/FormatNames.h"
 
 TFrmMain::TFrmMain(const TFrmMainServices& services, const TFrmMainControls& controls)
-    : MemClipText(controls.MemClipText),
+    : Form(controls.Form),
+      MemClipText(controls.MemClipText),
       LstClipMode(controls.LstClipMode),
       MemRireki(controls.MemRireki),
       timEvent(controls.timEvent),
@@ -41,6 +42,7 @@ TFrmMain::TFrmMain(const TFrmMainServices& services, const TFrmMainControls& con
     actPlanText.OnExecute = [this] { actPlanTextExecute(); };
     actCopy.OnExecute = [this] { actCopyExecute(); };
     actTextCls.OnExecute = [this] { actTextClsExecute(); };
+    actSetting.OnExecute = [this] { actSettingExecute(); };
 }
 
 std::vector<TAction*> TFrmMain::Actions() {
@@ -58,13 +60,29 @@ TAction* TFrmMain::FindAction(int commandId) {
 // ---- Lifecycle -------------------------------------------------------------
 
 void TFrmMain::FormCreate() {
+    FIniData = std::make_unique<TIniFrmMain>(
+        TSettingsServices{services_.Files, services_.Text, services_.Screen});
+    // An unreadable settings file ends FormCreate here: the window still shows,
+    // with its designed layout, but stays out of the viewer chain.
+    FIniData->ReadFormProperty(Form);
     FBusy = false;
     FNextViewer = services_.Chain.Join();
 }
 
 void TFrmMain::FormClose() { services_.Chain.Leave(FNextViewer); }
 
-void TFrmMain::FormDestroy() {}
+void TFrmMain::FormDestroy() {
+    if (!FIniData) return;
+    try {
+        FIniData->WriteFormProperty(Form);
+    } catch (...) {
+        // The failed write is reported once; no second attempt on the way out.
+        FIniData->SkipFinalSave();
+        FIniData.reset();
+        throw;
+    }
+    FIniData.reset();
+}
 
 // ---- Viewer chain ----------------------------------------------------------
 
@@ -203,6 +221,16 @@ void TFrmMain::actCopyExecute() {
 }
 
 void TFrmMain::actTextClsExecute() { TMemoLines(MemRireki).Clear(); }
+
+void TFrmMain::actSettingExecute() {
+    std::unique_ptr<ISettingDialog> dialog = services_.Dialogs.CreateSettingDialog();
+    TfrmSetting& frmSetting = dialog->Form();
+    frmSetting.ShowFontInEdit(Form.GetFont(), frmSetting.edtClip);
+    frmSetting.ShowFontInEdit(Form.GetMemRirekiFont(), frmSetting.edtText);
+    if (dialog->ShowModal() != mrOk) return;
+    Form.SetFont(frmSetting.edtClip.GetFont());
+    Form.SetMemRirekiFont(frmSetting.edtText.GetFont());
+}
 
 void TFrmMain::SelectAllOnCtrlA(IMemo& memo, std::uint16_t key, bool ctrl) {
     if (key != 0x41 || !ctrl) return;

@@ -3,6 +3,7 @@
 // It works through narrow interfaces; platform/win32 builds the real window
 // around it and tests drive it with fakes.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,9 @@
 #include "platform/ClipboardSystem.h"
 #include "platform/Controls.h"
 #include "platform/SystemText.h"
+#include "settings/UIniFrmMain.h"
 #include "ui/Actions.h"
+#include "ui/UFrmSetting.h"
 
 // What the window's logic needs from the system.
 struct TFrmMainServices {
@@ -20,10 +23,15 @@ struct TFrmMainServices {
     TClipboardAccess& Clipboard;
     IViewerChain& Chain;
     const ISystemText& Text;
+    IFileSystem& Files;
+    const IScreenDpi& Screen;
+    ISettingDialogFactory& Dialogs;
 };
 
 // The controls it works on, created by the platform layer.
 struct TFrmMainControls {
+    // The window itself: state, placement, fonts and pane sizes.
+    IMainWindowSettings& Form;
     IMemo& MemClipText;
     IListBox& LstClipMode;
     IMemo& MemRireki;
@@ -65,8 +73,10 @@ public:
     WindowHandle FNextViewer = 0;
     bool FSelfCopy = false;
     bool FBusy = false;
+    std::unique_ptr<TIniFrmMain> FIniData;
 
     // Controls.
+    IMainWindowSettings& Form;
     IMemo& MemClipText;
     IListBox& LstClipMode;
     IMemo& MemRireki;
@@ -119,6 +129,7 @@ public:
     void actPlanTextExecute();
     void actCopyExecute();
     void actTextClsExecute();
+    void actSettingExecute();
 
     // Keys: select all on Ctrl+A (Shift and Alt are not looked at).
     void MemClipTextKeyDown(std::uint16_t key, bool ctrl) { SelectAllOnCtrlA(MemClipText, key, ctrl); }

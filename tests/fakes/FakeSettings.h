@@ -45,3 +45,58 @@ public:
     int GetLstClipModeWidth() const override { return lstClipModeWidth; }
     void SetLstClipModeWidth(int v) override { lstClipModeWidth = v, log.push_back("LstClipMode"); }
 };
+
+#include <functional>
+#include <memory>
+
+#include "ui/UFrmSetting.h"
+
+class FakeFontEdit final : public IFontEdit {
+public:
+    TFontDesc font;
+    std::u16string text;
+    TFontDesc GetFont() const override { return font; }
+    void SetFont(const TFontDesc& f) override { font = f; }
+    std::u16string GetText() const override { return text; }
+    void SetText(std::u16string_view t) override { text.assign(t); }
+};
+
+// The system font dialog: a test says what the user picks, or cancels.
+class FakeFontDialog final : public IFontDialog {
+public:
+    std::function<bool(TFontDesc&)> user;  // unset: the user cancels
+    std::vector<TFontDesc> openedWith;
+    bool Execute(TFontDesc& font) override {
+        openedWith.push_back(font);
+        return user ? user(font) : false;
+    }
+};
+
+// The settings dialog; `user` plays what happens while it is shown.
+class FakeSettingDialogFactory final : public ISettingDialogFactory {
+public:
+    struct Dialog final : ISettingDialog {
+        FakeFontEdit edtClip, edtText;
+        FakeFontDialog dlgFont;
+        TfrmSetting form;
+        FakeSettingDialogFactory& factory;
+        Dialog(FakeSettingDialogFactory& f, const IScreenDpi& screen)
+            : form(edtClip, edtText, dlgFont, screen), factory(f) {}
+        TfrmSetting& Form() override { return form; }
+        int ShowModal() override {
+            factory.shown = this;
+            return factory.user ? factory.user(*this) : mrCancel;
+        }
+        ~Dialog() override { ++factory.released; }
+    };
+    explicit FakeSettingDialogFactory(const IScreenDpi& screen) : screen_(screen) {}
+    std::function<int(Dialog&)> user;
+    Dialog* shown = nullptr;
+    int released = 0;
+    std::unique_ptr<ISettingDialog> CreateSettingDialog() override {
+        return std::make_unique<Dialog>(*this, screen_);
+    }
+
+private:
+    const IScreenDpi& screen_;
+};

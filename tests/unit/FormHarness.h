@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "fakes/FakeFileSystem.h"
+#include "fakes/FakeSettings.h"
 #include "fakes/Fakes.h"
 #include "platform/Guard.h"
 #include "platform/SystemText.h"
@@ -102,7 +104,12 @@ struct FormHarness {
     FakeListBox formats;
     FakeTimer timer;
     TimerProbe timerProbe{timer};
-    TFrmMain form{{app, access, chainProbe, SystemText()}, {clipText, formats, rirekiProbe, timerProbe}};
+    FakeFileSystem files;
+    FakeScreenDpi screen;
+    FakeSettingDialogFactory dialogs{screen};
+    FakeMainWindow window;
+    TFrmMain form{{app, access, chainProbe, SystemText(), files, screen, dialogs},
+                  {window, clipText, formats, rirekiProbe, timerProbe}};
 
     bool lateNotices = false;  // notices wait until DeliverNotices
     int waitingNotices = 0;
