@@ -22,6 +22,14 @@ constexpr int kClientHeight = 522;
 constexpr int kPnlTopHeight = 159;
 constexpr int kLstClipModeWidth = 124;
 
+// Until the settings dialog exists.
+class PendingSettingDialogFactory final : public ISettingDialogFactory {
+public:
+    std::unique_ptr<ISettingDialog> CreateSettingDialog() override {
+        throw Exception(u"設定ダイアログはまだありません");
+    }
+};
+
 // A copy of a 32-bit strip enlarged by a whole factor, nearest neighbour.
 HBITMAP ScaleStrip(HBITMAP strip, int factor) {
     BITMAP info{};
@@ -70,8 +78,6 @@ void RegisterClasses() {
 MainWindow::MainWindow(Win32Application& app) : app_(app) {}
 
 MainWindow::~MainWindow() {
-    if (windowFont_) DeleteObject(windowFont_);
-    if (historyFont_) DeleteObject(historyFont_);
     if (images_) ImageList_Destroy(images_);
 }
 
@@ -111,7 +117,7 @@ void MainWindow::Create() {
 }
 
 void MainWindow::Show(int showCommand) {
-    int command = SW_SHOWNORMAL;
+    int command = shownState_ == TWindowState::wsMaximized ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;
     if (showCommand == SW_SHOWMAXIMIZED || showCommand == SW_SHOWMINNOACTIVE) command = showCommand;
     ShowWindow(window_, command);
     UpdateWindow(window_);
@@ -120,13 +126,17 @@ void MainWindow::Show(int showCommand) {
 void MainWindow::CreateControls() {
     clipboard_.SetOwner(window_);
     chain_.SetWindow(window_);
-    windowFont_ = CreateFontW(-MulDiv(8, dpi_, 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                              0, 0, 0, 0, L"Tahoma");
-    historyFont_ = CreateFontW(-MulDiv(9, dpi_, 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET,
-                               0, 0, 0, 0, L"ＭＳ ゴシック");
+    // The designed fonts; the window-text colour is system colour 8.
+    constexpr std::int32_t clWindowText = static_cast<std::int32_t>(0xFF000008u);
+    windowFont_ = {u"Tahoma", -MulDiv(8, dpi_, 72), DEFAULT_CHARSET, clWindowText};
+    historyFont_ = {u"ＭＳ ゴシック", -MulDiv(9, dpi_, 72), SHIFTJIS_CHARSET, clWindowText};
+    // The toolbars keep their own font whatever the window's becomes.
+    toolbarFontHandle_ = FontHandle(windowFont_);
 
-    form_ = std::make_unique<TFrmMain>(TFrmMainServices{app_, access_, chain_, SystemText()},
-                                       TFrmMainControls{memClipText_, lstClipMode_, memRireki_, timEvent_});
+    dialogs_ = std::make_unique<PendingSettingDialogFactory>();
+    form_ = std::make_unique<TFrmMain>(
+        TFrmMainServices{app_, access_, chain_, SystemText(), files_, screen_, *dialogs_},
+        TFrmMainControls{*this, memClipText_, lstClipMode_, memRireki_, timEvent_});
     for (TAction* action : form_->Actions())
         action->OnChange = [this](TAction& a) { OnActionChanged(a); };
 
@@ -142,10 +152,10 @@ void MainWindow::CreateControls() {
     }
 
     TFrmMain& f = *form_;
-    atbTop_.Create(window_, kIdAtbTop, images_, windowFont_,
+    atbTop_.Create(window_, kIdAtbTop, images_, toolbarFontHandle_.Get(),
                    {{&f.actClear, false}, {nullptr, false}, {&f.actTextRec, true},
                     {&f.actPlanText, true}, {nullptr, false}, {&f.actSetting, false}});
-    atbRireki_.Create(window_, kIdAtbRireki, images_, windowFont_,
+    atbRireki_.Create(window_, kIdAtbRireki, images_, toolbarFontHandle_.Get(),
                       {{&f.actTextCls, false}, {nullptr, false}, {&f.actDelLine, false},
                        {&f.actDelSpc, false}, {&f.actDupDel, false}, {&f.actUCase, false},
                        {&f.actLCase, false}, {&f.actAscSort, false}, {&f.Action1, false},
@@ -164,9 +174,8 @@ void MainWindow::CreateControls() {
     memRireki_.Attach(Child(L"EDIT", memoStyle | ES_WANTRETURN, WS_EX_CLIENTEDGE, pnlRireki_, kIdMemRireki));
     timEvent_.Attach(window_);
 
-    for (HWND h : {lstClipMode_.Handle(), memClipText_.Handle()})
-        SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(windowFont_), FALSE);
-    SendMessageW(memRireki_.Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(historyFont_), FALSE);
+    SetFont(windowFont_);
+    SetMemRirekiFont(historyFont_);
     SetWindowSubclass(memClipText_.Handle(), &EditProc, kIdMemClipText, reinterpret_cast<DWORD_PTR>(this));
     SetWindowSubclass(memRireki_.Handle(), &EditProc, kIdMemRireki, reinterpret_cast<DWORD_PTR>(this));
 }
@@ -196,6 +205,76 @@ void MainWindow::Layout() {
     MoveWindow(splSide_, splLeft, 1, splSideWidth, innerTop, TRUE);
     MoveWindow(memClipText_.Handle(), 1, 1, std::max(0, splLeft - 1), innerTop, TRUE);
     MoveWindow(memRireki_.Handle(), 1, 1, innerWidth, std::max(0, height - y - 2), TRUE);
+}
+
+// ---- Settings ----------------------------------------------------------------
+
+TWindowState MainWindow::GetWindowState() const {
+    if (IsIconic(window_)) return TWindowState::wsMinimized;
+    if (IsZoomed(window_)) return TWindowState::wsMaximized;
+    return TWindowState::wsNormal;
+}
+
+void MainWindow::SetWindowState(TWindowState state) {
+    // Restored while the window is still hidden: it takes effect when shown.
+    shownState_ = state;
+}
+
+RECT MainWindow::OuterRect() const {
+    RECT r{};
+    GetWindowRect(window_, &r);
+    return r;
+}
+
+int MainWindow::GetWidth() const {
+    RECT r = OuterRect();
+    return r.right - r.left;
+}
+
+int MainWindow::GetHeight() const {
+    RECT r = OuterRect();
+    return r.bottom - r.top;
+}
+
+void MainWindow::MoveOuter(int left, int top, int width, int height) {
+    SetWindowPos(window_, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void MainWindow::SetTop(int top) { MoveOuter(GetLeft(), top, GetWidth(), GetHeight()); }
+void MainWindow::SetLeft(int left) { MoveOuter(left, GetTop(), GetWidth(), GetHeight()); }
+void MainWindow::SetWidth(int width) { MoveOuter(GetLeft(), GetTop(), width, GetHeight()); }
+void MainWindow::SetHeight(int height) { MoveOuter(GetLeft(), GetTop(), GetWidth(), height); }
+
+void MainWindow::SetFont(const TFontDesc& font) {
+    windowFont_ = font;
+    windowFontHandle_ = FontHandle(font);
+    for (HWND h : {lstClipMode_.Handle(), memClipText_.Handle(), pnlTop_, pnlRireki_})
+        SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(windowFontHandle_.Get()), TRUE);
+    InvalidateRect(window_, nullptr, TRUE);
+}
+
+void MainWindow::SetMemRirekiFont(const TFontDesc& font) {
+    historyFont_ = font;
+    historyFontHandle_ = FontHandle(font);
+    SendMessageW(memRireki_.Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(historyFontHandle_.Get()), TRUE);
+}
+
+void MainWindow::SetPnlTopHeight(int height) {
+    pnlTopHeight_ = height;
+    Layout();
+}
+
+void MainWindow::SetLstClipModeWidth(int width) {
+    lstClipModeWidth_ = width;
+    Layout();
+}
+
+// The text colour of a font follows the font's own colour.
+HBRUSH MainWindow::ControlColors(HDC dc, HWND control) {
+    const TFontDesc& font = control == memRireki_.Handle() ? historyFont_ : windowFont_;
+    SetTextColor(dc, ColorFromDesc(font.Color));
+    SetBkColor(dc, GetSysColor(COLOR_WINDOW));
+    return GetSysColorBrush(COLOR_WINDOW);
 }
 
 void MainWindow::OnActionChanged(TAction& action) {
@@ -268,6 +347,15 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
                 return TRUE;
             }
             break;
+        case WM_CTLCOLOREDIT:
+        case WM_CTLCOLORSTATIC:
+        case WM_CTLCOLORLISTBOX: {
+            HWND control = reinterpret_cast<HWND>(lParam);
+            if (control == memClipText_.Handle() || control == memRireki_.Handle() ||
+                control == lstClipMode_.Handle())
+                return reinterpret_cast<LRESULT>(ControlColors(reinterpret_cast<HDC>(wParam), control));
+            break;
+        }
         case WM_CLOSE:
             RunGuarded(app_, [&] { form_->FormClose(); });
             DestroyWindow(window_);

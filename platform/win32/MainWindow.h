@@ -7,12 +7,14 @@
 #include "clipboard/ClipboardAccess.h"
 #include "platform/win32/Win32Clipboard.h"
 #include "platform/win32/Win32Controls.h"
+#include "platform/win32/Win32FileSystem.h"
+#include "platform/win32/Win32Font.h"
 #include "platform/win32/Win32Toolbar.h"
 #include "ui/UFrmMain.h"
 
 // The real main window: creates the controls of the form, routes their
 // messages to TFrmMain's handlers and lays them out.
-class MainWindow {
+class MainWindow final : public IMainWindowSettings {
 public:
     explicit MainWindow(Win32Application& app);
     ~MainWindow();
@@ -24,7 +26,30 @@ public:
     void Show(int showCommand);
     HWND Handle() const { return window_; }
 
+    // What the settings store reads and restores.
+    TWindowState GetWindowState() const override;
+    void SetWindowState(TWindowState state) override;
+    int GetTop() const override { return OuterRect().top; }
+    void SetTop(int top) override;
+    int GetLeft() const override { return OuterRect().left; }
+    void SetLeft(int left) override;
+    int GetWidth() const override;
+    void SetWidth(int width) override;
+    int GetHeight() const override;
+    void SetHeight(int height) override;
+    TFontDesc GetFont() const override { return windowFont_; }
+    void SetFont(const TFontDesc& font) override;
+    TFontDesc GetMemRirekiFont() const override { return historyFont_; }
+    void SetMemRirekiFont(const TFontDesc& font) override;
+    int GetPnlTopHeight() const override { return pnlTopHeight_; }
+    void SetPnlTopHeight(int height) override;
+    int GetLstClipModeWidth() const override { return lstClipModeWidth_; }
+    void SetLstClipModeWidth(int width) override;
+
 private:
+    RECT OuterRect() const;
+    void MoveOuter(int left, int top, int width, int height);
+    HBRUSH ControlColors(HDC dc, HWND control);
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     static LRESULT CALLBACK PanelProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     static LRESULT CALLBACK EditProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
@@ -38,6 +63,9 @@ private:
     Win32Application& app_;
     Win32Clipboard clipboard_;
     Win32ViewerChain chain_;
+    Win32FileSystem files_;
+    Win32ScreenDpi screen_;
+    std::unique_ptr<ISettingDialogFactory> dialogs_;
     TClipboardAccess access_{clipboard_};
     Win32Memo memClipText_;
     Win32Memo memRireki_;
@@ -52,8 +80,12 @@ private:
     HWND pnlRireki_ = nullptr;
     HWND splSide_ = nullptr;
     HWND splMain_ = nullptr;
-    HFONT windowFont_ = nullptr;
-    HFONT historyFont_ = nullptr;
+    TFontDesc windowFont_;
+    TFontDesc historyFont_;
+    FontHandle windowFontHandle_;
+    FontHandle historyFontHandle_;
+    FontHandle toolbarFontHandle_;
+    TWindowState shownState_ = TWindowState::wsNormal;
     HIMAGELIST images_ = nullptr;
     // Designed sizes are for 96 dots per inch; the window scales them to the
     // screen's (the program is system-DPI aware).
