@@ -20,6 +20,12 @@ fi
 export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8 2>/dev/null
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   "$WINE" wineboot -i >/dev/null 2>&1 || true
+  # Japanese faces for the fonts a Japanese Windows has ("ＭＳ ゴシック", and
+  # Tahoma linked to a face with Japanese glyphs), from fonts-ipafont-gothic.
+  _wine_reg=$(mktemp --suffix=.reg)
+  iconv -f UTF-8 -t UTF-16 "$(dirname "${BASH_SOURCE[0]}")/wine-fonts.reg" >"$_wine_reg"
+  "$WINE" regedit "$_wine_reg" >/dev/null 2>&1 || true
+  rm -f "$_wine_reg"
   "$WINESERVER" -w
 fi
 unset _wine_build

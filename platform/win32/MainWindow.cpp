@@ -250,6 +250,14 @@ void MainWindow::SetFont(const TFontDesc& font) {
     windowFontHandle_ = FontHandle(font);
     for (HWND h : {lstClipMode_.Handle(), memClipText_.Handle(), pnlTop_, pnlRireki_})
         SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(windowFontHandle_.Get()), TRUE);
+    // Items as tall as the font's full cell, so descenders and underscores show.
+    HDC dc = GetDC(lstClipMode_.Handle());
+    HGDIOBJ old = SelectObject(dc, windowFontHandle_.Get());
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    SelectObject(dc, old);
+    ReleaseDC(lstClipMode_.Handle(), dc);
+    SendMessageW(lstClipMode_.Handle(), LB_SETITEMHEIGHT, 0, metrics.tmHeight + metrics.tmExternalLeading + 1);
     InvalidateRect(window_, nullptr, TRUE);
 }
 
