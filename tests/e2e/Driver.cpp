@@ -27,7 +27,7 @@ std::wstring MakeFolder() {
     return folder;
 }
 
-struct FindMain {
+struct FindTop {
     DWORD pid;
     const wchar_t* cls;
     const wchar_t* caption;
@@ -35,7 +35,7 @@ struct FindMain {
 };
 
 BOOL CALLBACK FindTopLevel(HWND w, LPARAM p) {
-    auto* f = reinterpret_cast<FindMain*>(p);
+    auto* f = reinterpret_cast<FindTop*>(p);
     DWORD pid = 0;
     GetWindowThreadProcessId(w, &pid);
     if (pid != f->pid) return TRUE;
@@ -52,23 +52,37 @@ BOOL CALLBACK FindTopLevel(HWND w, LPARAM p) {
 }
 }  // namespace
 
-MorunamiProcess::MorunamiProcess() {
+MorunamiProcess::MorunamiProcess(const Options& options) {
     folder_ = MakeFolder();
     std::wstring exe = folder_ + L"\\Morunami.exe";
     if (!CopyFileW(g_morunamiExe.c_str(), exe.c_str(), FALSE)) throw std::runtime_error("copy exe");
+    if (options.prepare) options.prepare(folder_);
     STARTUPINFOW si{};
     si.cb = sizeof si;
+    si.dwFlags = STARTF_USESHOWWINDOW;
+    si.wShowWindow = static_cast<WORD>(options.showCommand);
     std::wstring cmd = L"\"" + exe + L"\"";
     if (!CreateProcessW(exe.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, folder_.c_str(), &si,
                         &pi_))
         throw std::runtime_error("start Morunami");
-    WaitFor([&] {
-        FindMain f{pi_.dwProcessId, L"TFrmMain", nullptr, nullptr};
-        EnumWindows(FindTopLevel, reinterpret_cast<LPARAM>(&f));
-        main_ = f.found;
-        return main_ != nullptr && IsWindowVisible(main_);
-    }, 20000);
+    if (!options.waitVisible) return;
+    WaitFor([&] { return FindMain() != nullptr && IsWindowVisible(main_); }, 20000);
     if (!main_) throw std::runtime_error("Morunami window not found");
+}
+
+HWND MorunamiProcess::FindMain() {
+    FindTop f{pi_.dwProcessId, L"TFrmMain", nullptr, nullptr};
+    EnumWindows(FindTopLevel, reinterpret_cast<LPARAM>(&f));
+    if (f.found) main_ = f.found;
+    return main_;
+}
+
+DWORD MorunamiProcess::WaitForExit(int timeoutMs) {
+    if (WaitForSingleObject(pi_.hProcess, static_cast<DWORD>(timeoutMs)) != WAIT_OBJECT_0)
+        return static_cast<DWORD>(-1);
+    DWORD code = 0;
+    GetExitCodeProcess(pi_.hProcess, &code);
+    return code;
 }
 
 MorunamiProcess::~MorunamiProcess() {
@@ -134,7 +148,7 @@ void MorunamiProcess::Command(int commandId) const {
 }
 
 HWND MorunamiProcess::FindMessageBox() const {
-    FindMain f{pi_.dwProcessId, L"#32770", L"Morunami", nullptr};
+    FindTop f{pi_.dwProcessId, L"#32770", L"Morunami", nullptr};
     EnumWindows(FindTopLevel, reinterpret_cast<LPARAM>(&f));
     return f.found;
 }
@@ -147,10 +161,7 @@ std::wstring MorunamiProcess::MessageBoxText(HWND box) {
 
 DWORD MorunamiProcess::Close() {
     PostMessageW(main_, WM_CLOSE, 0, 0);
-    if (WaitForSingleObject(pi_.hProcess, 15000) != WAIT_OBJECT_0) return static_cast<DWORD>(-1);
-    DWORD code = 0;
-    GetExitCodeProcess(pi_.hProcess, &code);
-    return code;
+    return WaitForExit();
 }
 
 // ---- Clipboard -------------------------------------------------------------

@@ -17,7 +17,17 @@ bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 5000);
 
 class MorunamiProcess {
 public:
-    MorunamiProcess();  // copies the exe into a fresh folder and starts it
+    struct Options {
+        // Runs on the fresh folder before the program starts (e.g. a prepared
+        // Morunami.ini, or locking it).
+        std::function<void(const std::wstring& folder)> prepare;
+        // Wait until the main window is visible (off: when a message box is
+        // expected while the window is still being created).
+        bool waitVisible = true;
+        int showCommand = SW_SHOWNORMAL;
+    };
+    MorunamiProcess() : MorunamiProcess(Options{}) {}
+    explicit MorunamiProcess(const Options& options);  // copies the exe into a fresh folder and starts it
     ~MorunamiProcess();
     MorunamiProcess(const MorunamiProcess&) = delete;
     MorunamiProcess& operator=(const MorunamiProcess&) = delete;
@@ -33,6 +43,11 @@ public:
     static std::wstring MessageBoxText(HWND box);
     // Closes the main window; returns the exit code (or -1 on timeout).
     DWORD Close();
+    // Waits for the process to end by itself; returns its exit code (or -1).
+    DWORD WaitForExit(int timeoutMs = 15000);
+    // The main window once it exists (also while hidden).
+    HWND FindMain();
+    std::wstring IniPath() const { return folder_ + L"\\Morunami.ini"; }
     DWORD ProcessId() const { return pi_.dwProcessId; }
     const std::wstring& Folder() const { return folder_; }
 
