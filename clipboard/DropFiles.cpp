@@ -26,8 +26,9 @@ std::vector<std::u16string> DecodeWideFileNames(const std::vector<std::uint8_t>&
     std::vector<std::u16string> names;
     const std::size_t end = block.size();
     std::size_t p = pFiles;
-    // A unit needs two bytes: an odd byte at the end cannot start one.
-    auto unitAt = [&](std::size_t at) { return at + 2 <= end; };
+    // A unit needs two bytes: an odd byte at the end cannot start one. Written
+    // without at + 2, which wraps for an offset near the top of a 32-bit size_t.
+    auto unitAt = [&](std::size_t at) { return at < end && end - at >= 2; };
     while (unitAt(p)) {
         std::u16string name;
         std::size_t q = p;

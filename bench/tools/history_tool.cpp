@@ -1,0 +1,176 @@
+// Benchmark driver for scripts/bench-tools.sh.
+//   generate FILE [LINES]   writes the benchmark history as UTF-8 with LF breaks
+//   run OP FILE REPS        loads FILE as the history (UTF-16, CR LF; not timed),
+//                           runs the operation's core REPS times and prints its
+//                           median time and its peak memory relative to the text
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstddef>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <iterator>
+#include <map>
+#include <new>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "../HistoryData.h"
+#include "history/LineOps.h"
+#include "history/Transpose.h"
+#include "platform/SystemText.h"
+#include "platform/Text.h"
+
+// Heap accounting: every allocation carries its size so the driver can report
+// the highest number of bytes alive while an operation runs.
+namespace {
+std::atomic<std::size_t> gLive{0}, gPeak{0};
+constexpr std::size_t kPad = alignof(std::max_align_t);
+
+void* CountedAlloc(std::size_t n) {
+    void* p = std::malloc(n + kPad);
+    if (!p) throw std::bad_alloc();
+    *static_cast<std::size_t*>(p) = n;
+    std::size_t live = gLive += n;
+    std::size_t peak = gPeak.load();
+    while (live > peak && !gPeak.compare_exchange_weak(peak, live)) {
+    }
+    return static_cast<char*>(p) + kPad;
+}
+void CountedFree(void* p) noexcept {
+    if (!p) return;
+    char* base = static_cast<char*>(p) - kPad;
+    gLive -= *reinterpret_cast<std::size_t*>(base);
+    std::free(base);
+}
+}  // namespace
+
+void* operator new(std::size_t n) { return CountedAlloc(n); }
+void* operator new[](std::size_t n) { return CountedAlloc(n); }
+void operator delete(void* p) noexcept { CountedFree(p); }
+void operator delete[](void* p) noexcept { CountedFree(p); }
+void operator delete(void* p, std::size_t) noexcept { CountedFree(p); }
+void operator delete[](void* p, std::size_t) noexcept { CountedFree(p); }
+
+namespace {
+
+long StatusKb(const char* field) {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind(field, 0) == 0) return std::strtol(line.c_str() + std::strlen(field), nullptr, 10);
+    return -1;
+}
+
+// Resets the kernel's peak-RSS mark so it covers only what follows.
+bool ResetPeakRss() {
+    std::ofstream out("/proc/self/clear_refs");
+    out << "5";
+    out.flush();
+    return static_cast<bool>(out);
+}
+
+std::u16string LoadHistory(const char* path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error(std::string("cannot read ") + path);
+    std::string utf8((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::u16string lf = Utf8ToUtf16(utf8);
+    std::string().swap(utf8);
+    std::u16string text;
+    text.reserve(lf.size() + static_cast<std::size_t>(std::count(lf.begin(), lf.end(), u'\n')));
+    for (char16_t c : lf) {
+        if (c == u'\n') text.push_back(u'\r');
+        text.push_back(c);
+    }
+    return text;
+}
+
+int Generate(const char* path, std::size_t lines) {
+    std::u16string text = GenerateHistory(lines, kBenchSeed);
+    std::string utf8 = Utf16ToUtf8(text);
+    utf8.erase(std::remove(utf8.begin(), utf8.end(), '\r'), utf8.end());
+    std::ofstream out(path, std::ios::binary);
+    out.write(utf8.data(), static_cast<std::streamsize>(utf8.size()));
+    std::printf("%s: %zu lines, %zu bytes UTF-8, %zu units UTF-16 (with CR LF)\n", path, lines,
+                utf8.size(), text.size());
+    return out ? 0 : 1;
+}
+
+int Run(const std::string& op, const char* path, int reps) {
+    const ISystemText& sys = SystemText();
+    const std::map<std::string, std::function<std::u16string(std::u16string_view)>> ops = {
+        {"sort-asc", SortLinesAscending},
+        {"sort-desc", SortLinesDescending},
+        {"delete-empty", DeleteEmptyLines},
+        {"trim", TrimLines},
+        {"dedup", DeleteConsecutiveDuplicates},
+        {"upper", [&](std::u16string_view t) { return MapCase(t, true, sys); }},
+        {"lower", [&](std::u16string_view t) { return MapCase(t, false, sys); }},
+        {"transpose", TransposeTable},
+    };
+    auto found = ops.find(op);
+    if (found == ops.end()) {
+        std::fprintf(stderr, "unknown operation %s\n", op.c_str());
+        return 2;
+    }
+    const long rssStartKb = StatusKb("VmRSS:");
+    const std::u16string text = LoadHistory(path);
+    const double textBytes = static_cast<double>(text.size() * sizeof(char16_t));
+
+    std::vector<double> ms;
+    double heapRatio = 0, rssRatio = -1;
+    std::size_t outUnits = 0;
+    for (int i = 0; i < reps; ++i) {
+        const std::size_t liveBefore = gLive.load();
+        gPeak = liveBefore;
+        const bool rssReset = i == 0 && ResetPeakRss();
+        auto t0 = std::chrono::steady_clock::now();
+        std::u16string result = found->second(text);
+        auto t1 = std::chrono::steady_clock::now();
+        ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        if (i == 0) {
+            // The text itself plus everything the operation held at its peak.
+            heapRatio = (textBytes + static_cast<double>(gPeak - liveBefore)) / textBytes;
+            if (rssReset) rssRatio = static_cast<double>(StatusKb("VmHWM:") - rssStartKb) * 1024 / textBytes;
+            outUnits = result.size();
+        }
+    }
+    // The floor for any operation that returns a new text: copying the text
+    // into fresh memory, whose page faults dominate on some virtual machines.
+    std::vector<double> copyMs;
+    for (int i = 0; i < reps; ++i) {
+        auto t0 = std::chrono::steady_clock::now();
+        std::u16string copy(text);
+        auto t1 = std::chrono::steady_clock::now();
+        copyMs.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+    }
+    std::sort(ms.begin(), ms.end());
+    std::sort(copyMs.begin(), copyMs.end());
+    std::printf("op=%s median_ms=%.1f min_ms=%.1f copy_ms=%.1f units=%zu out_units=%zu heap_peak_x=%.2f "
+                "rss_peak_x=%.2f\n",
+                op.c_str(), ms[ms.size() / 2], ms.front(), copyMs[copyMs.size() / 2], text.size(), outUnits,
+                heapRatio, rssRatio);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        if (argc >= 3 && std::string(argv[1]) == "generate")
+            return Generate(argv[2], argc >= 4 ? std::strtoull(argv[3], nullptr, 10) : kBenchLines);
+        if (argc >= 5 && std::string(argv[1]) == "run") return Run(argv[2], argv[3], std::max(1, std::atoi(argv[4])));
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    std::fprintf(stderr, "usage: %s generate FILE [LINES] | run OP FILE REPS\n", argv[0]);
+    return 2;
+}

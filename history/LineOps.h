@@ -1,0 +1,28 @@
+#pragma once
+// The history's line operations as pure functions of its whole text. Each
+// returns what clearing the history and appending the resulting lines gives
+// (every line followed by CR LF, no lines giving the empty text), except
+// MapCase, whose result goes through TMemoLines::ReplaceText. Line-count tests
+// ("at least 1 line", "at least 2 lines") are the caller's.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/SystemText.h"
+
+// Ordinal comparison of unsigned 16-bit code units: the difference of the first
+// differing units, else the difference of the lengths (clamped to int).
+int AscCompare(std::u16string_view a, std::u16string_view b);
+int DescCompare(std::u16string_view a, std::u16string_view b);
+int AscCompare(const std::vector<std::u16string>& list, int index1, int index2);
+int DescCompare(const std::vector<std::u16string>& list, int index1, int index2);
+
+std::u16string SortLinesAscending(std::u16string_view text);
+std::u16string SortLinesDescending(std::u16string_view text);
+std::u16string DeleteEmptyLines(std::u16string_view text);
+// Removes U+0000..U+0020 from both ends of each line; blank lines stay, empty.
+std::u16string TrimLines(std::u16string_view text);
+// Each run of identical adjacent lines shrinks to its first line.
+std::u16string DeleteConsecutiveDuplicates(std::u16string_view text);
+// The whole text mapped one code unit at a time; line breaks untouched.
+std::u16string MapCase(std::u16string_view text, bool upper, const ISystemText& sys);

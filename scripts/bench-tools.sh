@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# Times the history operations' cores against the command-line tools a user
+# would reach for, on the same generated history in the same run.
+#
+#   scripts/bench-tools.sh [--gbench]     (REPS=n sets the repetitions, default 7)
+#
+# The tools read the history as a UTF-8 file (LF breaks) and write their result
+# to a file; our cores get the same text as UTF-16 with CR LF already in memory,
+# so reading the file is not part of our time. Ratio = ours / tool (below 1:
+# we are faster). Peak memory is the text plus everything the operation holds
+# at its peak, as a multiple of the text's size in UTF-16: "heap" counts the
+# bytes allocated, "rss" is the kernel's peak resident set during the first run.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+BUILD=build/bench
+REPS=${REPS:-7}
+cmake -S . -B "$BUILD" -DMORUNAMI_SANITIZE=OFF -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$BUILD" -j2 --target morunami_history_tool morunami_bench >/dev/null
+
+TOOL=$BUILD/bench/morunami_history_tool
+DATA=$BUILD/data
+mkdir -p "$DATA"
+HIST=$DATA/history.txt
+OUT=$DATA/tool-output.txt
+"$TOOL" generate "$HIST"
+
+now_ns() { date +%s%N; }
+median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+
+# Median wall time in ms of a shell command (its output goes to $OUT).
+time_tool() {
+    local cmd=$1 reps=$2 i t0 t1
+    for ((i = 0; i < reps; i++)); do
+        t0=$(now_ns)
+        bash -c "$cmd" >"$OUT"
+        t1=$(now_ns)
+        echo "$(((t1 - t0) / 1000))"
+    done | median | awk '{ printf "%.1f", $1 / 1000 }'
+}
+
+TRIM_AWK='{ sub(/^[ \t]+/, ""); sub(/[ \t]+$/, ""); print }'
+# Fields split at commas and blank runs, as our transpose does (quotes aside).
+TRANSPOSE_AWK='-F[ \t]*,[ \t]*|[ \t]+'
+TRANSPOSE_PROG='{ sub(/^[ \t]+/, ""); n = split($0, f); for (i = 1; i <= n; i++) c[NR, i] = f[i]; if (n > m) m = n }
+END { for (j = 1; j <= m; j++) { for (i = 1; i <= NR; i++) printf "%s%s", (i > 1 ? "\t" : ""), c[i, j]; printf "\n" } }'
+
+ops=(sort-asc sort-desc delete-empty trim dedup upper lower transpose)
+declare -A tool_cmd=(
+    [sort-asc]="LC_ALL=C sort '$HIST'"
+    [sort-desc]="LC_ALL=C sort -r '$HIST'"
+    [delete-empty]="LC_ALL=C grep -v '^\$' '$HIST'"
+    [trim]="LC_ALL=C awk '$TRIM_AWK' '$HIST'"
+    [dedup]="LC_ALL=C uniq '$HIST'"
+    [upper]="LC_ALL=C tr a-z A-Z < '$HIST'"
+    [lower]="LC_ALL=C tr A-Z a-z < '$HIST'"
+    [transpose]="LC_ALL=C awk '$TRANSPOSE_AWK' '$TRANSPOSE_PROG' '$HIST'"
+)
+declare -A tool_reps=([transpose]=1)  # awk takes minutes
+
+field() { sed -n "s/.*$1=\([0-9.-]*\).*/\1/p" <<<"$2"; }
+
+# This machine may charge a lot for each fresh 4 KiB page (a virtual machine's
+# page faults): every operation that returns a new text pays it for its result,
+# while the tools stream through small buffers. So the table is run twice: with
+# the default pages, and with glibc's transparent huge pages for both sides.
+# copy_ms is the floor: copying the text once into fresh memory.
+table() {
+    printf '%-13s %9s %9s %7s %8s %7s %7s  %s\n' operation ours_ms tool_ms ratio copy_ms heap_x rss_x tool
+    local op ours ours_ms tool_ms
+    for op in "${ops[@]}"; do
+        ours=$("$TOOL" run "$op" "$HIST" "$REPS")
+        ours_ms=$(field median_ms "$ours")
+        tool_ms=$(time_tool "${tool_cmd[$op]}" "${tool_reps[$op]:-$REPS}")
+        printf '%-13s %9s %9s %7s %8s %7s %7s  %s\n' "$op" "$ours_ms" "$tool_ms" \
+            "$(awk -v a="$ours_ms" -v b="$tool_ms" 'BEGIN { printf "%.3f", a / b }')" \
+            "$(field copy_ms "$ours")" "$(field heap_peak_x "$ours")" "$(field rss_peak_x "$ours")" \
+            "${tool_cmd[$op]%%\'*}"
+    done
+}
+
+echo "== default 4 KiB pages (median of $REPS; awk transpose: 1 run)"
+table
+echo "== transparent huge pages for both sides (GLIBC_TUNABLES=glibc.malloc.hugetlb=1)"
+GLIBC_TUNABLES=glibc.malloc.hugetlb=1 table
+if command -v datamash >/dev/null; then
+    printf '%-13s %10s %10s\n' transpose "(above)" "$(time_tool "datamash -W transpose --no-strict < '$HIST'" 3)"
+else
+    echo "datamash: not installed, skipped"
+fi
+rm -f "$OUT"
+
+if [[ ${1:-} == --gbench ]]; then
+    "$BUILD/bench/morunami_bench" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
+fi
