@@ -2,6 +2,14 @@
 
 #include "platform/Exception.h"
 
+size_t TMemoLines::Count() const {
+    // From the control's own count: no copy of the text.
+    size_t length = memo_.GetTextLength();
+    if (length == 0) return 0;
+    size_t count = memo_.GetLineCount();
+    return length >= 2 && memo_.GetTextRange(length - 2, length) == u"\r\n" ? count - 1 : count;
+}
+
 std::u16string TMemoLines::Line(size_t index) const {
     std::u16string text = memo_.GetText();
     size_t i = 0;

@@ -13,7 +13,7 @@ class TMemoLines {
 public:
     explicit TMemoLines(IMemo& memo) : memo_(memo) {}
 
-    size_t Count() const { return CountLines(memo_.GetText()); }
+    size_t Count() const;
     std::u16string Line(size_t index) const;
     void Append(std::u16string_view s);
     void Clear() { memo_.SetText(u""); }

@@ -11,6 +11,9 @@ public:
     virtual ~IMemo() = default;
     virtual std::u16string GetText() const = 0;
     virtual size_t GetTextLength() const = 0;
+    // Lines as the control counts them: the CR LF pairs plus one (an empty
+    // text has one line, a final CR LF starts another). Cheap.
+    virtual size_t GetLineCount() const = 0;
     // Text in [start, end), clipped to the text; cheap for short ranges.
     virtual std::u16string GetTextRange(size_t start, size_t end) const = 0;
     // Replaces the whole text as it stands (no line-break conversion).

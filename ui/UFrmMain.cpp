@@ -2,6 +2,8 @@
 
 #include "clipboard/DropFiles.h"
 #include "clipboard/FormatNames.h"
+#include "history/LineOps.h"
+#include "history/Transpose.h"
 
 TFrmMain::TFrmMain(const TFrmMainServices& services, const TFrmMainControls& controls)
     : Form(controls.Form),
@@ -43,6 +45,14 @@ TFrmMain::TFrmMain(const TFrmMainServices& services, const TFrmMainControls& con
     actCopy.OnExecute = [this] { actCopyExecute(); };
     actTextCls.OnExecute = [this] { actTextClsExecute(); };
     actSetting.OnExecute = [this] { actSettingExecute(); };
+    actAscSort.OnExecute = [this] { actAscSortExecute(); };
+    Action1.OnExecute = [this] { Action1Execute(); };
+    actDelLine.OnExecute = [this] { actDelLineExecute(); };
+    actDelSpc.OnExecute = [this] { actDelSpcExecute(); };
+    actDupDel.OnExecute = [this] { actDupDelExecute(); };
+    actUCase.OnExecute = [this] { actUCaseExecute(); };
+    actLCase.OnExecute = [this] { actLCaseExecute(); };
+    actGridChg.OnExecute = [this] { actGridChgExecute(); };
 }
 
 std::vector<TAction*> TFrmMain::Actions() {
@@ -230,6 +240,42 @@ void TFrmMain::actSettingExecute() {
     if (dialog->ShowModal() != mrOk) return;
     Form.SetFont(frmSetting.edtClip.GetFont());
     Form.SetMemRirekiFont(frmSetting.edtText.GetFont());
+}
+
+void TFrmMain::actAscSortExecute() {
+    RewriteHistory(0, WriteBack::NewText, [](std::u16string text) { return SortLinesAscending(text); });
+}
+
+void TFrmMain::Action1Execute() {
+    RewriteHistory(0, WriteBack::NewText, [](std::u16string text) { return SortLinesDescending(text); });
+}
+
+void TFrmMain::actDelLineExecute() {
+    RewriteHistory(1, WriteBack::NewText,
+                   [](std::u16string text) { return DeleteEmptyLines(std::move(text)); });
+}
+
+void TFrmMain::actDelSpcExecute() {
+    RewriteHistory(1, WriteBack::NewText, [](std::u16string text) { return TrimLines(std::move(text)); });
+}
+
+void TFrmMain::actDupDelExecute() {
+    RewriteHistory(2, WriteBack::NewText,
+                   [](std::u16string text) { return DeleteConsecutiveDuplicates(std::move(text)); });
+}
+
+void TFrmMain::actUCaseExecute() {
+    RewriteHistory(0, WriteBack::ReplaceWholeText,
+                   [this](std::u16string text) { return MapCase(std::move(text), true, services_.Text); });
+}
+
+void TFrmMain::actLCaseExecute() {
+    RewriteHistory(0, WriteBack::ReplaceWholeText,
+                   [this](std::u16string text) { return MapCase(std::move(text), false, services_.Text); });
+}
+
+void TFrmMain::actGridChgExecute() {
+    RewriteHistory(0, WriteBack::NewText, [](std::u16string text) { return TransposeTable(text); });
 }
 
 void TFrmMain::SelectAllOnCtrlA(IMemo& memo, std::uint16_t key, bool ctrl) {

@@ -130,6 +130,14 @@ public:
     void actCopyExecute();
     void actTextClsExecute();
     void actSettingExecute();
+    void actAscSortExecute();
+    void Action1Execute();
+    void actDelLineExecute();
+    void actDelSpcExecute();
+    void actDupDelExecute();
+    void actUCaseExecute();
+    void actLCaseExecute();
+    void actGridChgExecute();
 
     // Keys: select all on Ctrl+A (Shift and Alt are not looked at).
     void MemClipTextKeyDown(std::uint16_t key, bool ctrl) { SelectAllOnCtrlA(MemClipText, key, ctrl); }
@@ -149,6 +157,21 @@ private:
             throw;
         }
         EndHistoryEdit();
+    }
+    // A history operation: runs only when the history has at least minLines
+    // lines; reads the text once inside the bracket and writes the result once,
+    // as a new text or, for the case conversions, by replace whole text.
+    enum class WriteBack { NewText, ReplaceWholeText };
+    template <class Op>
+    void RewriteHistory(size_t minLines, WriteBack writeBack, Op op) {
+        if (minLines > 0 && TMemoLines(MemRireki).Count() < minLines) return;
+        RunHistoryEdit([&] {
+            std::u16string result = op(MemRireki.GetText());
+            if (writeBack == WriteBack::ReplaceWholeText)
+                TMemoLines(MemRireki).ReplaceText(result);
+            else
+                MemRireki.SetText(result);
+        });
     }
     static void SelectAllOnCtrlA(IMemo& memo, std::uint16_t key, bool ctrl);
 

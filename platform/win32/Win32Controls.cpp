@@ -27,6 +27,10 @@ size_t Win32Memo::GetTextLength() const {
     return static_cast<size_t>(SendMessageW(edit_, WM_GETTEXTLENGTH, 0, 0));
 }
 
+size_t Win32Memo::GetLineCount() const {
+    return static_cast<size_t>(SendMessageW(edit_, EM_GETLINECOUNT, 0, 0));
+}
+
 std::u16string Win32Memo::GetTextRange(size_t start, size_t end) const {
     // The control's own buffer avoids copying the whole text for a short range.
     if (HLOCAL buffer = reinterpret_cast<HLOCAL>(SendMessageW(edit_, EM_GETHANDLE, 0, 0))) {

@@ -12,6 +12,7 @@ public:
 
     std::u16string GetText() const override;
     size_t GetTextLength() const override;
+    size_t GetLineCount() const override;
     std::u16string GetTextRange(size_t start, size_t end) const override;
     void SetText(std::u16string_view text) override;
     void SetSel(size_t start, size_t end) override;

@@ -26,6 +26,12 @@ public:
         return text;
     }
     size_t GetTextLength() const override { return text.size(); }
+    size_t GetLineCount() const override {
+        size_t pairs = 0;
+        for (size_t i = 0; i + 1 < text.size(); ++i)
+            if (text[i] == u'\r' && text[i + 1] == u'\n') ++pairs;
+        return pairs + 1;
+    }
     std::u16string GetTextRange(size_t start, size_t end) const override {
         end = std::min(end, text.size());
         return start >= end ? std::u16string() : text.substr(start, end - start);

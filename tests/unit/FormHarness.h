@@ -42,6 +42,7 @@ public:
 
     std::u16string GetText() const override { return memo_.GetText(); }
     size_t GetTextLength() const override { return memo_.GetTextLength(); }
+    size_t GetLineCount() const override { return memo_.GetLineCount(); }
     std::u16string GetTextRange(size_t start, size_t end) const override {
         return memo_.GetTextRange(start, end);
     }
