@@ -11,7 +11,6 @@
 
 namespace {
 const wchar_t kPanelClass[] = L"TPanel";
-const wchar_t kSplitterClass[] = L"TSplitter";
 
 // Designed sizes at 96 dots per inch.
 constexpr int kToolbarHeight = 26;
@@ -58,21 +57,6 @@ HWND Child(const wchar_t* cls, DWORD style, DWORD exStyle, HWND parent, int id) 
                            nullptr);
 }
 
-void RegisterClasses() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    HINSTANCE instance = GetModuleHandleW(nullptr);
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    wc.hInstance = instance;
-    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-
-    wc.lpfnWndProc = &DefWindowProcW;
-    wc.lpszClassName = kSplitterClass;
-    RegisterClassExW(&wc);
-}
 }  // namespace
 
 MainWindow::MainWindow(Win32Application& app) : app_(app) {}
@@ -82,7 +66,6 @@ MainWindow::~MainWindow() {
 }
 
 void MainWindow::Create() {
-    RegisterClasses();
     HINSTANCE instance = GetModuleHandleW(nullptr);
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof wc;
@@ -163,14 +146,30 @@ void MainWindow::CreateControls() {
 
     pnlTop_ = Child(kPanelClass, WS_CLIPCHILDREN, WS_EX_CONTROLPARENT, window_, kIdPnlTop);
     pnlRireki_ = Child(kPanelClass, WS_CLIPCHILDREN, WS_EX_CONTROLPARENT, window_, kIdPnlRireki);
-    splMain_ = Child(kSplitterClass, 0, 0, window_, kIdSplMain);
+    // splMain sets pnlTop's height; the history panel keeps at least 30 pixels.
+    splMain_.Create(app_, window_, kIdSplMain,
+                    {SplitterAxis::Y, SplitterPane::Before, false, true, [this] { return pnlTopHeight_; },
+                     [this] {
+                         RECT client{};
+                         GetClientRect(window_, &client);
+                         return client.bottom - 30 - 2 * Scale(kToolbarHeight) - Scale(kSplMainHeight);
+                     },
+                     [this](int size) { SetPnlTopHeight(size); }});
 
     const DWORD memoStyle = WS_TABSTOP | WS_HSCROLL | WS_VSCROLL | ES_MULTILINE | ES_AUTOHSCROLL |
                             ES_AUTOVSCROLL | ES_NOHIDESEL;
     lstClipMode_.Attach(Child(L"LISTBOX", WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT,
                               WS_EX_CLIENTEDGE, pnlTop_, kIdLstClipMode));
     memClipText_.Attach(Child(L"EDIT", memoStyle | ES_READONLY, WS_EX_CLIENTEDGE, pnlTop_, kIdMemClipText));
-    splSide_ = Child(kSplitterClass, 0, 0, pnlTop_, kIdSplSide);
+    // splSide sets the format list's width; 30 pixels or less hides the list.
+    splSide_.Create(app_, pnlTop_, kIdSplSide,
+                    {SplitterAxis::X, SplitterPane::After, true, false, [this] { return lstClipModeWidth_; },
+                     [this] {
+                         RECT panel{};
+                         GetClientRect(pnlTop_, &panel);
+                         return panel.right - 34;
+                     },
+                     [this](int size) { SetLstClipModeWidth(size); }});
     memRireki_.Attach(Child(L"EDIT", memoStyle | ES_WANTRETURN, WS_EX_CLIENTEDGE, pnlRireki_, kIdMemRireki));
     timEvent_.Attach(window_);
 
@@ -190,7 +189,7 @@ void MainWindow::Layout() {
     y += toolbarHeight;
     MoveWindow(pnlTop_, 0, y, width, pnlTopHeight_, TRUE);
     y += pnlTopHeight_;
-    MoveWindow(splMain_, 0, y, width, splMainHeight, TRUE);
+    MoveWindow(splMain_.Handle(), 0, y, width, splMainHeight, TRUE);
     y += splMainHeight;
     MoveWindow(atbRireki_.Handle(), 0, y, width, toolbarHeight, TRUE);
     y += toolbarHeight;
@@ -202,7 +201,7 @@ void MainWindow::Layout() {
     MoveWindow(lstClipMode_.Handle(), listLeft, 1, lstClipModeWidth_, innerTop, TRUE);
     const int splSideWidth = Scale(kSplSideWidth);
     int splLeft = std::max(1, listLeft - splSideWidth);
-    MoveWindow(splSide_, splLeft, 1, splSideWidth, innerTop, TRUE);
+    MoveWindow(splSide_.Handle(), splLeft, 1, splSideWidth, innerTop, TRUE);
     MoveWindow(memClipText_.Handle(), 1, 1, std::max(0, splLeft - 1), innerTop, TRUE);
     MoveWindow(memRireki_.Handle(), 1, 1, innerWidth, std::max(0, height - y - 2), TRUE);
 }

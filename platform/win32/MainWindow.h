@@ -9,6 +9,7 @@
 #include "platform/win32/Win32Controls.h"
 #include "platform/win32/Win32FileSystem.h"
 #include "platform/win32/Win32Font.h"
+#include "platform/win32/Win32Splitter.h"
 #include "platform/win32/Win32Toolbar.h"
 #include "ui/UFrmMain.h"
 
@@ -78,8 +79,8 @@ private:
     HWND window_ = nullptr;
     HWND pnlTop_ = nullptr;
     HWND pnlRireki_ = nullptr;
-    HWND splSide_ = nullptr;
-    HWND splMain_ = nullptr;
+    Win32Splitter splSide_;
+    Win32Splitter splMain_;
     TFontDesc windowFont_;
     TFontDesc historyFont_;
     FontHandle windowFontHandle_;
