@@ -64,3 +64,21 @@ ClipHandle TClipboardAccess::ClipboardDataHandle(std::uint32_t format) {
 bool TClipboardAccess::HoldsOwnWrite() {
     return ownSequence_ != 0 && system_.SequenceNumber() == ownSequence_;
 }
+
+bool TClipboardAccess::HoldsPrivateContent() {
+    if (!excludeFormat_) {
+        excludeFormat_ = system_.RegisterFormat(u"ExcludeClipboardContentFromMonitorProcessing");
+        viewerIgnoreFormat_ = system_.RegisterFormat(u"Clipboard Viewer Ignore");
+        historyFormat_ = system_.RegisterFormat(u"CanIncludeInClipboardHistory");
+    }
+    if ((excludeFormat_ && system_.IsFormatAvailable(excludeFormat_)) ||
+        (viewerIgnoreFormat_ && system_.IsFormatAvailable(viewerIgnoreFormat_)))
+        return true;
+    if (!historyFormat_ || !system_.IsFormatAvailable(historyFormat_)) return false;
+    std::vector<std::uint8_t> value;
+    {
+        ClipboardAccessScope scope(*this);
+        value = system_.CopyBlock(system_.GetData(historyFormat_));
+    }
+    return value.size() >= 4 && value[0] == 0 && value[1] == 0 && value[2] == 0 && value[3] == 0;
+}

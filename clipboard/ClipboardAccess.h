@@ -30,6 +30,13 @@ public:
     // sequence number tells our own content from another program's.
     bool HoldsOwnWrite();
 
+    // Whether the program that wrote the clipboard marked its content as not
+    // for monitors (password managers do): "ExcludeClipboardContentFromMonitor-
+    // Processing" or "Clipboard Viewer Ignore" present, or
+    // "CanIncludeInClipboardHistory" holding the DWORD 0. Such content is
+    // listed by format name only: never shown, recorded or written back.
+    bool HoldsPrivateContent();
+
     IClipboardSystem& System() { return system_; }
     int OpenCount() const { return openCount_; }
 
@@ -38,6 +45,7 @@ private:
     int openCount_ = 0;
     bool emptied_ = false;
     std::uint32_t ownSequence_ = 0;
+    std::uint32_t excludeFormat_ = 0, viewerIgnoreFormat_ = 0, historyFormat_ = 0;
 };
 
 // Keeps one counted access open for its lifetime.

@@ -26,6 +26,8 @@ public:
     virtual bool SetData(std::uint32_t format, ClipHandle block) = 0;
     // The name the system has for a format number (empty when it has none).
     virtual std::u16string FormatName(std::uint32_t format) = 0;
+    // RegisterClipboardFormatW: the number of a named format (0 on failure).
+    virtual std::uint32_t RegisterFormat(std::u16string_view name) = 0;
     virtual std::uint32_t SequenceNumber() = 0;
 
     // Global memory. Copy and text reads lock the block, take the size the

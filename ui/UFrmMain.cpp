@@ -130,20 +130,28 @@ void TFrmMain::timEventTimer() {
     ListClipFormats();
     TClipboardAccess& clipboard = services_.Clipboard;
     try {
-        if (clipboard.ClipboardHasFormat(kCfText)) {
-            MemClipText.SetText(clipboard.ReadClipboardText());
-        } else if (clipboard.ClipboardHasFormat(kCfHdrop)) {
-            ShowDropFiles();
-        }
-        if (MemClipText.GetTextLength() > 0) {
-            std::u16string text = MemClipText.GetText();
-            // The clipboard may still hold our own write when its notice comes
-            // late; it is neither recorded nor written back again.
-            bool own = FSelfCopy || clipboard.HoldsOwnWrite();
-            if (!own && actTextRec.Checked()) TMemoLines(MemRireki).Append(text);
-            if (actPlanText.Checked() && !clipboard.HoldsOwnWrite()) {
-                FSelfCopy = true;
-                clipboard.WriteClipboardText(text);
+        if (clipboard.HoldsPrivateContent()) {
+            // Listed by name only. Writing it back would also strip the marker
+            // and hand the secret to every other monitor.
+        } else {
+            // The text as read is the view's text: no second copy from the view.
+            std::u16string text;
+            if (clipboard.ClipboardHasFormat(kCfText)) {
+                text = clipboard.ReadClipboardText();
+                MemClipText.SetText(text);
+            } else if (clipboard.ClipboardHasFormat(kCfHdrop)) {
+                ShowDropFiles();
+                text = MemClipText.GetText();
+            }
+            if (!text.empty()) {
+                // The clipboard may still hold our own write when its notice
+                // comes late; it is neither recorded nor written back again.
+                bool own = FSelfCopy || clipboard.HoldsOwnWrite();
+                if (!own && actTextRec.Checked()) TMemoLines(MemRireki).Append(text);
+                if (actPlanText.Checked() && !clipboard.HoldsOwnWrite()) {
+                    FSelfCopy = true;
+                    clipboard.WriteClipboardText(text);
+                }
             }
         }
     } catch (...) {

@@ -74,6 +74,11 @@ std::u16string Win32Clipboard::FormatName(std::uint32_t format) {
     return U(buffer, wcsnlen(buffer, 261));
 }
 
+std::uint32_t Win32Clipboard::RegisterFormat(std::u16string_view name) {
+    std::u16string copy(name);
+    return RegisterClipboardFormatW(W(copy));
+}
+
 std::uint32_t Win32Clipboard::SequenceNumber() { return GetClipboardSequenceNumber(); }
 
 std::vector<std::uint8_t> Win32Clipboard::CopyBlock(ClipHandle block) {

@@ -17,6 +17,7 @@ public:
     ClipHandle GetData(std::uint32_t format) override;
     bool SetData(std::uint32_t format, ClipHandle block) override;
     std::u16string FormatName(std::uint32_t format) override;
+    std::uint32_t RegisterFormat(std::u16string_view name) override;
     std::uint32_t SequenceNumber() override;
     std::vector<std::uint8_t> CopyBlock(ClipHandle block) override;
     std::u16string ReadTextBlock(ClipHandle block) override;

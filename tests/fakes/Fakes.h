@@ -205,6 +205,13 @@ public:
         auto it = registeredNames.find(f);
         return it == registeredNames.end() ? std::u16string() : it->second;
     }
+    std::uint32_t RegisterFormat(std::u16string_view name) override {
+        for (const auto& [number, registered] : registeredNames)
+            if (registered == name) return number;
+        std::uint32_t number = 0xC000 + static_cast<std::uint32_t>(registeredNames.size()) + 0x100;
+        registeredNames[number] = std::u16string(name);
+        return number;
+    }
     std::uint32_t SequenceNumber() override { return sequence; }
     std::vector<std::uint8_t> CopyBlock(ClipHandle h) override {
         if (!h) return {};

@@ -23,6 +23,7 @@ public:
     ClipHandle GetData(std::uint32_t f) override { return inner_.GetData(f); }
     bool SetData(std::uint32_t f, ClipHandle b) override { return inner_.SetData(f, b); }
     std::u16string FormatName(std::uint32_t f) override { return inner_.FormatName(f); }
+    std::uint32_t RegisterFormat(std::u16string_view n) override { return inner_.RegisterFormat(n); }
     std::uint32_t SequenceNumber() override { return inner_.SequenceNumber(); }
     std::vector<std::uint8_t> CopyBlock(ClipHandle b) override { return inner_.CopyBlock(b); }
     std::u16string ReadTextBlock(ClipHandle b) override { return inner_.ReadTextBlock(b); }
