@@ -14,6 +14,11 @@ cmake -S "$root" -B "$build/native" >/dev/null
 cmake --build "$build/native" -j"$jobs"
 (cd "$build/native" && ctest --output-on-failure) 2>&1 | tee "$build/native-ctest.log"
 
+echo "== fuzz targets, briefly (scripts/fuzz.sh runs them longer)"
+CC=clang CXX=clang++ cmake -S "$root" -B "$build/fuzz" -DMORUNAMI_FUZZ=ON -DMORUNAMI_FUZZ_SECONDS=10 >/dev/null
+cmake --build "$build/fuzz" -j"$jobs"
+(cd "$build/fuzz" && ctest --output-on-failure) 2>&1 | tee "$build/fuzz-ctest.log"
+
 echo "== the shipped 32-bit Morunami.exe"
 cmake -S "$root" -B "$build/win32" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" >/dev/null
 cmake --build "$build/win32" -j"$jobs" --target Morunami
@@ -32,7 +37,7 @@ set +e
 set -e
 
 # One closing line over both runs.
-summary=$(cat "$build/native-ctest.log" "$build/windows-ctest.log" |
+summary=$(cat "$build/native-ctest.log" "$build/fuzz-ctest.log" "$build/windows-ctest.log" |
   sed -n 's/.*tests passed, \([0-9]*\) tests failed out of \([0-9]*\).*/\1 \2/p' |
   awk '{failed += $1; total += $2} END {printf "%d passed, %d failed\n", total - failed, failed}')
 echo "$summary"
