@@ -274,9 +274,12 @@ size_t LineEnd(std::u16string_view text, size_t pos) {
 std::u16string SortLines(std::u16string_view text, bool descending) {
     if (text.size() >= UINT32_MAX) throw std::length_error("text too long to sort");
     // Empty lines are all alike and sort first: count them instead of storing them.
-    size_t empties = 0;
+    // Reserved exactly: growing would hold two arrays at once.
+    size_t nonEmpty = 0;
+    ForEachLine(text, [&](std::u16string_view line) { nonEmpty += !line.empty(); });
     std::vector<SortEntry> entries;
-    entries.reserve(CountLines(text));
+    entries.reserve(nonEmpty);
+    size_t empties = 0;
     ForEachLine(text, [&](std::u16string_view line) {
         if (line.empty()) {
             ++empties;
