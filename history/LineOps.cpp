@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <stdexcept>
@@ -19,39 +20,136 @@ bool SameLine(std::u16string_view a, std::u16string_view b) {
     return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0;
 }
 
+// Writers of a rebuilt text: into a new string, or over the text's own buffer.
+struct NewTextWriter {
+    std::u16string out;
+    void Put(std::u16string_view s) { out += s; }
+};
+// Writing never gets ahead of reading: every piece lands at or before where it
+// was read from, and a line is read before anything is written over it.
+struct InPlaceWriter {
+    char16_t* base;
+    size_t size = 0;
+    void Put(std::u16string_view s) {
+        if (s.data() != base + size) std::memmove(base + size, s.data(), s.size() * sizeof(char16_t));
+        size += s.size();
+    }
+};
+
 // Writes the kept lines by copying each run of untouched lines in one piece,
 // so a rebuild costs about one copy of the text whatever the line lengths.
 // Lines are views into the text, visited in order.
+template <class Writer>
 class LineRebuilder {
 public:
-    explicit LineRebuilder(std::u16string_view text) : text_(text) { out_.reserve(text.size() + 2); }
+    LineRebuilder(std::u16string_view text, Writer& writer) : text_(text), writer_(writer) {}
 
     void Drop(std::u16string_view line) { Cut(line); }
     void Replace(std::u16string_view line, std::u16string_view with) {
         Cut(line);
-        out_ += with;
-        out_ += kCrLf;
+        writer_.Put(with);
+        writer_.Put(kCrLf);
     }
-    std::u16string Finish() {
+    void Finish() {
         if (runStart_ < text_.size()) {
-            out_ += text_.substr(runStart_);
+            writer_.Put(text_.substr(runStart_));
             // A kept last line without CR LF gets one, as an append would give it.
-            if (!EndsWithCrLf(text_)) out_ += kCrLf;
+            if (!EndsWithCrLf(text_)) writer_.Put(kCrLf);
         }
-        return std::move(out_);
     }
 
 private:
     void Cut(std::u16string_view line) {
         size_t start = static_cast<size_t>(line.data() - text_.data());
-        if (start > runStart_) out_ += text_.substr(runStart_, start - runStart_);
+        if (start > runStart_) writer_.Put(text_.substr(runStart_, start - runStart_));
         runStart_ = start + line.size() + 2;
     }
 
     std::u16string_view text_;
-    std::u16string out_;
+    Writer& writer_;
     size_t runStart_ = 0;
 };
+
+template <class Filter>
+std::u16string RebuildCopy(std::u16string_view text, Filter filter) {
+    NewTextWriter writer;
+    writer.out.reserve(text.size() + 2);
+    LineRebuilder<NewTextWriter> rebuilder(text, writer);
+    filter(std::u16string_view(text), rebuilder);
+    rebuilder.Finish();
+    return std::move(writer.out);
+}
+
+template <class Filter>
+std::u16string RebuildInPlace(std::u16string&& text, Filter filter) {
+    // With its final CR LF in place the result is never longer than the text.
+    if (!text.empty() && !EndsWithCrLf(text)) text += kCrLf;
+    InPlaceWriter writer{text.data()};
+    LineRebuilder<InPlaceWriter> rebuilder(text, writer);
+    filter(std::u16string_view(text), rebuilder);
+    rebuilder.Finish();
+    text.resize(writer.size);
+    return std::move(text);
+}
+
+const auto kDeleteEmpty = [](std::u16string_view text, auto& out) {
+    ForEachLine(text, [&](std::u16string_view line) {
+        if (line.empty()) out.Drop(line);
+    });
+};
+
+const auto kTrim = [](std::u16string_view text, auto& out) {
+    ForEachLine(text, [&](std::u16string_view line) {
+        size_t begin = 0, end = line.size();
+        while (begin < end && line[begin] <= 0x20) ++begin;
+        while (end > begin && line[end - 1] <= 0x20) --end;
+        if (begin != 0 || end != line.size()) out.Replace(line, line.substr(begin, end - begin));
+    });
+};
+
+// A dropped line equals the last kept line, so comparing with the previous
+// line is comparing with the last kept one; and the previous line is still
+// unwritten when the rebuild happens in place.
+const auto kDeleteDuplicates = [](std::u16string_view text, auto& out) {
+    std::u16string_view previous;
+    bool first = true;
+    ForEachLine(text, [&](std::u16string_view line) {
+        if (!first && SameLine(line, previous)) out.Drop(line);
+        previous = line;
+        first = false;
+    });
+};
+
+void MapCaseInPlace(std::u16string& out, bool upper, const ISystemText& sys) {
+    auto map = [&](std::u16string& t) { upper ? sys.UpperInPlace(t) : sys.LowerInPlace(t); };
+    // The mapping is one unit to one unit, so a long text maps each distinct
+    // unit once through the system and looks the rest up. Surrogates are left
+    // to the system in their runs, in case it maps pairs as pairs.
+    constexpr size_t kUnits = 0x10000;
+    if (out.size() < 4 * kUnits) {
+        map(out);
+        return;
+    }
+    auto isSurrogate = [](char16_t c) { return c >= 0xD800 && c <= 0xDFFF; };
+    std::u16string table(kUnits, u' ');
+    for (size_t c = 0; c < kUnits; ++c)
+        if (!isSurrogate(static_cast<char16_t>(c))) table[c] = static_cast<char16_t>(c);
+    map(table);
+    std::u16string run;
+    for (size_t i = 0; i < out.size();) {
+        if (!isSurrogate(out[i])) {
+            out[i] = table[out[i]];
+            ++i;
+            continue;
+        }
+        size_t end = i;
+        while (end < out.size() && isSurrogate(out[end])) ++end;
+        run.assign(out, i, end - i);
+        map(run);
+        out.replace(i, end - i, run);
+        i = end;
+    }
+}
 
 // ---- Sorting -----------------------------------------------------------------
 //
@@ -96,6 +194,17 @@ std::uint64_t KeyAt(std::u16string_view text, size_t at) {
     return key;
 }
 
+// Lines are visited in sorted order, all over the text: asking for the next
+// ones early overlaps the cache misses that dominate re-keying and writing.
+constexpr size_t kPrefetchAhead = 16;
+inline void Prefetch(const void* p) {
+#if defined(__GNUC__)
+    __builtin_prefetch(p);
+#else
+    (void)p;
+#endif
+}
+
 void SortEntries(std::vector<SortEntry>& entries, std::u16string_view text) {
     if (entries.size() < 2) return;
     struct Frame {
@@ -114,6 +223,8 @@ void SortEntries(std::vector<SortEntry>& entries, std::u16string_view text) {
             if (f.depth > 0) {
                 const std::uint64_t key0 = KeyAt(text, first->pos + f.depth);
                 for (SortEntry* e = first; e != last; ++e) {
+                    if (last - e > static_cast<std::ptrdiff_t>(kPrefetchAhead))
+                        Prefetch(text.data() + e[kPrefetchAhead].pos + f.depth);
                     std::uint64_t key = KeyAt(text, e->pos + f.depth);
                     e->SetKey(key);
                     allEqual = allEqual && key == key0;
@@ -163,9 +274,12 @@ size_t LineEnd(std::u16string_view text, size_t pos) {
 std::u16string SortLines(std::u16string_view text, bool descending) {
     if (text.size() >= UINT32_MAX) throw std::length_error("text too long to sort");
     // Empty lines are all alike and sort first: count them instead of storing them.
-    size_t empties = 0;
+    // Reserved exactly: growing would hold two arrays at once.
+    size_t nonEmpty = 0;
+    ForEachLine(text, [&](std::u16string_view line) { nonEmpty += !line.empty(); });
     std::vector<SortEntry> entries;
-    entries.reserve(CountLines(text));
+    entries.reserve(nonEmpty);
+    size_t empties = 0;
     ForEachLine(text, [&](std::u16string_view line) {
         if (line.empty()) {
             ++empties;
@@ -187,12 +301,19 @@ std::u16string SortLines(std::u16string_view text, bool descending) {
         out += text.substr(e.pos, LineEnd(text, e.pos) - e.pos);
         out += kCrLf;
     };
+    const size_t n = entries.size();
     if (descending) {
-        for (auto e = entries.rbegin(); e != entries.rend(); ++e) writeEntry(*e);
+        for (size_t i = n; i-- > 0;) {
+            if (i >= kPrefetchAhead) Prefetch(text.data() + entries[i - kPrefetchAhead].pos);
+            writeEntry(entries[i]);
+        }
         writeEmpties();
     } else {
         writeEmpties();
-        for (const auto& e : entries) writeEntry(e);
+        for (size_t i = 0; i < n; ++i) {
+            if (i + kPrefetchAhead < n) Prefetch(text.data() + entries[i + kPrefetchAhead].pos);
+            writeEntry(entries[i]);
+        }
     }
     return out;
 }
@@ -222,69 +343,25 @@ int DescCompare(const std::vector<std::u16string>& list, int index1, int index2)
 std::u16string SortLinesAscending(std::u16string_view text) { return SortLines(text, false); }
 std::u16string SortLinesDescending(std::u16string_view text) { return SortLines(text, true); }
 
-std::u16string DeleteEmptyLines(std::u16string_view text) {
-    LineRebuilder out(text);
-    ForEachLine(text, [&](std::u16string_view line) {
-        if (line.empty()) out.Drop(line);
-    });
-    return out.Finish();
-}
+std::u16string DeleteEmptyLines(std::u16string_view text) { return RebuildCopy(text, kDeleteEmpty); }
+std::u16string DeleteEmptyLines(std::u16string&& text) { return RebuildInPlace(std::move(text), kDeleteEmpty); }
 
-std::u16string TrimLines(std::u16string_view text) {
-    LineRebuilder out(text);
-    ForEachLine(text, [&](std::u16string_view line) {
-        size_t begin = 0, end = line.size();
-        while (begin < end && line[begin] <= 0x20) ++begin;
-        while (end > begin && line[end - 1] <= 0x20) --end;
-        if (begin != 0 || end != line.size()) out.Replace(line, line.substr(begin, end - begin));
-    });
-    return out.Finish();
-}
+std::u16string TrimLines(std::u16string_view text) { return RebuildCopy(text, kTrim); }
+std::u16string TrimLines(std::u16string&& text) { return RebuildInPlace(std::move(text), kTrim); }
 
 std::u16string DeleteConsecutiveDuplicates(std::u16string_view text) {
-    LineRebuilder out(text);
-    std::u16string_view lastKept;
-    bool first = true;
-    ForEachLine(text, [&](std::u16string_view line) {
-        if (!first && SameLine(line, lastKept)) {
-            out.Drop(line);
-        } else {
-            lastKept = line;
-            first = false;
-        }
-    });
-    return out.Finish();
+    return RebuildCopy(text, kDeleteDuplicates);
+}
+std::u16string DeleteConsecutiveDuplicates(std::u16string&& text) {
+    return RebuildInPlace(std::move(text), kDeleteDuplicates);
 }
 
 std::u16string MapCase(std::u16string_view text, bool upper, const ISystemText& sys) {
-    auto map = [&](std::u16string& t) { upper ? sys.UpperInPlace(t) : sys.LowerInPlace(t); };
     std::u16string out(text);
-    // The mapping is one unit to one unit, so a long text maps each distinct
-    // unit once through the system and looks the rest up. Surrogates are left
-    // to the system in their runs, in case it maps pairs as pairs.
-    constexpr size_t kUnits = 0x10000;
-    if (out.size() < 4 * kUnits) {
-        map(out);
-        return out;
-    }
-    auto isSurrogate = [](char16_t c) { return c >= 0xD800 && c <= 0xDFFF; };
-    std::u16string table(kUnits, u' ');
-    for (size_t c = 0; c < kUnits; ++c)
-        if (!isSurrogate(static_cast<char16_t>(c))) table[c] = static_cast<char16_t>(c);
-    map(table);
-    std::u16string run;
-    for (size_t i = 0; i < out.size();) {
-        if (!isSurrogate(out[i])) {
-            out[i] = table[out[i]];
-            ++i;
-            continue;
-        }
-        size_t end = i;
-        while (end < out.size() && isSurrogate(out[end])) ++end;
-        run.assign(out, i, end - i);
-        map(run);
-        out.replace(i, end - i, run);
-        i = end;
-    }
+    MapCaseInPlace(out, upper, sys);
     return out;
+}
+std::u16string MapCase(std::u16string&& text, bool upper, const ISystemText& sys) {
+    MapCaseInPlace(text, upper, sys);
+    return std::move(text);
 }

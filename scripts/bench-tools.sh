@@ -58,22 +58,26 @@ declare -A tool_cmd=(
 )
 declare -A tool_reps=([transpose]=1)  # awk takes minutes
 
-field() { sed -n "s/.*$1=\([0-9.-]*\).*/\1/p" <<<"$2"; }
+field() { sed -n "s/.* $1=\([0-9.-]*\).*/\1/p" <<<"$2"; }
 
 # This machine may charge a lot for each fresh 4 KiB page (a virtual machine's
-# page faults): every operation that returns a new text pays it for its result,
+# page faults): an operation that returns a new text pays it for its result,
 # while the tools stream through small buffers. So the table is run twice: with
 # the default pages, and with glibc's transparent huge pages for both sides.
-# copy_ms is the floor: copying the text once into fresh memory.
+# ours_ms is the form the main window uses (in place on the memo's fresh text
+# where there is one); copying_ms the form that leaves its input alone; fresh_ms
+# the floor of any copying form: one copy of the text into fresh memory.
+# heap_x / rss_x: peak memory of ours_ms's form as a multiple of the text.
 table() {
-    printf '%-13s %9s %9s %7s %8s %7s %7s  %s\n' operation ours_ms tool_ms ratio copy_ms heap_x rss_x tool
+    printf '%-13s %8s %10s %9s %6s %8s %6s %6s  %s\n' \
+        operation ours_ms copying_ms tool_ms ratio fresh_ms heap_x rss_x tool
     local op ours ours_ms tool_ms
     for op in "${ops[@]}"; do
         ours=$("$TOOL" run "$op" "$HIST" "$REPS")
         ours_ms=$(field median_ms "$ours")
         tool_ms=$(time_tool "${tool_cmd[$op]}" "${tool_reps[$op]:-$REPS}")
-        printf '%-13s %9s %9s %7s %8s %7s %7s  %s\n' "$op" "$ours_ms" "$tool_ms" \
-            "$(awk -v a="$ours_ms" -v b="$tool_ms" 'BEGIN { printf "%.3f", a / b }')" \
+        printf '%-13s %8s %10s %9s %6s %8s %6s %6s  %s\n' "$op" "$ours_ms" "$(field copying_ms "$ours")" \
+            "$tool_ms" "$(awk -v a="$ours_ms" -v b="$tool_ms" 'BEGIN { printf "%.3f", a / b }')" \
             "$(field copy_ms "$ours")" "$(field heap_peak_x "$ours")" "$(field rss_peak_x "$ours")" \
             "${tool_cmd[$op]%%\'*}"
     done

@@ -2,7 +2,9 @@
 //   generate FILE [LINES]   writes the benchmark history as UTF-8 with LF breaks
 //   run OP FILE REPS        loads FILE as the history (UTF-16, CR LF; not timed),
 //                           runs the operation's core REPS times and prints its
-//                           median time and its peak memory relative to the text
+//                           median time and its peak memory relative to the text;
+//                           median_ms is the form the main window uses (in place
+//                           where there is one), copying_ms the copying form
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -103,46 +105,78 @@ int Generate(const char* path, std::size_t lines) {
     return out ? 0 : 1;
 }
 
-int Run(const std::string& op, const char* path, int reps) {
-    const ISystemText& sys = SystemText();
-    const std::map<std::string, std::function<std::u16string(std::u16string_view)>> ops = {
-        {"sort-asc", SortLinesAscending},
-        {"sort-desc", SortLinesDescending},
-        {"delete-empty", DeleteEmptyLines},
-        {"trim", TrimLines},
-        {"dedup", DeleteConsecutiveDuplicates},
-        {"upper", [&](std::u16string_view t) { return MapCase(t, true, sys); }},
-        {"lower", [&](std::u16string_view t) { return MapCase(t, false, sys); }},
-        {"transpose", TransposeTable},
-    };
-    auto found = ops.find(op);
-    if (found == ops.end()) {
-        std::fprintf(stderr, "unknown operation %s\n", op.c_str());
-        return 2;
-    }
-    const long rssStartKb = StatusKb("VmRSS:");
-    const std::u16string text = LoadHistory(path);
-    const double textBytes = static_cast<double>(text.size() * sizeof(char16_t));
+struct Operation {
+    std::function<std::u16string(std::u16string_view)> copying;
+    // The form the main window uses on a memo's fresh text, when there is one.
+    std::function<std::u16string(std::u16string&&)> inPlace;
+};
 
-    std::vector<double> ms;
-    double heapRatio = 0, rssRatio = -1;
+struct Timing {
+    double medianMs = 0, minMs = 0, heapRatio = 0, rssRatio = -1;
     std::size_t outUnits = 0;
+};
+
+// Times reps runs of op; each gets its own copy of the text (not timed).
+template <class Op>
+Timing Measure(const std::u16string& text, int reps, long rssStartKb, Op op) {
+    const double textBytes = static_cast<double>(text.size() * sizeof(char16_t));
+    Timing t;
+    std::vector<double> ms;
     for (int i = 0; i < reps; ++i) {
+        std::u16string input = text;
         const std::size_t liveBefore = gLive.load();
         gPeak = liveBefore;
         const bool rssReset = i == 0 && ResetPeakRss();
         auto t0 = std::chrono::steady_clock::now();
-        std::u16string result = found->second(text);
+        std::u16string result = op(std::move(input));
         auto t1 = std::chrono::steady_clock::now();
         ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
         if (i == 0) {
-            // The text itself plus everything the operation held at its peak.
-            heapRatio = (textBytes + static_cast<double>(gPeak - liveBefore)) / textBytes;
-            if (rssReset) rssRatio = static_cast<double>(StatusKb("VmHWM:") - rssStartKb) * 1024 / textBytes;
-            outUnits = result.size();
+            // The input text plus everything the operation held at its peak.
+            t.heapRatio = (textBytes + static_cast<double>(gPeak - liveBefore)) / textBytes;
+            // Resident: the text is there twice here (the source and the input).
+            if (rssReset)
+                t.rssRatio = static_cast<double>(StatusKb("VmHWM:") - rssStartKb) * 1024 / textBytes - 1;
+            t.outUnits = result.size();
         }
     }
-    // The floor for any operation that returns a new text: copying the text
+    std::sort(ms.begin(), ms.end());
+    t.medianMs = ms[ms.size() / 2];
+    t.minMs = ms.front();
+    return t;
+}
+
+int Run(const std::string& name, const char* path, int reps) {
+    const ISystemText& sys = SystemText();
+    const std::map<std::string, Operation> ops = {
+        {"sort-asc", {SortLinesAscending, nullptr}},
+        {"sort-desc", {SortLinesDescending, nullptr}},
+        {"delete-empty", {[](std::u16string_view t) { return DeleteEmptyLines(t); },
+                          [](std::u16string&& t) { return DeleteEmptyLines(std::move(t)); }}},
+        {"trim", {[](std::u16string_view t) { return TrimLines(t); },
+                  [](std::u16string&& t) { return TrimLines(std::move(t)); }}},
+        {"dedup", {[](std::u16string_view t) { return DeleteConsecutiveDuplicates(t); },
+                   [](std::u16string&& t) { return DeleteConsecutiveDuplicates(std::move(t)); }}},
+        {"upper", {[&](std::u16string_view t) { return MapCase(t, true, sys); },
+                   [&](std::u16string&& t) { return MapCase(std::move(t), true, sys); }}},
+        {"lower", {[&](std::u16string_view t) { return MapCase(t, false, sys); },
+                   [&](std::u16string&& t) { return MapCase(std::move(t), false, sys); }}},
+        {"transpose", {TransposeTable, nullptr}},
+    };
+    auto found = ops.find(name);
+    if (found == ops.end()) {
+        std::fprintf(stderr, "unknown operation %s\n", name.c_str());
+        return 2;
+    }
+    const Operation& op = found->second;
+    const long rssStartKb = StatusKb("VmRSS:");
+    const std::u16string text = LoadHistory(path);
+
+    const Timing copying =
+        Measure(text, reps, rssStartKb, [&](std::u16string&& t) { return op.copying(std::u16string_view(t)); });
+    const Timing used = op.inPlace ? Measure(text, reps, rssStartKb, op.inPlace) : copying;
+
+    // The floor for an operation that returns a new text: copying the text
     // into fresh memory, whose page faults dominate on some virtual machines.
     std::vector<double> copyMs;
     for (int i = 0; i < reps; ++i) {
@@ -151,12 +185,11 @@ int Run(const std::string& op, const char* path, int reps) {
         auto t1 = std::chrono::steady_clock::now();
         copyMs.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
     }
-    std::sort(ms.begin(), ms.end());
     std::sort(copyMs.begin(), copyMs.end());
-    std::printf("op=%s median_ms=%.1f min_ms=%.1f copy_ms=%.1f units=%zu out_units=%zu heap_peak_x=%.2f "
-                "rss_peak_x=%.2f\n",
-                op.c_str(), ms[ms.size() / 2], ms.front(), copyMs[copyMs.size() / 2], text.size(), outUnits,
-                heapRatio, rssRatio);
+    std::printf("op=%s median_ms=%.1f min_ms=%.1f copying_ms=%.1f copy_ms=%.1f units=%zu out_units=%zu "
+                "heap_peak_x=%.2f rss_peak_x=%.2f copying_heap_peak_x=%.2f\n",
+                name.c_str(), used.medianMs, used.minMs, copying.medianMs, copyMs[copyMs.size() / 2],
+                text.size(), used.outUnits, used.heapRatio, used.rssRatio, copying.heapRatio);
     return 0;
 }
 

@@ -37,9 +37,13 @@ struct TextCase {
     std::u16string before, after;
 };
 
-void ExpectAll(const std::function<std::u16string(std::u16string_view)>& op,
+// Checks the copying form and the in-place form of an operation.
+void ExpectAll(std::u16string (*copying)(std::u16string_view), std::u16string (*inPlace)(std::u16string&&),
                std::initializer_list<TextCase> cases) {
-    for (const auto& c : cases) EXPECT_EQ(Show(op(c.before)), Show(c.after)) << "from " << Show(c.before);
+    for (const auto& c : cases) {
+        EXPECT_EQ(Show(copying(c.before)), Show(c.after)) << "from " << Show(c.before);
+        EXPECT_EQ(Show(inPlace(std::u16string(c.before))), Show(c.after)) << "in place, from " << Show(c.before);
+    }
 }
 
 TEST(LineCompare, OrdinalOnUnsignedCodeUnits) {
@@ -136,7 +140,7 @@ TEST(LineOps, SortAgreesWithTheComparisonOnTrickyLines) {
 }
 
 TEST(LineOps, DeleteEmptyLinesKeepsBlankLines) {
-    ExpectAll(DeleteEmptyLines, {
+    ExpectAll(DeleteEmptyLines, DeleteEmptyLines, {
         {Hist({u"a", u"", u"   ", u"b"}), Hist({u"a", u"   ", u"b"})},
         {Hist({u"", u""}), u""},
         {u"\r\n", u""},
@@ -150,7 +154,7 @@ TEST(LineOps, DeleteEmptyLinesKeepsBlankLines) {
 }
 
 TEST(LineOps, TrimRemovesControlsAndSpacesAtBothEnds) {
-    ExpectAll(TrimLines, {
+    ExpectAll(TrimLines, TrimLines, {
         {Hist({u" a b\t"}), Hist({u"a b"})},
         {Hist({u"\u3000a\u3000"}), Hist({u"\u3000a\u3000"})},
         {Hist({u"\u00A0a\u007F"}), Hist({u"\u00A0a\u007F"})},
@@ -164,7 +168,7 @@ TEST(LineOps, TrimRemovesControlsAndSpacesAtBothEnds) {
 }
 
 TEST(LineOps, DeleteDuplicatesShrinksOnlyAdjacentRuns) {
-    ExpectAll(DeleteConsecutiveDuplicates, {
+    ExpectAll(DeleteConsecutiveDuplicates, DeleteConsecutiveDuplicates, {
         {Hist({u"a", u"a", u"b", u"a", u"a"}), Hist({u"a", u"b", u"a"})},
         {Hist({u"A", u"a"}), Hist({u"A", u"a"})},
         {Hist({u"a", u"a "}), Hist({u"a", u"a "})},
@@ -191,6 +195,7 @@ TEST(LineOps, CaseMappingCoversEveryScriptWithCase) {
         SCOPED_TRACE(Show(c.before));
         EXPECT_EQ(Show(MapCase(c.before, true, sys)), Show(c.upper));
         EXPECT_EQ(Show(MapCase(c.before, false, sys)), Show(c.lower));
+        EXPECT_EQ(Show(MapCase(std::u16string(c.before), true, sys)), Show(c.upper));
     }
 }
 
@@ -251,6 +256,7 @@ TEST(LineOps, CaseMappingOfALongTextEqualsOneSystemCall) {
             std::u16string expected = text;
             upper ? sys->UpperInPlace(expected) : sys->LowerInPlace(expected);
             EXPECT_TRUE(MapCase(text, upper, *sys) == expected) << (upper ? "upper" : "lower");
+            EXPECT_TRUE(MapCase(std::u16string(text), upper, *sys) == expected) << (upper ? "upper" : "lower");
         }
     }
 }
@@ -267,11 +273,15 @@ TEST(LineOps, A5000UnitLineSurvivesEveryOperation) {
         std::function<std::u16string(std::u16string_view)> run;
         std::u16string expected;
     } const ops[] = {
-        {"asc", SortLinesAscending, line},
-        {"desc", SortLinesDescending, line},
-        {"delete empty", DeleteEmptyLines, line},
-        {"trim", TrimLines, line},
-        {"duplicates", DeleteConsecutiveDuplicates, line},
+        {"asc", [](std::u16string_view t) { return SortLinesAscending(t); }, line},
+        {"desc", [](std::u16string_view t) { return SortLinesDescending(t); }, line},
+        {"delete empty", [](std::u16string_view t) { return DeleteEmptyLines(t); }, line},
+        {"delete empty in place", [](std::u16string_view t) { return DeleteEmptyLines(std::u16string(t)); }, line},
+        {"trim", [](std::u16string_view t) { return TrimLines(t); }, line},
+        {"trim in place", [](std::u16string_view t) { return TrimLines(std::u16string(t)); }, line},
+        {"duplicates", [](std::u16string_view t) { return DeleteConsecutiveDuplicates(t); }, line},
+        {"duplicates in place",
+         [](std::u16string_view t) { return DeleteConsecutiveDuplicates(std::u16string(t)); }, line},
         {"upper", [](std::u16string_view t) { return MapCase(t, true, SystemText()); }, upperLine},
         {"lower", [](std::u16string_view t) { return MapCase(t, false, SystemText()); }, line},
     };
