@@ -21,10 +21,34 @@ std::wstring MakeFolder() {
     wchar_t temp[MAX_PATH];
     GetTempPathW(MAX_PATH, temp);
     static int counter = 0;
-    std::wstring folder = std::wstring(temp) + L"morunami-e2e-" + std::to_wstring(GetCurrentProcessId()) +
-                          L"-" + std::to_wstring(++counter);
-    CreateDirectoryW(folder.c_str(), nullptr);
-    return folder;
+    // Wine gives the driver the same process id run after run: a folder that
+    // already exists is an earlier run's, with its settings file still in it.
+    for (;;) {
+        std::wstring folder = std::wstring(temp) + L"morunami-e2e-" + std::to_wstring(GetCurrentProcessId()) +
+                              L"-" + std::to_wstring(++counter);
+        if (CreateDirectoryW(folder.c_str(), nullptr)) return folder;
+        if (GetLastError() != ERROR_ALREADY_EXISTS) throw std::runtime_error("create the program's folder");
+    }
+}
+
+// Removes a folder and what is in it, read-only files included.
+void RemoveFolder(const std::wstring& folder) {
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &data);
+    if (find != INVALID_HANDLE_VALUE) {
+        do {
+            std::wstring name = data.cFileName;
+            if (name == L"." || name == L"..") continue;
+            std::wstring path = folder + L"\\" + name;
+            SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+            if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                RemoveFolder(path);
+            else
+                DeleteFileW(path.c_str());
+        } while (FindNextFileW(find, &data));
+        FindClose(find);
+    }
+    RemoveDirectoryW(folder.c_str());
 }
 
 struct FindTop {
@@ -68,6 +92,8 @@ MorunamiProcess::MorunamiProcess(const Options& options) {
     if (!options.waitVisible) return;
     WaitFor([&] { return FindMain() != nullptr && IsWindowVisible(main_); }, 20000);
     if (!main_) throw std::runtime_error("Morunami window not found");
+    // Visible comes before the first layout.
+    Sync();
 }
 
 HWND MorunamiProcess::FindMain() {
@@ -94,6 +120,7 @@ MorunamiProcess::~MorunamiProcess() {
         CloseHandle(pi_.hProcess);
         CloseHandle(pi_.hThread);
     }
+    RemoveFolder(folder_);
 }
 
 namespace {
@@ -145,6 +172,11 @@ std::vector<std::wstring> MorunamiProcess::ListItems(int id) const {
 void MorunamiProcess::Command(int commandId) const {
     DWORD_PTR result = 0;
     SendMessageTimeoutW(main_, WM_COMMAND, MAKEWPARAM(commandId, 0), 0, SMTO_NORMAL, 10000, &result);
+}
+
+void MorunamiProcess::Sync() const {
+    DWORD_PTR result = 0;
+    SendMessageTimeoutW(main_, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &result);
 }
 
 HWND MorunamiProcess::FindMessageBox() const {

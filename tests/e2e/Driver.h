@@ -38,6 +38,9 @@ public:
     void SetText(int id, const std::wstring& text) const;
     std::vector<std::wstring> ListItems(int id) const;
     void Command(int commandId) const;  // as a toolbar button sends it; waits until handled
+    // Returns once the program's thread is back in a message loop, so that
+    // whatever it was doing (showing and laying out the window) has ended.
+    void Sync() const;
     // A message box of the program captioned "Morunami", or nullptr.
     HWND FindMessageBox() const;
     static std::wstring MessageBoxText(HWND box);
