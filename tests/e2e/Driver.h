@@ -12,6 +12,11 @@
 // Path of the Morunami.exe under test (from the command line).
 extern std::wstring g_morunamiExe;
 
+// The driver started with this argument is a viewer program of its own that
+// joins the chain, signals the named event and runs until it is killed.
+inline constexpr char kChainViewerChildArg[] = "--chain-viewer-child";
+inline constexpr wchar_t kChainViewerReadyEvent[] = L"MorunamiE2EChainViewerReady";
+
 // Polls a condition until it holds or the deadline passes.
 bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 5000);
 
