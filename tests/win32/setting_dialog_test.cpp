@@ -307,10 +307,16 @@ TEST(Win32SettingDialog, WhileShownTheOwnerIsDisabledAndItsMessagesStillRun) {
     DialogFixture f;
     bool ownerEnabled = true, dialogVisible = false;
     HWND focused = nullptr;
+    std::vector<COLORREF> background;
     f.owner.onTimer = [&] {
         ownerEnabled = IsWindowEnabled(f.owner.hwnd);
         dialogVisible = IsWindowVisible(f.window);
         focused = GetFocus();
+        // Button face all over, inside the group box as well.
+        RedrawWindow(f.window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        HDC dc = GetDC(f.window);
+        for (POINT at : {POINT{4, 140}, POINT{100, 55}, POINT{300, 100}}) background.push_back(GetPixel(dc, at.x, at.y));
+        ReleaseDC(f.window, dc);
         // A click sent from elsewhere (another thread's way) also ends the loop.
         SendMessageW(f.Item(kIdBtnOk), BM_CLICK, 0, 0);
     };
@@ -319,6 +325,7 @@ TEST(Win32SettingDialog, WhileShownTheOwnerIsDisabledAndItsMessagesStillRun) {
     EXPECT_FALSE(ownerEnabled);
     EXPECT_TRUE(dialogVisible);
     EXPECT_EQ(focused, f.Item(kIdEdtClip));
+    EXPECT_EQ(background, std::vector<COLORREF>(3, GetSysColor(COLOR_BTNFACE)));
     EXPECT_TRUE(IsWindowEnabled(f.owner.hwnd));
 
     // Shown again, it starts anew.
