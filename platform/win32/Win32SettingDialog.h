@@ -1,0 +1,55 @@
+#pragma once
+// The font settings dialog over user32 and comdlg32: a window built in code
+// around TfrmSetting, shown modally over the main window, and the system's
+// font dialog behind its two edit boxes.
+#include <windows.h>
+
+#include <cstdint>
+#include <memory>
+
+#include "platform/Application.h"
+#include "platform/Font.h"
+#include "ui/UFrmSetting.h"
+
+class Win32SettingDialogFactory final : public ISettingDialogFactory {
+public:
+    // Exceptions inside the dialog's handlers go to app's default error
+    // report; sizes are scaled from 96 dots per inch to the screen's.
+    Win32SettingDialogFactory(HWND owner, IApplication& app, const IScreenDpi& screen)
+        : owner_(owner), app_(app), screen_(screen) {}
+    Win32SettingDialogFactory(const Win32SettingDialogFactory&) = delete;
+    Win32SettingDialogFactory& operator=(const Win32SettingDialogFactory&) = delete;
+
+    // For an owner that exists only after the factory.
+    void SetOwner(HWND owner) { owner_ = owner; }
+
+    // A new, hidden dialog; destroying it destroys its window.
+    std::unique_ptr<ISettingDialog> CreateSettingDialog() override;
+
+private:
+    HWND owner_;
+    IApplication& app_;
+    const IScreenDpi& screen_;
+};
+
+// ChooseFontW: screen fonts with the effects group, no Apply button, no size
+// limit, opened with the font selected.
+class Win32FontDialog final : public IFontDialog {
+public:
+    explicit Win32FontDialog(HWND owner = nullptr) : owner_(owner) {}
+    void SetOwner(HWND owner) { owner_ = owner; }
+    bool Execute(TFontDesc& font) override;
+
+private:
+    HWND owner_;
+};
+
+// A colour as the system draws it: system colours (top byte 0xFF) resolved.
+COLORREF FontColorToRgb(std::int32_t color);
+LOGFONTW LogFontOf(const TFontDesc& font);
+// What the font dialog's OK makes of the font it started from: face, height
+// and style as chosen; the colour only when the user changed the colour
+// choice; the character set only when the user changed the script choice or
+// chose another face (letter case aside).
+TFontDesc FontFromChoice(const TFontDesc& start, const LOGFONTW& chosen, COLORREF chosenColor,
+                         bool colorChanged, bool scriptChanged);
