@@ -21,14 +21,6 @@ constexpr int kClientHeight = 522;
 constexpr int kPnlTopHeight = 159;
 constexpr int kLstClipModeWidth = 124;
 
-// Until the settings dialog exists.
-class PendingSettingDialogFactory final : public ISettingDialogFactory {
-public:
-    std::unique_ptr<ISettingDialog> CreateSettingDialog() override {
-        throw Exception(u"設定ダイアログはまだありません");
-    }
-};
-
 // A copy of a 32-bit strip enlarged by a whole factor, nearest neighbour.
 HBITMAP ScaleStrip(HBITMAP strip, int factor) {
     BITMAP info{};
@@ -116,9 +108,9 @@ void MainWindow::CreateControls() {
     // The toolbars keep their own font whatever the window's becomes.
     toolbarFontHandle_ = FontHandle(windowFont_);
 
-    dialogs_ = std::make_unique<PendingSettingDialogFactory>();
+    dialogs_.SetOwner(window_);
     form_ = std::make_unique<TFrmMain>(
-        TFrmMainServices{app_, access_, chain_, SystemText(), files_, screen_, *dialogs_},
+        TFrmMainServices{app_, access_, chain_, SystemText(), files_, screen_, dialogs_},
         TFrmMainControls{*this, memClipText_, lstClipMode_, memRireki_, timEvent_});
     for (TAction* action : form_->Actions())
         action->OnChange = [this](TAction& a) { OnActionChanged(a); };

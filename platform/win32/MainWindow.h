@@ -9,6 +9,7 @@
 #include "platform/win32/Win32Controls.h"
 #include "platform/win32/Win32FileSystem.h"
 #include "platform/win32/Win32Font.h"
+#include "platform/win32/Win32SettingDialog.h"
 #include "platform/win32/Win32Splitter.h"
 #include "platform/win32/Win32Toolbar.h"
 #include "ui/UFrmMain.h"
@@ -66,7 +67,7 @@ private:
     Win32ViewerChain chain_;
     Win32FileSystem files_;
     Win32ScreenDpi screen_;
-    std::unique_ptr<ISettingDialogFactory> dialogs_;
+    Win32SettingDialogFactory dialogs_{nullptr, app_, screen_};
     TClipboardAccess access_{clipboard_};
     Win32Memo memClipText_;
     Win32Memo memRireki_;
