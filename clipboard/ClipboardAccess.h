@@ -29,6 +29,7 @@ public:
     // notices can arrive late, after the write's own snapshot has ended; the
     // sequence number tells our own content from another program's.
     bool HoldsOwnWrite();
+    std::uint32_t SequenceNumber() { return system_.SequenceNumber(); }
 
     // Whether the program that wrote the clipboard marked its content as not
     // for monitors (password managers do): "ExcludeClipboardContentFromMonitor-

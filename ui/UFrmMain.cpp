@@ -97,8 +97,19 @@ void TFrmMain::FormDestroy() {
 // ---- Viewer chain ----------------------------------------------------------
 
 void TFrmMain::WMDrawClipboard() {
+    noticedSequence_ = services_.Clipboard.SequenceNumber();
     if (!timEvent.Enabled()) timEvent.SetEnabled(true);
     if (FNextViewer != 0) services_.Chain.Send(FNextViewer, kWmDrawClipboard, 0, 0);
+}
+
+void TFrmMain::WMClipboardUpdate() {
+    TClipboardAccess& clipboard = services_.Clipboard;
+    std::uint32_t sequence = clipboard.SequenceNumber();
+    if (sequence == 0 || sequence == noticedSequence_ || sequence == snapshotSequence_ ||
+        clipboard.HoldsOwnWrite())
+        return;
+    noticedSequence_ = sequence;
+    if (!timEvent.Enabled()) timEvent.SetEnabled(true);
 }
 
 std::intptr_t TFrmMain::WMChangeCBChain(WindowHandle removed, WindowHandle next) {
@@ -129,6 +140,7 @@ void TFrmMain::timEventTimer() {
 
     ListClipFormats();
     TClipboardAccess& clipboard = services_.Clipboard;
+    const std::uint32_t sequence = clipboard.SequenceNumber();
     try {
         if (clipboard.HoldsPrivateContent()) {
             // Listed by name only. Writing it back would also strip the marker
@@ -146,14 +158,18 @@ void TFrmMain::timEventTimer() {
             if (!text.empty()) {
                 // The clipboard may still hold our own write when its notice
                 // comes late; it is neither recorded nor written back again.
-                bool own = FSelfCopy || clipboard.HoldsOwnWrite();
-                if (!own && actTextRec.Checked()) TMemoLines(MemRireki).Append(text);
-                if (actPlanText.Checked() && !clipboard.HoldsOwnWrite()) {
+                // A second notice of content already handled is not news.
+                bool ownWrite = clipboard.HoldsOwnWrite();
+                bool handled = sequence != 0 && sequence == snapshotSequence_;
+                if (!FSelfCopy && !ownWrite && !handled && actTextRec.Checked())
+                    TMemoLines(MemRireki).Append(text);
+                if (actPlanText.Checked() && !ownWrite && !handled) {
                     FSelfCopy = true;
                     clipboard.WriteClipboardText(text);
                 }
             }
         }
+        snapshotSequence_ = sequence;
     } catch (...) {
         MemClipText.SetText(u"");
         LstClipMode.Clear();

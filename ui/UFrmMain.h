@@ -107,6 +107,10 @@ public:
 
     // Viewer chain.
     void WMDrawClipboard();
+    // The system's clipboard listener notice. It brings a snapshot only for a
+    // change the chain did not tell us about: a viewer ahead of us that died
+    // without leaving the chain cuts the chain off behind it.
+    void WMClipboardUpdate();
     std::intptr_t WMChangeCBChain(WindowHandle removed, WindowHandle next);
 
     // Snapshot.
@@ -176,4 +180,8 @@ private:
     static void SelectAllOnCtrlA(IMemo& memo, std::uint16_t key, bool ctrl);
 
     TFrmMainServices services_;
+    // Clipboard sequence numbers: of the last change notice, and of the
+    // content the last complete snapshot handled (it is never recorded twice).
+    std::uint32_t noticedSequence_ = 0;
+    std::uint32_t snapshotSequence_ = 0;
 };

@@ -313,6 +313,9 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             RunGuarded(app_, [&] { form_->WMDrawClipboard(); });
             return r;
         }
+        case WM_CLIPBOARDUPDATE:
+            RunGuarded(app_, [&] { form_->WMClipboardUpdate(); });
+            return 0;
         case WM_CHANGECBCHAIN: {
             LRESULT r = 0;
             RunGuarded(app_, [&] {

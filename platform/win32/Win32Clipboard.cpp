@@ -120,10 +120,14 @@ void Win32Clipboard::FreeBlock(ClipHandle block) { GlobalFree(reinterpret_cast<H
 std::u16string Win32Clipboard::ErrorText(std::uint32_t code) { return SystemErrorText(code); }
 
 WindowHandle Win32ViewerChain::Join() {
+    // Also a clipboard listener: its notices do not depend on the other
+    // viewers passing them on.
+    AddClipboardFormatListener(window_);
     return reinterpret_cast<WindowHandle>(SetClipboardViewer(window_));
 }
 
 void Win32ViewerChain::Leave(WindowHandle next) {
+    RemoveClipboardFormatListener(window_);
     ChangeClipboardChain(window_, reinterpret_cast<HWND>(next));
 }
 
