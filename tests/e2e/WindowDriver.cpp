@@ -1,0 +1,296 @@
+#include "tests/e2e/WindowDriver.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "tests/e2e/Driver.h"
+
+namespace windriver {
+
+Box PlaceInParent(HWND w) {
+    RECT r{};
+    GetWindowRect(w, &r);
+    MapWindowPoints(nullptr, GetParent(w), reinterpret_cast<POINT*>(&r), 2);
+    return {r.left, r.top, r.right - r.left, r.bottom - r.top};
+}
+
+Box ClientBox(HWND w) {
+    RECT r{};
+    GetClientRect(w, &r);
+    return {0, 0, r.right, r.bottom};
+}
+
+std::wstring ClassOf(HWND w) {
+    wchar_t name[256] = {};
+    GetClassNameW(w, name, 256);
+    return name;
+}
+
+std::wstring WindowText(HWND w) {
+    DWORD_PTR length = 0;
+    if (!SendMessageTimeoutW(w, WM_GETTEXTLENGTH, 0, 0, SMTO_NORMAL, 5000, &length)) return {};
+    std::wstring text(length + 1, L'\0');
+    DWORD_PTR copied = 0;
+    SendMessageTimeoutW(w, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()), SMTO_NORMAL, 5000,
+                        &copied);
+    text.resize(std::min<size_t>(copied, length));
+    return text;
+}
+
+std::string Utf8(const std::wstring& text) {
+    const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
+                                         nullptr, nullptr);
+    std::string out(static_cast<size_t>(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), size, nullptr, nullptr);
+    return out;
+}
+
+// ---- Remote memory -----------------------------------------------------------
+
+RemoteBuffer::RemoteBuffer(HWND ofWindow, size_t size) : size_(size) {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(ofWindow, &pid);
+    process_ = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+    if (!process_) throw std::runtime_error("OpenProcess");
+    address_ = VirtualAllocEx(process_, nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+    if (!address_) throw std::runtime_error("VirtualAllocEx");
+}
+
+RemoteBuffer::~RemoteBuffer() {
+    if (address_) VirtualFreeEx(process_, address_, 0, MEM_RELEASE);
+    if (process_) CloseHandle(process_);
+}
+
+void RemoteBuffer::Read(void* data, size_t size) const {
+    SIZE_T read = 0;
+    if (size > size_ || !ReadProcessMemory(process_, address_, data, size, &read) || read != size)
+        throw std::runtime_error("ReadProcessMemory");
+}
+
+// ---- Toolbars ----------------------------------------------------------------
+
+std::vector<ToolButton> ToolbarButtons(HWND toolbar) {
+    std::vector<ToolButton> buttons;
+    RemoteBuffer remote(toolbar, 4096);
+    const auto count = SendMessageW(toolbar, TB_BUTTONCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) {
+        TBBUTTON b{};
+        if (!SendMessageW(toolbar, TB_GETBUTTON, i, remote.Address())) throw std::runtime_error("TB_GETBUTTON");
+        remote.Read(&b, sizeof b);
+        ToolButton button{};
+        button.separator = (b.fsStyle & BTNS_SEP) != 0;
+        button.command = b.idCommand;
+        button.image = b.iBitmap;
+        button.state = b.fsState;
+        button.style = b.fsStyle;
+        if (!button.separator) {
+            LRESULT length = SendMessageW(toolbar, TB_GETBUTTONTEXTW, b.idCommand, remote.Address());
+            button.hasText = length > 0;
+            if (button.hasText) {
+                std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+                remote.Read(text.data(), text.size() * sizeof(wchar_t));
+                text.resize(static_cast<size_t>(length));
+                button.text = text;
+            }
+        }
+        SendMessageW(toolbar, TB_GETITEMRECT, i, remote.Address());
+        remote.Read(&button.rect, sizeof button.rect);
+        buttons.push_back(button);
+    }
+    return buttons;
+}
+
+ToolButton FindButton(HWND toolbar, int command) {
+    for (const ToolButton& b : ToolbarButtons(toolbar))
+        if (!b.separator && b.command == command) return b;
+    ToolButton none{};
+    none.command = -1;
+    return none;
+}
+
+// ---- Input -------------------------------------------------------------------
+
+POINT ScreenPoint(HWND w, int clientX, int clientY) {
+    POINT p{clientX, clientY};
+    ClientToScreen(w, &p);
+    return p;
+}
+
+POINT Center(HWND w, const RECT& client) {
+    return ScreenPoint(w, (client.left + client.right) / 2, (client.top + client.bottom) / 2);
+}
+
+POINT Center(HWND w) {
+    RECT r{};
+    GetClientRect(w, &r);
+    return Center(w, r);
+}
+
+POINT ClampToScreen(POINT p) {
+    const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+    return {std::clamp<LONG>(p.x, 0, width - 1), std::clamp<LONG>(p.y, 0, height - 1)};
+}
+
+bool MoveMouse(POINT screen) {
+    screen = ClampToScreen(screen);
+    // Absolute input is in 1/65536 of the screen; rounded up so that the
+    // system's scaling back lands on the wanted pixel.
+    const long long width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+    INPUT in{};
+    in.type = INPUT_MOUSE;
+    in.mi.dx = static_cast<LONG>((screen.x * 65536LL + width - 1) / width);
+    in.mi.dy = static_cast<LONG>((screen.y * 65536LL + height - 1) / height);
+    in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    SendInput(1, &in, sizeof in);
+    return WaitFor(
+        [&] {
+            POINT now{};
+            GetCursorPos(&now);
+            return now.x == screen.x && now.y == screen.y;
+        },
+        2000);
+}
+
+void LeftButton(bool down) {
+    INPUT in{};
+    in.type = INPUT_MOUSE;
+    in.mi.dwFlags = down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP;
+    SendInput(1, &in, sizeof in);
+}
+
+bool Click(POINT screen) {
+    if (!MoveMouse(screen)) return false;
+    LeftButton(true);
+    LeftButton(false);
+    return true;
+}
+
+void Chord(const std::vector<WORD>& keys) {
+    std::vector<INPUT> inputs;
+    auto key = [&](WORD vk, bool up) {
+        INPUT in{};
+        in.type = INPUT_KEYBOARD;
+        in.ki.wVk = vk;
+        in.ki.wScan = static_cast<WORD>(MapVirtualKeyW(vk, MAPVK_VK_TO_VSC));
+        in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+        inputs.push_back(in);
+    };
+    for (WORD vk : keys) key(vk, false);
+    for (auto it = keys.rbegin(); it != keys.rend(); ++it) key(*it, true);
+    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
+bool BringToFront(HWND w) {
+    return WaitFor(
+        [&] {
+            if (GetForegroundWindow() != w) SetForegroundWindow(w);
+            return GetForegroundWindow() == w;
+        },
+        5000);
+}
+
+namespace {
+GUITHREADINFO ThreadInfo(HWND w) {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    GetGUIThreadInfo(GetWindowThreadProcessId(w, nullptr), &info);
+    return info;
+}
+}  // namespace
+
+HWND FocusOf(HWND w) { return ThreadInfo(w).hwndFocus; }
+HWND CaptureOf(HWND w) { return ThreadInfo(w).hwndCapture; }
+
+bool Drag(HWND bar, POINT from, POINT to) {
+    if (!MoveMouse(from)) return false;
+    LeftButton(true);
+    if (!WaitFor([&] { return CaptureOf(bar) == bar; })) {
+        LeftButton(false);
+        return false;
+    }
+    to = ClampToScreen(to);
+    constexpr int kSteps = 4;
+    for (int i = 1; i <= kSteps; ++i)
+        MoveMouse({from.x + (to.x - from.x) * i / kSteps, from.y + (to.y - from.y) * i / kSteps});
+    LeftButton(false);
+    return WaitFor([&] { return CaptureOf(bar) == nullptr; });
+}
+
+// ---- Tooltips ----------------------------------------------------------------
+
+namespace {
+struct TooltipSearch {
+    DWORD pid;
+    HWND found;
+};
+BOOL CALLBACK FindTooltip(HWND w, LPARAM p) {
+    auto* s = reinterpret_cast<TooltipSearch*>(p);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(w, &pid);
+    if (pid != s->pid || !IsWindowVisible(w) || _wcsicmp(ClassOf(w).c_str(), TOOLTIPS_CLASSW) != 0) return TRUE;
+    s->found = w;
+    return FALSE;
+}
+}  // namespace
+
+HWND VisibleTooltip(DWORD processId) {
+    TooltipSearch s{processId, nullptr};
+    EnumWindows(FindTooltip, reinterpret_cast<LPARAM>(&s));
+    return s.found;
+}
+
+// ---- Chain viewer ------------------------------------------------------------
+
+ChainViewer::ChainViewer() {
+    thread_ = std::thread([this] { Run(); });
+    if (!WaitFor([&] { return ready_.load(); })) throw std::runtime_error("viewer did not start");
+}
+
+ChainViewer::~ChainViewer() {
+    PostMessageW(window_, WM_CLOSE, 0, 0);
+    thread_.join();
+}
+
+LRESULT CALLBACK ChainViewer::Proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+    auto* self = reinterpret_cast<ChainViewer*>(GetWindowLongPtrW(w, GWLP_USERDATA));
+    switch (m) {
+        case WM_DRAWCLIPBOARD:
+            if (!self) return 0;
+            ++self->notices_;
+            if (HWND next = self->next_) SendMessageW(next, m, wp, lp);
+            return 0;
+        case WM_CHANGECBCHAIN:
+            if (!self) return 0;
+            self->removed_ = reinterpret_cast<HWND>(wp);
+            if (reinterpret_cast<HWND>(wp) == self->next_)
+                self->next_ = reinterpret_cast<HWND>(lp);
+            else if (HWND next = self->next_)
+                SendMessageW(next, m, wp, lp);
+            return 0;
+        case WM_CLOSE:
+            ChangeClipboardChain(w, self->next_);
+            DestroyWindow(w);
+            return 0;
+        case WM_DESTROY:
+            PostQuitMessage(0);
+            return 0;
+    }
+    return DefWindowProcW(w, m, wp, lp);
+}
+
+void ChainViewer::Run() {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = Proc;
+    wc.lpszClassName = L"MorunamiE2EChainViewer";
+    RegisterClassW(&wc);
+    window_ = CreateWindowExW(0, wc.lpszClassName, L"", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+    SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    next_ = SetClipboardViewer(window_);
+    ready_ = true;
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchMessageW(&msg);
+}
+
+}  // namespace windriver

@@ -1,0 +1,109 @@
+#pragma once
+// Driving the main window as a user does: real mouse and keyboard input, and
+// what the user sees (places of controls, toolbar buttons, tooltips, focus)
+// read from this other process.
+#include <windows.h>
+
+#include <atomic>
+#include <ostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace windriver {
+
+// A window's place and size in its parent's client area (or the client area's
+// size when x and y are 0).
+struct Box {
+    int x, y, width, height;
+    bool operator==(const Box&) const = default;
+};
+inline std::ostream& operator<<(std::ostream& out, const Box& b) {
+    return out << "(" << b.x << "," << b.y << " " << b.width << "x" << b.height << ")";
+}
+Box PlaceInParent(HWND w);
+Box ClientBox(HWND w);
+std::wstring ClassOf(HWND w);
+std::wstring WindowText(HWND w);  // WM_GETTEXT, marshalled across processes
+std::string Utf8(const std::wstring& text);  // for failure messages
+
+// A block of memory inside another process, for messages that pass pointers
+// the system does not carry across (the toolbar's).
+class RemoteBuffer {
+public:
+    RemoteBuffer(HWND ofWindow, size_t size);
+    ~RemoteBuffer();
+    RemoteBuffer(const RemoteBuffer&) = delete;
+    RemoteBuffer& operator=(const RemoteBuffer&) = delete;
+    LPARAM Address() const { return reinterpret_cast<LPARAM>(address_); }
+    void Read(void* data, size_t size) const;
+
+private:
+    HANDLE process_ = nullptr;
+    void* address_ = nullptr;
+    size_t size_ = 0;
+};
+
+struct ToolButton {
+    bool separator;
+    int command;
+    int image;
+    BYTE state;
+    BYTE style;
+    bool hasText;
+    std::wstring text;
+    RECT rect;  // in the toolbar's client area
+};
+std::vector<ToolButton> ToolbarButtons(HWND toolbar);
+// The button of a command; command -1 when the toolbar has none.
+ToolButton FindButton(HWND toolbar, int command);
+
+// Real input through the system's input queue.
+POINT ScreenPoint(HWND w, int clientX, int clientY);
+POINT Center(HWND w);                       // of its client area, on the screen
+POINT Center(HWND w, const RECT& client);   // of a rectangle in w's client area
+bool MoveMouse(POINT screen);               // waits until the cursor is there
+void LeftButton(bool down);
+bool Click(POINT screen);
+// Presses the keys in order and releases them in reverse.
+void Chord(const std::vector<WORD>& keys);
+
+// Makes the window the foreground window (keyboard input goes there).
+bool BringToFront(HWND w);
+// The focus and capture windows of the thread that owns w.
+HWND FocusOf(HWND w);
+HWND CaptureOf(HWND w);
+
+// A drag with the left button: down at from, moves to to in a few steps, up.
+// Fails when the bar never took the capture or never released it.
+bool Drag(HWND bar, POINT from, POINT to);
+POINT ClampToScreen(POINT p);
+
+// The visible tooltip window of a process, or nullptr.
+HWND VisibleTooltip(DWORD processId);
+
+// A clipboard viewer on its own thread that passes every notice on at once and
+// keeps the chain intact when a window behind it leaves.
+class ChainViewer {
+public:
+    ChainViewer();
+    ~ChainViewer();
+    ChainViewer(const ChainViewer&) = delete;
+    ChainViewer& operator=(const ChainViewer&) = delete;
+    int Notices() const { return notices_; }
+    HWND Next() const { return next_; }
+    // The window named as leaving by the last WM_CHANGECBCHAIN.
+    HWND LastRemoved() const { return removed_; }
+
+private:
+    static LRESULT CALLBACK Proc(HWND w, UINT m, WPARAM wp, LPARAM lp);
+    void Run();
+    std::thread thread_;
+    HWND window_ = nullptr;
+    std::atomic<HWND> next_{nullptr};
+    std::atomic<HWND> removed_{nullptr};
+    std::atomic<bool> ready_{false};
+    std::atomic<int> notices_{0};
+};
+
+}  // namespace windriver
