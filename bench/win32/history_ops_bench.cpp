@@ -1,0 +1,184 @@
+// Each history command of a private, running Morunami.exe on a history of
+// 100,000 generated lines: time from the command until its handler has ended
+// (bracket included: the history redrawn, the caret at 0). Median of 3 runs,
+// set against the time the history control takes to receive the same text,
+// and beside the time of the operation's own work on the text in this process.
+// Run under Wine by scripts/bench.sh: history_ops_bench PATH\TO\Morunami.exe [LINES]
+#include <windows.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bench/HistoryData.h"
+#include "history/LineOps.h"
+#include "history/Transpose.h"
+#include "platform/SystemText.h"
+#include "tests/e2e/Driver.h"
+#include "tests/e2e/HistoryMemo.h"
+#include "ui/ControlIds.h"
+#include "ui/UFrmMain.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double MillisSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// Lines of the line model, from the control's own count (the generated text
+// has no lone CR or LF, and no line wraps).
+size_t HistoryLineCount(HWND memo) {
+    size_t count = static_cast<size_t>(SendMessageW(memo, EM_GETLINECOUNT, 0, 0));
+    LRESULT lastStart = SendMessageW(memo, EM_LINEINDEX, count - 1, 0);
+    bool lastEmpty = SendMessageW(memo, EM_LINELENGTH, lastStart, 0) == 0;
+    return lastEmpty ? count - 1 : count;
+}
+
+// Another process's control takes a few MB per message under Wine: the text
+// goes in as appends of at most 256 Ki units, cut at line ends.
+void Fill(HWND memo, const std::wstring& text) {
+    SendMessageW(memo, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
+    constexpr size_t kChunk = 256 * 1024;
+    for (size_t at = 0; at < text.size();) {
+        size_t end = at + kChunk;
+        if (end >= text.size()) {
+            end = text.size();
+        } else {
+            size_t lineEnd = text.rfind(L"\r\n", end);
+            end = lineEnd != std::wstring::npos && lineEnd > at ? lineEnd + 2 : end;
+        }
+        std::wstring chunk = text.substr(at, end - at);
+        SendMessageW(memo, EM_SETSEL, at, at);
+        SendMessageW(memo, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(chunk.c_str()));
+        at = end;
+    }
+}
+
+// The control's own cost of taking the text: an EDIT control with the
+// history's styles, size and font, shown, in this process.
+double MedianSetTextMillis(const std::wstring& text, int runs) {
+    HWND frame = CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 0, 0, 469, 303, nullptr, nullptr,
+                                 nullptr, nullptr);
+    HWND edit = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"",
+                                WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_HSCROLL | WS_VSCROLL | ES_MULTILINE |
+                                    ES_AUTOHSCROLL | ES_AUTOVSCROLL | ES_NOHIDESEL | ES_WANTRETURN,
+                                1, 1, 467, 301, frame, nullptr, nullptr, nullptr);
+    HFONT font = CreateFontW(-12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS,
+                             CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, L"\uFF2D\uFF33 \u30B4\u30B7\u30C3\u30AF");
+    SendMessageW(edit, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    SendMessageW(edit, EM_SETLIMITTEXT, 0, 0);
+    std::vector<double> times;
+    for (int run = 0; run < runs; ++run) {
+        SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
+        auto start = Clock::now();
+        SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+        UpdateWindow(edit);
+        times.push_back(MillisSince(start));
+    }
+    DestroyWindow(frame);
+    DeleteObject(font);
+    return Median(times);
+}
+
+struct Operation {
+    int command;
+    const char* name;
+    // The operation's work on the text alone, as the handler calls it.
+    std::function<std::u16string(std::u16string_view)> core;
+};
+
+double MedianCoreMillis(const Operation& op, const std::u16string& text, int runs) {
+    std::vector<double> times;
+    for (int run = 0; run < runs; ++run) {
+        auto start = Clock::now();
+        std::u16string result = op.core(text);
+        times.push_back(MillisSince(start));
+    }
+    return Median(times);
+}
+
+}  // namespace
+
+int main() {
+    int argc = 0;
+    LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: history_ops_bench PATH\\TO\\Morunami.exe [LINES]\n");
+        return 2;
+    }
+    g_morunamiExe = argv[1];
+    const size_t lines = argc > 2 ? std::wcstoul(argv[2], nullptr, 10) : 100000;
+    LocalFree(argv);
+    const int runs = 3;
+
+    std::u16string generated = GenerateHistory(lines, kBenchSeed);
+    const std::wstring text(generated.begin(), generated.end());
+
+    const double baseline = MedianSetTextMillis(text, runs);
+    std::printf("history: %zu lines, %zu UTF-16 units (%.1f MB)\n", lines, text.size(),
+                text.size() * 2 / 1048576.0);
+    std::printf("baseline: an EDIT control like the history (same styles, size and font) in this process\n"
+                "          receiving that text in one WM_SETTEXT: median %.0f ms\n\n",
+                baseline);
+
+    MorunamiProcess app;
+    // Nothing from the clipboard may reach the history while we measure.
+    app.Command(cmdTextRec);
+    HWND memo = HistoryMemo(app);
+    Fill(memo, text);
+    if (HistoryLineCount(memo) != lines || static_cast<size_t>(SendMessageW(memo, WM_GETTEXTLENGTH, 0, 0)) !=
+                                               text.size()) {
+        std::fprintf(stderr, "the history did not take the generated text\n");
+        return 1;
+    }
+
+    const ISystemText& sys = SystemText();
+    const Operation operations[] = {
+        {cmdAscSort, "ascending sort", SortLinesAscending},
+        {cmdDescSort, "descending sort", SortLinesDescending},
+        {cmdDelLine, "delete empty lines", DeleteEmptyLines},
+        {cmdDelSpc, "trim lines", TrimLines},
+        {cmdDupDel, "delete duplicates", DeleteConsecutiveDuplicates},
+        {cmdUCase, "upper case", [&](std::u16string_view t) { return MapCase(t, true, sys); }},
+        {cmdLCase, "lower case", [&](std::u16string_view t) { return MapCase(t, false, sys); }},
+        {cmdGridChg, "transpose", TransposeTable},
+    };
+    std::printf("%-20s %10s %8s %8s %10s %9s %12s  %s\n", "operation", "median ms", "min ms", "max ms",
+                "x baseline", "core ms", "lines after", "caret at 0");
+    bool allWell = true;
+    for (const Operation& op : operations) {
+        std::vector<double> times;
+        bool well = true;
+        size_t linesAfter = 0;
+        for (int run = 0; run < runs; ++run) {
+            Fill(memo, text);
+            SelectInHistory(app, static_cast<DWORD>(text.size()), static_cast<DWORD>(text.size()));
+            auto start = Clock::now();
+            // Returns once the handler has ended: the end of its bracket has
+            // handled the waiting messages, the repaint of the history among them.
+            RunCommand(app, op.command);
+            times.push_back(MillisSince(start));
+            well = well && HistorySelection(app) == std::pair<DWORD, DWORD>(0, 0);
+            linesAfter = HistoryLineCount(memo);
+        }
+        allWell = allWell && well;
+        std::printf("%-20s %10.0f %8.0f %8.0f %10.2f %9.0f %12zu  %s\n", op.name, Median(times),
+                    *std::min_element(times.begin(), times.end()), *std::max_element(times.begin(), times.end()),
+                    Median(times) / baseline, MedianCoreMillis(op, generated, runs), linesAfter,
+                    well ? "yes" : "NO");
+    }
+    app.Close();
+    return allWell ? 0 : 1;
+}

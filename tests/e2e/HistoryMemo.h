@@ -1,0 +1,35 @@
+#pragma once
+// The history memo of a running Morunami.exe, read and set from outside.
+#include <windows.h>
+
+#include <string>
+#include <utility>
+
+#include "tests/e2e/Driver.h"
+#include "ui/ControlIds.h"
+
+inline HWND HistoryMemo(const MorunamiProcess& app) { return app.Control(kIdMemRireki); }
+
+// Selection start and end.
+inline std::pair<DWORD, DWORD> HistorySelection(const MorunamiProcess& app) {
+    DWORD start = 0xFFFFFFFF, end = 0xFFFFFFFF;
+    SendMessageW(HistoryMemo(app), EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    return {start, end};
+}
+
+inline void SelectInHistory(const MorunamiProcess& app, DWORD start, DWORD end) {
+    SendMessageW(HistoryMemo(app), EM_SETSEL, start, end);
+}
+
+// The memo's modified flag: replacing its text clears it.
+inline void SetHistoryModified(const MorunamiProcess& app, bool modified) {
+    SendMessageW(HistoryMemo(app), EM_SETMODIFY, modified, 0);
+}
+inline bool HistoryModified(const MorunamiProcess& app) {
+    return SendMessageW(HistoryMemo(app), EM_GETMODIFY, 0, 0) != 0;
+}
+
+// Runs a command with no timeout of its own: returns once the handler ended.
+inline void RunCommand(const MorunamiProcess& app, int commandId) {
+    SendMessageW(app.Main(), WM_COMMAND, MAKEWPARAM(commandId, 0), 0);
+}
