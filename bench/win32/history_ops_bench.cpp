@@ -148,9 +148,9 @@ int main() {
     const Operation operations[] = {
         {cmdAscSort, "ascending sort", SortLinesAscending},
         {cmdDescSort, "descending sort", SortLinesDescending},
-        {cmdDelLine, "delete empty lines", DeleteEmptyLines},
-        {cmdDelSpc, "trim lines", TrimLines},
-        {cmdDupDel, "delete duplicates", DeleteConsecutiveDuplicates},
+        {cmdDelLine, "delete empty lines", [](std::u16string_view t) { return DeleteEmptyLines(t); }},
+        {cmdDelSpc, "trim lines", [](std::u16string_view t) { return TrimLines(t); }},
+        {cmdDupDel, "delete duplicates", [](std::u16string_view t) { return DeleteConsecutiveDuplicates(t); }},
         {cmdUCase, "upper case", [&](std::u16string_view t) { return MapCase(t, true, sys); }},
         {cmdLCase, "lower case", [&](std::u16string_view t) { return MapCase(t, false, sys); }},
         {cmdGridChg, "transpose", TransposeTable},
