@@ -7,6 +7,7 @@
 #include <atomic>
 #include <thread>
 
+#include "tests/e2e/AppFixture.h"
 #include "tests/e2e/Driver.h"
 #include "ui/ControlIds.h"
 #include "ui/UFrmMain.h"
@@ -17,36 +18,7 @@ bool Contains(const std::vector<std::wstring>& items, const std::wstring& s) {
     return std::find(items.begin(), items.end(), s) != items.end();
 }
 
-class ClipboardE2E : public testing::Test {
-protected:
-    void SetUp() override {
-        writer.Empty();
-        app = std::make_unique<MorunamiProcess>();
-        // The first snapshot shows the (empty) clipboard present at start.
-        ASSERT_TRUE(WaitFor([&] { return app->ListItems(kIdLstClipMode).empty(); }));
-    }
-    void TearDown() override {
-        if (app) {
-            EXPECT_EQ(app->Close(), 0u);
-        }
-    }
-    std::wstring History() const { return app->Text(kIdMemRireki); }
-    std::wstring View() const { return app->Text(kIdMemClipText); }
-    // Writes a marker text and waits until it is recorded: every change before
-    // it has been handled by then.
-    void Settle(const std::wstring& marker = L"(marker)") {
-        writer.PutText(marker);
-        ASSERT_TRUE(WaitFor([&] { return View() == marker; })) << "view never showed the marker";
-        ASSERT_TRUE(WaitFor([&] {
-            std::wstring h = History();
-            return h.size() >= marker.size() + 2 && h.compare(h.size() - marker.size() - 2, std::wstring::npos,
-                                                              marker + L"\r\n") == 0;
-        })) << "marker not recorded";
-    }
-
-    ClipboardWriter writer;
-    std::unique_ptr<MorunamiProcess> app;
-};
+class ClipboardE2E : public MorunamiE2E {};
 
 TEST_F(ClipboardE2E, TextFromAnotherProcessIsShownListedAndRecordedOnce) {
     UINT custom = RegisterClipboardFormatW(L"Morunami E2E Format");
