@@ -406,11 +406,12 @@ TEST_F(WindowE2E, EscapeDuringADragCancelsIt) {
         const POINT from = Center(bar);
         ASSERT_TRUE(MoveMouse(from));
         LeftButton(true);
-        ASSERT_TRUE(WaitFor([&] { return CaptureOf(bar) == bar; }));
-        ASSERT_TRUE(MoveMouse(c.vertical ? POINT{from.x, from.y + 60} : POINT{from.x - 60, from.y}));
+        const bool captured = WaitFor([&] { return CaptureOf(bar) == bar; });
+        const bool moved = MoveMouse(c.vertical ? POINT{from.x, from.y + 60} : POINT{from.x - 60, from.y});
         Keys({VK_ESCAPE});
         const bool released = WaitFor([&] { return CaptureOf(bar) == nullptr; });
         LeftButton(false);
+        ASSERT_TRUE(captured && moved) << "no drag";
         ASSERT_TRUE(released) << "Escape did not end the drag";
         // The next drag starts from the size before the cancelled one.
         DragBar(c.bar, c.vertical ? 0 : -20, c.vertical ? 20 : 0);
