@@ -308,6 +308,23 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_SIZE:
             Layout();
             return 0;
+        case WM_ACTIVATE:
+            // As the dialog manager does: the control that had the focus gets it
+            // back when the window is active again (WM_SETFOCUS below).
+            if (LOWORD(wParam) == WA_INACTIVE) {
+                HWND focus = GetFocus();
+                if (focus && IsChild(window_, focus) && (GetWindowLongW(focus, GWL_STYLE) & WS_TABSTOP))
+                    lastFocus_ = focus;
+            }
+            break;
+        case WM_SETFOCUS: {
+            // The window itself takes no keys: the focus goes on to a control.
+            HWND target = lastFocus_ && IsWindow(lastFocus_) && IsWindowEnabled(lastFocus_)
+                              ? lastFocus_
+                              : GetNextDlgTabItem(window_, nullptr, FALSE);
+            if (target) SetFocus(target);
+            return 0;
+        }
         case WM_DRAWCLIPBOARD: {
             LRESULT r = DefWindowProcW(window_, message, wParam, lParam);
             RunGuarded(app_, [&] { form_->WMDrawClipboard(); });

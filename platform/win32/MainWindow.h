@@ -96,4 +96,5 @@ private:
     int pnlTopHeight_ = 0;
     int lstClipModeWidth_ = 0;
     bool destroyed_ = false;
+    HWND lastFocus_ = nullptr;  // the control to focus when the window is active again
 };

@@ -93,8 +93,12 @@ int CaptionWidth(const std::wstring& text) {
 class WindowE2E : public testing::Test {
 protected:
     void SetUp() override {
-        writer.Empty();
+        // Text on the clipboard at start: once it is recorded the first
+        // snapshot is over, and no clipboard write of a test can meet it.
+        writer.PutText(L"(start)");
         app = std::make_unique<MorunamiProcess>();
+        ASSERT_TRUE(WaitFor([&] { return History() == L"(start)\r\n"; }));
+        app->SetText(kIdMemRireki, L"");
         // Room on every side of the window for drags beyond its edges.
         SetWindowPos(app->Main(), nullptr, 150, 80, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
         ASSERT_TRUE(BringToFront(app->Main()));
@@ -402,11 +406,12 @@ TEST_F(WindowE2E, EscapeDuringADragCancelsIt) {
         const POINT from = Center(bar);
         ASSERT_TRUE(MoveMouse(from));
         LeftButton(true);
-        ASSERT_TRUE(WaitFor([&] { return CaptureOf(bar) == bar; }));
-        ASSERT_TRUE(MoveMouse(c.vertical ? POINT{from.x, from.y + 60} : POINT{from.x - 60, from.y}));
+        const bool captured = WaitFor([&] { return CaptureOf(bar) == bar; });
+        const bool moved = MoveMouse(c.vertical ? POINT{from.x, from.y + 60} : POINT{from.x - 60, from.y});
         Keys({VK_ESCAPE});
         const bool released = WaitFor([&] { return CaptureOf(bar) == nullptr; });
         LeftButton(false);
+        ASSERT_TRUE(captured && moved) << "no drag";
         ASSERT_TRUE(released) << "Escape did not end the drag";
         // The next drag starts from the size before the cancelled one.
         DragBar(c.bar, c.vertical ? 0 : -20, c.vertical ? 20 : 0);
@@ -465,6 +470,8 @@ TEST_F(WindowE2E, SelectedViewCopiesWithCtrlC) {
 }
 
 TEST_F(WindowE2E, CtrlAInAnEmptyTextBoxSelectsNothing) {
+    writer.Empty();
+    ASSERT_TRUE(WaitFor([&] { return View().empty(); }));
     for (int memo : {kIdMemClipText, kIdMemRireki}) {
         SCOPED_TRACE(memo);
         ClickInto(memo);
@@ -498,6 +505,9 @@ TEST_F(WindowE2E, AAloneAndEnterTypeInTheHistoryOnly) {
 
 TEST_F(WindowE2E, TabAndShiftTabMoveTheFocusAmongListAndTextBoxes) {
     app->SetText(kIdMemRireki, L"x");
+    // The active window hands its focus to the first control of the order.
+    EXPECT_TRUE(WaitFor([&] { return FocusOf(app->Main()) == Ctl(kIdLstClipMode); }))
+        << "first focus on " << GetDlgCtrlID(FocusOf(app->Main()));
     ClickInto(kIdLstClipMode);
     const struct {
         bool shift;
@@ -515,6 +525,41 @@ TEST_F(WindowE2E, TabAndShiftTabMoveTheFocusAmongListAndTextBoxes) {
     }
     // Tab from the history moved on and typed nothing.
     EXPECT_EQ(History(), L"x");
+}
+
+TEST_F(WindowE2E, TheFocusedTextBoxGetsTheKeysAgainAfterTheWindowWasInactive) {
+    struct Case {
+        const char* name;
+        std::function<void(HWND)> leaveAndReturn;
+    };
+    const Case cases[] = {
+        {"another window activated",
+         [](HWND main) {
+             HWND other = CreateWindowExW(0, L"EDIT", L"other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 700, 600, 200,
+                                          100, nullptr, nullptr, nullptr, nullptr);
+             EXPECT_TRUE(BringToFront(other));
+             EXPECT_TRUE(WaitFor([&] { return FocusOf(main) == nullptr; }));
+             EXPECT_TRUE(BringToFront(main));
+             DestroyWindow(other);
+         }},
+        {"minimized and restored",
+         [](HWND main) {
+             ShowWindow(main, SW_MINIMIZE);
+             EXPECT_TRUE(WaitFor([&] { return IsIconic(main) != FALSE; }));
+             ShowWindow(main, SW_RESTORE);
+             EXPECT_TRUE(WaitFor([&] { return !IsIconic(main); }));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        app->SetText(kIdMemRireki, L"");
+        ClickInto(kIdMemRireki);
+        c.leaveAndReturn(app->Main());
+        EXPECT_TRUE(WaitFor([&] { return FocusOf(app->Main()) == Ctl(kIdMemRireki); }))
+            << "focus on " << GetDlgCtrlID(FocusOf(app->Main()));
+        Keys({'Z'});
+        EXPECT_TRUE(WaitFor([&] { return History() == L"z"; })) << Utf8(History());
+    }
 }
 
 // ---- Start and close ---------------------------------------------------------
