@@ -17,6 +17,29 @@ inline constexpr std::int32_t kClWindowText = -16777208;  // system colour 8
 
 // The main window with its designed fonts and pane sizes; every change the
 // store makes is logged in order.
+// The keys the store writes after state and placement for FakeMainWindow's
+// designed fonts and pane sizes, in the order they are written.
+inline const std::vector<std::u16string> kDesignedOtherKeys = {
+    u"FrmMain_FontName=Tahoma",
+    u"FrmMain_FontSize=8",
+    u"FrmMain_FontCharset=1",
+    u"FrmMain_FontColor=-16777208",
+    u"FrmMain_FontBold=0",
+    u"FrmMain_FontItalic=0",
+    u"FrmMain_FontUnderLine=0",
+    u"FrmMain_FontStrikeOut=0",
+    u"MemRireki_FontName=ＭＳ ゴシック",
+    u"MemRireki_FontSize=9",
+    u"MemRireki_FontCharset=128",
+    u"MemRireki_FontColor=-16777208",
+    u"MemRireki_FontBold=0",
+    u"MemRireki_FontItalic=0",
+    u"MemRireki_FontUnderLine=0",
+    u"MemRireki_FontStrikeOut=0",
+    u"SplittetTop=159",
+    u"SplittetLeft=124",
+};
+
 class FakeMainWindow final : public IMainWindowSettings {
 public:
     TWindowState state = TWindowState::wsNormal;

@@ -206,31 +206,12 @@ std::vector<std::u16string> IniLines(FormHarness& w) {
     return list.Lines();
 }
 
-const std::vector<std::u16string> kDesignedKeys = {
-    u"FormWindowState=0",
-    u"FormTop=120",
-    u"FormLeft=240",
-    u"FormWidth=485",
-    u"FormHeight=560",
-    u"FrmMain_FontName=Tahoma",
-    u"FrmMain_FontSize=8",
-    u"FrmMain_FontCharset=1",
-    u"FrmMain_FontColor=-16777208",
-    u"FrmMain_FontBold=0",
-    u"FrmMain_FontItalic=0",
-    u"FrmMain_FontUnderLine=0",
-    u"FrmMain_FontStrikeOut=0",
-    u"MemRireki_FontName=ＭＳ ゴシック",
-    u"MemRireki_FontSize=9",
-    u"MemRireki_FontCharset=128",
-    u"MemRireki_FontColor=-16777208",
-    u"MemRireki_FontBold=0",
-    u"MemRireki_FontItalic=0",
-    u"MemRireki_FontUnderLine=0",
-    u"MemRireki_FontStrikeOut=0",
-    u"SplittetTop=159",
-    u"SplittetLeft=124",
-};
+const std::vector<std::u16string> kDesignedKeys = [] {
+    std::vector<std::u16string> keys = {u"FormWindowState=0", u"FormTop=120", u"FormLeft=240",
+                                        u"FormWidth=485", u"FormHeight=560"};
+    keys.insert(keys.end(), kDesignedOtherKeys.begin(), kDesignedOtherKeys.end());
+    return keys;
+}();
 
 TEST(MainWindowLifecycleSettings, WithoutAFileNothingIsRestoredAndTheWindowJoinsTheChain) {
     FormHarness w;

@@ -30,26 +30,6 @@ Lines FileLines(const std::string& bytes) {
 const Lines kFontKeys = {u"_FontName=",   u"_FontSize=",   u"_FontCharset=",   u"_FontColor=",
                          u"_FontBold=",   u"_FontItalic=", u"_FontUnderLine=", u"_FontStrikeOut="};
 
-const Lines kDesignedOtherKeys = {
-    u"FrmMain_FontName=Tahoma",
-    u"FrmMain_FontSize=8",
-    u"FrmMain_FontCharset=1",
-    u"FrmMain_FontColor=-16777208",
-    u"FrmMain_FontBold=0",
-    u"FrmMain_FontItalic=0",
-    u"FrmMain_FontUnderLine=0",
-    u"FrmMain_FontStrikeOut=0",
-    u"MemRireki_FontName=ＭＳ ゴシック",
-    u"MemRireki_FontSize=9",
-    u"MemRireki_FontCharset=128",
-    u"MemRireki_FontColor=-16777208",
-    u"MemRireki_FontBold=0",
-    u"MemRireki_FontItalic=0",
-    u"MemRireki_FontUnderLine=0",
-    u"MemRireki_FontStrikeOut=0",
-    u"SplittetTop=159",
-    u"SplittetLeft=124",
-};
 
 Lines Concat(Lines a, const Lines& b) {
     a.insert(a.end(), b.begin(), b.end());
