@@ -61,10 +61,6 @@ ClipHandle TClipboardAccess::ClipboardDataHandle(std::uint32_t format) {
     return system_.GetData(format);
 }
 
-bool TClipboardAccess::HoldsOwnWrite() {
-    return ownSequence_ != 0 && system_.SequenceNumber() == ownSequence_;
-}
-
 bool TClipboardAccess::HoldsPrivateContent() {
     if (!excludeFormat_) {
         excludeFormat_ = system_.RegisterFormat(u"ExcludeClipboardContentFromMonitorProcessing");

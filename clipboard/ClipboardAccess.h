@@ -28,7 +28,8 @@ public:
     // Whether the clipboard still holds what this program last wrote. Change
     // notices can arrive late, after the write's own snapshot has ended; the
     // sequence number tells our own content from another program's.
-    bool HoldsOwnWrite();
+    bool HoldsOwnWrite() { return IsOwnWrite(system_.SequenceNumber()); }
+    bool IsOwnWrite(std::uint32_t sequence) const { return ownSequence_ != 0 && sequence == ownSequence_; }
     std::uint32_t SequenceNumber() { return system_.SequenceNumber(); }
 
     // Whether the program that wrote the clipboard marked its content as not

@@ -140,33 +140,44 @@ void TFrmMain::timEventTimer() {
 
     ListClipFormats();
     TClipboardAccess& clipboard = services_.Clipboard;
-    const std::uint32_t sequence = clipboard.SequenceNumber();
     try {
-        if (clipboard.HoldsPrivateContent()) {
-            // Listed by name only. Writing it back would also strip the marker
-            // and hand the secret to every other monitor.
-        } else {
-            // The text as read is the view's text: no second copy from the view.
-            std::u16string text;
-            if (clipboard.ClipboardHasFormat(kCfText)) {
-                text = clipboard.ReadClipboardText();
-                MemClipText.SetText(text);
-            } else if (clipboard.ClipboardHasFormat(kCfHdrop)) {
-                ShowDropFiles();
-                text = MemClipText.GetText();
-            }
-            if (!text.empty()) {
-                // The clipboard may still hold our own write when its notice
-                // comes late; it is neither recorded nor written back again.
-                // A second notice of content already handled is not news.
-                bool ownWrite = clipboard.HoldsOwnWrite();
-                bool handled = sequence != 0 && sequence == snapshotSequence_;
-                if (!FSelfCopy && !ownWrite && !handled && actTextRec.Checked())
-                    TMemoLines(MemRireki).Append(text);
-                if (actPlanText.Checked() && !ownWrite && !handled) {
-                    FSelfCopy = true;
-                    clipboard.WriteClipboardText(text);
+        // The content and its sequence number come from one access: nobody
+        // can change the clipboard in between, so a change during the read is
+        // never mistaken for one already handled.
+        std::u16string text;
+        bool isText = false, isPrivate = false;
+        std::uint32_t sequence = 0;
+        {
+            ClipboardAccessScope access(clipboard);
+            // Private content is listed by name only. Writing it back would
+            // also strip the marker and hand the secret to every other monitor.
+            isPrivate = clipboard.HoldsPrivateContent();
+            if (!isPrivate) {
+                if (clipboard.ClipboardHasFormat(kCfText)) {
+                    text = clipboard.ReadClipboardText();
+                    isText = true;
+                } else if (clipboard.ClipboardHasFormat(kCfHdrop)) {
+                    ShowDropFiles();
                 }
+            }
+            sequence = clipboard.SequenceNumber();
+        }
+        // The text as read is the view's text: no second copy from the view.
+        if (isText)
+            MemClipText.SetText(text);
+        else if (!isPrivate)
+            text = MemClipText.GetText();
+        if (!text.empty()) {
+            // The clipboard may hold our own write when its notice comes late;
+            // it is neither recorded nor written back again. A second notice
+            // of content already handled is not news.
+            bool ownWrite = clipboard.IsOwnWrite(sequence);
+            bool handled = sequence != 0 && sequence == snapshotSequence_;
+            if (!FSelfCopy && !ownWrite && !handled && actTextRec.Checked())
+                TMemoLines(MemRireki).Append(text);
+            if (actPlanText.Checked() && !ownWrite && !handled) {
+                FSelfCopy = true;
+                clipboard.WriteClipboardText(text);
             }
         }
         snapshotSequence_ = sequence;

@@ -168,6 +168,29 @@ TEST(Snapshot, OwnWritesAreNeitherRecordedNorWrittenBackAgain) {
     }
 }
 
+TEST(Snapshot, AChangeWhileTheContentIsReadIsRecordedOnceAfterIt) {
+    // The marker's value is read first, then the text: another program that
+    // copies the moment the clipboard is let go must not slip in between.
+    FormHarness w;
+    w.lateNotices = true;
+    auto content = TextContent(u"first");
+    content.push_back({w.clipboard.RegisterFormat(u"CanIncludeInClipboardHistory"), {1, 0, 0, 0}});
+    w.OtherCopies(content);
+    bool changed = false;
+    auto notice = w.clipboard.onClose;
+    w.clipboard.onClose = [&] {
+        if (!changed && !w.clipboard.dataBlocks.empty()) {
+            changed = true;
+            w.clipboard.PutTextByOther(u"second");
+        }
+        notice();
+    };
+    w.Settle();
+    ASSERT_TRUE(changed);
+    EXPECT_EQ(w.rireki.text, u"first\r\nsecond\r\n");
+    ExpectSnapshotEnded(w);
+}
+
 TEST(Snapshot, ListingFailureIsReportedAndLeavesTheFlag) {
     const struct {
         const char* name;
