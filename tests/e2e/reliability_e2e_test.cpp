@@ -1,14 +1,21 @@
-// Morunami among programs that misbehave: a next viewer that stops answering,
-// a viewer that dies without leaving the chain.
+// Morunami among programs that misbehave or keep secrets: a next viewer that
+// stops answering, a viewer that dies without leaving the chain, a program that
+// holds the clipboard while Morunami reads it, content marked as private.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstring>
+#include <string>
 #include <thread>
+#include <vector>
 
+#include "tests/e2e/AppFixture.h"
 #include "tests/e2e/Driver.h"
 #include "ui/ControlIds.h"
+#include "ui/UFrmMain.h"
 
 namespace {
 
@@ -90,6 +97,108 @@ TEST(Reliability, AViewerThatDiesInTheChainDoesNotCutMorunamiOff) {
     EXPECT_TRUE(Responsive(app.Main()));
     EXPECT_EQ(app.Text(kIdMemRireki), L"while the other viewer lives\r\nafter it died\r\n");
     EXPECT_EQ(app.Close(), 0u);
+}
+
+class ReliabilityE2E : public MorunamiE2E {};
+
+TEST_F(ReliabilityE2E, MarkedContentIsListedButNeverShownRecordedOrWrittenBack) {
+    const struct {
+        const wchar_t* marker;
+        std::vector<unsigned char> value;
+        bool isPrivate;
+    } cases[] = {
+        {L"ExcludeClipboardContentFromMonitorProcessing", {}, true},
+        {L"Clipboard Viewer Ignore", {}, true},
+        {L"CanIncludeInClipboardHistory", {0, 0, 0, 0}, true},
+        {L"CanIncludeInClipboardHistory", {1, 0, 0, 0}, false},
+    };
+    app->Command(cmdPlanText);  // a write-back would strip the marker
+    int n = 0;
+    for (const auto& c : cases) {
+        const std::wstring secret = L"s3cret " + std::to_wstring(++n);
+        SCOPED_TRACE(testing::Message() << n);
+        const UINT marker = RegisterClipboardFormatW(c.marker);
+        writer.PutText(secret, {{marker, c.value}});
+        if (c.isPrivate) {
+            ASSERT_TRUE(WaitFor([&] { return Listed(c.marker); }, 10000));
+            EXPECT_EQ(View(), L"");
+            auto formats = ClipboardWriter::Formats();
+            EXPECT_NE(std::find(formats.begin(), formats.end(), marker), formats.end()) << "written back";
+        } else {
+            ASSERT_TRUE(WaitFor([&] { return View() == secret; }, 10000));
+            ASSERT_TRUE(WaitFor([&] {
+                auto formats = ClipboardWriter::Formats();
+                return std::find(formats.begin(), formats.end(), marker) == formats.end();
+            })) << "not converted";
+        }
+        Settle(L"after " + std::to_wstring(n));
+        EXPECT_EQ(History().find(secret) != std::wstring::npos, !c.isPrivate) << History().size();
+    }
+}
+
+// Takes the clipboard the moment Morunami lets it go after listing the given
+// number of formats, that is just before it reads the content, and holds it
+// as a misbehaving program would.
+class HoldAfterListing {
+public:
+    HoldAfterListing(HWND morunami, int formats) {
+        thread_ = std::thread([this, morunami, formats] { Run(morunami, formats); });
+    }
+    ~HoldAfterListing() { thread_.join(); }
+    bool Done() const { return done_; }
+
+private:
+    void Run(HWND morunami, int formats) {
+        // Each format is listed under an access of its own.
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        int closes = 0;
+        bool wasOpen = false;
+        while (std::chrono::steady_clock::now() < deadline) {
+            bool open = GetOpenClipboardWindow() == morunami;
+            if (wasOpen && !open && ++closes == formats) {
+                if (OpenClipboard(nullptr)) {
+                    Sleep(500);  // the misbehaviour itself: the clipboard stays taken
+                    CloseClipboard();
+                }
+                break;
+            }
+            wasOpen = open;
+        }
+        done_ = true;
+    }
+    std::thread thread_;
+    std::atomic<bool> done_{false};
+};
+
+TEST_F(ReliabilityE2E, HeldOpenDuringTheReadShowsTheInternalErrorLineAndRecordsNothing) {
+    Settle();
+    const int formats = static_cast<int>(ClipboardWriter::Formats().size());  // those of a plain text
+    const std::vector<std::wstring> errorLine{std::wstring(kInternalErrorLine.begin(), kInternalErrorLine.end())};
+    // Whether the hold wins the race with Morunami's read is up to the
+    // scheduler; a few tries make it certain enough, and every outcome must
+    // be sound.
+    int heldDuringRead = 0;
+    for (int attempt = 1; attempt <= 10 && heldDuringRead == 0; ++attempt) {
+        SCOPED_TRACE(testing::Message() << "attempt " << attempt);
+        const std::wstring text = L"held during the read " + std::to_wstring(attempt);
+        {
+            HoldAfterListing hold(app->Main(), formats);
+            writer.PutText(text);
+            ASSERT_TRUE(WaitFor([&] { return hold.Done(); }, 10000));
+        }
+        app->Sync();
+        ASSERT_EQ(app->FindMessageBox(), nullptr) << "the listing was refused instead";
+        if (app->ListItems(kIdLstClipMode) == errorLine) {
+            ++heldDuringRead;
+            EXPECT_EQ(View(), L"");
+            EXPECT_EQ(History().find(text), std::wstring::npos);
+        } else {
+            EXPECT_EQ(View(), text);
+        }
+        EXPECT_TRUE(Responsive());
+        Settle(L"after " + std::to_wstring(attempt));  // Morunami left the clipboard closed
+    }
+    EXPECT_GT(heldDuringRead, 0) << "the hold never fell within the read";
 }
 
 }  // namespace

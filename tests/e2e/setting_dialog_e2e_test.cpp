@@ -109,7 +109,9 @@ TEST(SettingDialogE2E, OkTakesTheChosenFontAndCancelKeepsTheOldOne) {
                      reinterpret_cast<LPARAM>(button));
         ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog); }));
         ASSERT_EQ(app.Close(), 0u);
-        if (!ok) EXPECT_EQ(IniValue(app.IniPath(), "FrmMain_FontName"), "Tahoma");
+        if (!ok) {
+            EXPECT_EQ(IniValue(app.IniPath(), "FrmMain_FontName"), "Tahoma");
+        }
         EXPECT_EQ(IniValue(app.IniPath(), "FrmMain_FontSize"), ok ? "12" : "8");
         EXPECT_EQ(IniValue(app.IniPath(), "MemRireki_FontSize"), "9");
     }
