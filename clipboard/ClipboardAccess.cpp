@@ -26,10 +26,13 @@ std::uint32_t TClipboardAccess::ClipboardFormatAt(int index) {
     return format;
 }
 
-std::u16string TClipboardAccess::ReadClipboardText() {
+std::u16string TClipboardAccess::ReadClipboardText(size_t maxUnits, size_t* length) {
     ClipboardAccessScope scope(*this);
+    size_t whole = 0;
     ClipHandle data = system_.GetData(kCfUnicodeText);
-    return data ? system_.ReadTextBlock(data) : std::u16string();
+    std::u16string text = data ? system_.ReadTextBlock(data, maxUnits, whole) : std::u16string();
+    if (length) *length = whole;
+    return text;
 }
 
 void TClipboardAccess::WriteClipboardText(std::u16string_view text) {

@@ -20,7 +20,8 @@ public:
     bool ClipboardHasFormat(std::uint32_t format) { return system_.IsFormatAvailable(format); }
     int ClipboardFormatCount() { return system_.CountFormats(); }
     std::uint32_t ClipboardFormatAt(int index);
-    std::u16string ReadClipboardText();
+    // At most maxUnits of the text; the whole text's length in *length.
+    std::u16string ReadClipboardText(size_t maxUnits = std::u16string::npos, size_t* length = nullptr);
     void WriteClipboardText(std::u16string_view text);
     void ClearClipboard();
     ClipHandle ClipboardDataHandle(std::uint32_t format);

@@ -33,8 +33,9 @@ public:
     // Global memory. Copy and text reads lock the block, take the size the
     // system reports for it and unlock again; a null handle reads as empty.
     virtual std::vector<std::uint8_t> CopyBlock(ClipHandle block) = 0;
-    // UTF-16 text up to the first zero unit, never past the end of the block.
-    virtual std::u16string ReadTextBlock(ClipHandle block) = 0;
+    // UTF-16 text up to the first zero unit, never past the end of the block:
+    // at most maxUnits of it, and the whole text's length in length.
+    virtual std::u16string ReadTextBlock(ClipHandle block, size_t maxUnits, size_t& length) = 0;
     // A movable, shareable block of (length + 1) x 2 bytes holding the text and
     // one terminating zero unit; throws EOutOfMemory.
     virtual ClipHandle AllocTextBlock(std::u16string_view text) = 0;

@@ -4,6 +4,7 @@
 #include "clipboard/FormatNames.h"
 #include "history/LineOps.h"
 #include "history/Transpose.h"
+#include "platform/Text.h"
 
 TFrmMain::TFrmMain(const TFrmMainServices& services, const TFrmMainControls& controls)
     : Form(controls.Form),
@@ -146,6 +147,7 @@ void TFrmMain::timEventTimer() {
         // never mistaken for one already handled.
         std::u16string text;
         bool isText = false, isPrivate = false;
+        size_t length = 0;
         std::uint32_t sequence = 0;
         {
             ClipboardAccessScope access(clipboard);
@@ -154,7 +156,7 @@ void TFrmMain::timEventTimer() {
             isPrivate = clipboard.HoldsPrivateContent();
             if (!isPrivate) {
                 if (clipboard.ClipboardHasFormat(kCfText)) {
-                    text = clipboard.ReadClipboardText();
+                    text = clipboard.ReadClipboardText(kRecordLimit, &length);
                     isText = true;
                 } else if (clipboard.ClipboardHasFormat(kCfHdrop)) {
                     ShowDropFiles();
@@ -162,12 +164,12 @@ void TFrmMain::timEventTimer() {
             }
             sequence = clipboard.SequenceNumber();
         }
-        // The text as read is the view's text: no second copy from the view.
+        // The text as read is the one recorded: no second copy from the view.
         if (isText)
-            MemClipText.SetText(text);
+            ShowClipText(text, length);
         else if (!isPrivate)
             text = MemClipText.GetText();
-        if (!text.empty()) {
+        if (!text.empty() && length <= kRecordLimit) {
             // The clipboard may hold our own write when its notice comes late;
             // it is neither recorded nor written back again. A second notice
             // of content already handled is not news.
@@ -187,6 +189,22 @@ void TFrmMain::timEventTimer() {
         LstClipMode.Add(kInternalErrorLine);
     }
     FSelfCopy = false;
+}
+
+void TFrmMain::ShowClipText(const std::u16string& text, size_t length) {
+    if (length <= kViewLimit) {
+        MemClipText.SetText(text);
+        return;
+    }
+    size_t shown = kViewLimit;
+    if ((text[shown - 1] & 0xFC00) == 0xD800) --shown;  // never half a character
+    std::u16string view = text.substr(0, shown);
+    view += kCrLf;
+    if (length > kRecordLimit)
+        view += FormatText(kNotRecordedNote, {IntToStr(shown), IntToStr(length), IntToStr(kRecordLimit)});
+    else
+        view += FormatText(kViewCutNote, {IntToStr(shown), IntToStr(length)});
+    MemClipText.SetText(view);
 }
 
 void TFrmMain::ListClipFormats() {

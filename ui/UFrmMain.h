@@ -58,6 +58,15 @@ enum TCommandId : int {
 
 inline constexpr std::u16string_view kInternalErrorLine =
     u"内部エラーのためクリップボードを取得できませんでした";
+// A text longer than kRecordLimit units (4 MB, as much as the system's own
+// clipboard history takes) is shown in part and neither recorded nor written
+// back; the view shows at most kViewLimit units of any text. Both keep the
+// window answering: the edit controls lay out every unit of what they hold.
+inline constexpr size_t kRecordLimit = 2 * 1024 * 1024;
+inline constexpr size_t kViewLimit = 64 * 1024;
+inline constexpr std::u16string_view kViewCutNote = u"……（表示は先頭 %s 文字までです。全体は %s 文字です）";
+inline constexpr std::u16string_view kNotRecordedNote =
+    u"……（表示は先頭 %s 文字までです。全体は %s 文字あり、%s 文字を超えるため履歴に記録していません）";
 inline constexpr std::u16string_view kTextRecOnCaption = u"テキスト履歴(記録中)";
 inline constexpr std::u16string_view kTextRecOffCaption = u"テキスト履歴(停止)";
 inline constexpr int kTextRecOnImage = 2;
@@ -118,6 +127,7 @@ public:
     void ListClipFormats();
     std::u16string GetClipFormatName(std::uint32_t format);
     void ShowDropFiles();
+    void ShowClipText(const std::u16string& text, size_t length);
     void AddWideFileNames(const std::vector<std::uint8_t>& copy, std::uint32_t pFiles,
                           TMemoLines& lines);
     void AddAnsiFileNames(const std::vector<std::uint8_t>& copy, std::uint32_t pFiles,

@@ -1,5 +1,6 @@
 #include "platform/win32/Win32Clipboard.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/Exception.h"
@@ -89,14 +90,16 @@ std::vector<std::uint8_t> Win32Clipboard::CopyBlock(ClipHandle block) {
     return std::vector<std::uint8_t>(bytes, bytes + lock.Size());
 }
 
-std::u16string Win32Clipboard::ReadTextBlock(ClipHandle block) {
+std::u16string Win32Clipboard::ReadTextBlock(ClipHandle block, size_t maxUnits, size_t& length) {
+    length = 0;
     if (!block) return {};
     GlobalLockScope lock(reinterpret_cast<HGLOBAL>(block));
     if (!lock.Data()) throw Exception(kUnreadableData);
     const auto* units = static_cast<const char16_t*>(lock.Data());
     size_t capacity = lock.Size() / sizeof(char16_t);
     const char16_t* zero = std::char_traits<char16_t>::find(units, capacity, u'\0');
-    return std::u16string(units, zero ? static_cast<size_t>(zero - units) : capacity);
+    length = zero ? static_cast<size_t>(zero - units) : capacity;
+    return std::u16string(units, std::min(length, maxUnits));
 }
 
 ClipHandle Win32Clipboard::AllocTextBlock(std::u16string_view text) {

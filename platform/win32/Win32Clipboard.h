@@ -20,7 +20,7 @@ public:
     std::uint32_t RegisterFormat(std::u16string_view name) override;
     std::uint32_t SequenceNumber() override;
     std::vector<std::uint8_t> CopyBlock(ClipHandle block) override;
-    std::u16string ReadTextBlock(ClipHandle block) override;
+    std::u16string ReadTextBlock(ClipHandle block, size_t maxUnits, size_t& length) override;
     ClipHandle AllocTextBlock(std::u16string_view text) override;
     void FreeBlock(ClipHandle block) override;
     std::u16string ErrorText(std::uint32_t code) override;

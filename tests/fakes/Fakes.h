@@ -217,12 +217,14 @@ public:
         if (!h) return {};
         return dataBlocks.at(h);
     }
-    std::u16string ReadTextBlock(ClipHandle h) override {
+    std::u16string ReadTextBlock(ClipHandle h, size_t maxUnits, size_t& length) override {
+        length = 0;
         if (!h) return {};
         const auto& b = dataBlocks.at(h);
         std::u16string s(b.size() / 2, u'\0');
         if (!s.empty()) std::memcpy(s.data(), b.data(), s.size() * 2);  // an empty block has no data
-        return s.substr(0, s.find(u'\0'));
+        length = std::min(s.find(u'\0'), s.size());
+        return s.substr(0, std::min(length, maxUnits));
     }
     ClipHandle AllocTextBlock(std::u16string_view text) override {
         if (failAlloc) throw EOutOfMemory();

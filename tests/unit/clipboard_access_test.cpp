@@ -26,7 +26,9 @@ public:
     std::uint32_t RegisterFormat(std::u16string_view n) override { return inner_.RegisterFormat(n); }
     std::uint32_t SequenceNumber() override { return inner_.SequenceNumber(); }
     std::vector<std::uint8_t> CopyBlock(ClipHandle b) override { return inner_.CopyBlock(b); }
-    std::u16string ReadTextBlock(ClipHandle b) override { return inner_.ReadTextBlock(b); }
+    std::u16string ReadTextBlock(ClipHandle b, size_t max, size_t& length) override {
+        return inner_.ReadTextBlock(b, max, length);
+    }
     ClipHandle AllocTextBlock(std::u16string_view t) override { return inner_.AllocTextBlock(t); }
     void FreeBlock(ClipHandle b) override { inner_.FreeBlock(b); }
     std::u16string ErrorText(std::uint32_t code) override {

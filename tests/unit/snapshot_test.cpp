@@ -191,6 +191,53 @@ TEST(Snapshot, AChangeWhileTheContentIsReadIsRecordedOnceAfterIt) {
     ExpectSnapshotEnded(w);
 }
 
+TEST(Snapshot, LongTextsAreShownInPartAndRecordedOnlyUpToTheLimit) {
+    const std::u16string cut = u"\r\n……（表示は先頭 65536 文字までです。";
+    const struct {
+        const char* name;
+        size_t length;
+        std::u16string note;  // after the shown part; empty: shown whole
+        bool recorded;
+    } cases[] = {
+        {"at the view limit", 65536, u"", true},
+        {"past the view limit", 65537, cut + u"全体は 65537 文字です）", true},
+        {"at the record limit", 2097152, cut + u"全体は 2097152 文字です）", true},
+        {"past the record limit", 2097153,
+         cut + u"全体は 2097153 文字あり、2097152 文字を超えるため履歴に記録していません）", false},
+    };
+    for (const auto& c : cases) {
+        for (bool conversion : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (conversion ? ", converting" : ""));
+            FormHarness w;
+            w.form.actPlanText.SetChecked(conversion);
+            std::u16string text;
+            while (text.size() < c.length) text += u"line " + IntToStr(static_cast<std::int64_t>(text.size())) + u"\r\n";
+            text.resize(c.length);
+            w.OtherCopies(TextContent(text));
+            w.Settle();
+            EXPECT_TRUE(w.clipText.text == (c.note.empty() ? text : text.substr(0, 65536) + c.note))
+                << w.clipText.text.size();
+            EXPECT_TRUE(w.rireki.text == (c.recorded ? text + u"\r\n" : u"")) << w.rireki.text.size();
+            // A text too long to record is not written back either: the
+            // clipboard keeps all of it, in all its formats.
+            EXPECT_EQ(FormatsOf(w.clipboard.entries),
+                      conversion && c.recorded ? std::vector<std::uint32_t>{13} : FormatsOf(TextContent(u"")));
+            EXPECT_EQ(w.clipboard.Text()->size(), c.length);
+            ExpectSnapshotEnded(w);
+        }
+    }
+}
+
+TEST(Snapshot, TheShownPartNeverEndsInHalfACharacter) {
+    FormHarness w;
+    std::u16string text(65535, u'a');
+    text += u"\U0001F600 and more";
+    w.OtherCopiesText(text);
+    w.Settle();
+    EXPECT_EQ(w.clipText.text.substr(0, 65537), std::u16string(65535, u'a') + u"\r\n");
+    EXPECT_EQ(w.rireki.text, text + u"\r\n");
+}
+
 TEST(Snapshot, ListingFailureIsReportedAndLeavesTheFlag) {
     const struct {
         const char* name;

@@ -18,6 +18,9 @@ TEST(Win32Clipboard, WritesAndReadsBackUnicodeText) {
     EXPECT_TRUE(access.ClipboardHasFormat(13));
     EXPECT_TRUE(access.ClipboardHasFormat(1));  // derived by the system
     EXPECT_EQ(access.ReadClipboardText(), text);
+    size_t length = 0;
+    EXPECT_EQ(access.ReadClipboardText(3, &length), u"日本語");
+    EXPECT_EQ(length, text.size());
     EXPECT_TRUE(access.HoldsOwnWrite());
     EXPECT_EQ(access.OpenCount(), 0);
 }
