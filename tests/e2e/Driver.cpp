@@ -1,5 +1,7 @@
 #include "tests/e2e/Driver.h"
 
+#include <psapi.h>
+
 #include <cstring>
 #include <stdexcept>
 
@@ -101,6 +103,12 @@ HWND MorunamiProcess::FindMain() {
     EnumWindows(FindTopLevel, reinterpret_cast<LPARAM>(&f));
     if (f.found) main_ = f.found;
     return main_;
+}
+
+MorunamiProcess::WorkingSet MorunamiProcess::Memory() const {
+    PROCESS_MEMORY_COUNTERS counters{};
+    if (!GetProcessMemoryInfo(pi_.hProcess, &counters, sizeof counters)) return {};
+    return {counters.WorkingSetSize, counters.PeakWorkingSetSize};
 }
 
 DWORD MorunamiProcess::WaitForExit(int timeoutMs) {

@@ -57,6 +57,11 @@ public:
     HWND FindMain();
     std::wstring IniPath() const { return folder_ + L"\\Morunami.ini"; }
     DWORD ProcessId() const { return pi_.dwProcessId; }
+    // The process's working set in bytes, now and at its peak (0 when unknown).
+    struct WorkingSet {
+        SIZE_T now = 0, peak = 0;
+    };
+    WorkingSet Memory() const;
     const std::wstring& Folder() const { return folder_; }
 
 private:

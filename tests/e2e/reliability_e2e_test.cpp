@@ -2,7 +2,6 @@
 // stops answering, a viewer that dies without leaving the chain, a program that
 // holds the clipboard while Morunami reads it, content marked as private.
 #include <windows.h>
-#include <psapi.h>
 
 #include <gtest/gtest.h>
 
@@ -202,31 +201,17 @@ TEST_F(ReliabilityE2E, HeldOpenDuringTheReadShowsTheInternalErrorLineAndRecordsN
     EXPECT_GT(heldDuringRead, 0) << "the hold never fell within the read";
 }
 
-// Working set of another process, now and at its peak, in bytes.
-struct WorkingSet {
-    SIZE_T now = 0, peak = 0;
-};
-WorkingSet WorkingSetOf(DWORD processId) {
-    WorkingSet set;
-    if (HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, processId)) {
-        PROCESS_MEMORY_COUNTERS counters{};
-        if (GetProcessMemoryInfo(process, &counters, sizeof counters)) set = {counters.WorkingSetSize, counters.PeakWorkingSetSize};
-        CloseHandle(process);
-    }
-    return set;
-}
-
 TEST_F(ReliabilityE2E, AHundredMegabyteTextIsShownInPartAndRefusedWithinFourTimesItsSize) {
     Settle(L"before");
     const std::wstring history = History();
     std::wstring big(50'000'000, L'x');  // 100 MB of UTF-16, in lines of 100
     for (size_t i = 98; i + 1 < big.size(); i += 100) big.replace(i, 2, L"\r\n");
-    const WorkingSet before = WorkingSetOf(app->ProcessId());
+    const MorunamiProcess::WorkingSet before = app->Memory();
     ASSERT_GT(before.now, 0u);
     writer.PutText(big);
     ASSERT_TRUE(WaitFor([&] { return View().find(L"履歴に記録していません") != std::wstring::npos; }, 60000));
     EXPECT_TRUE(Responsive());
-    const WorkingSet after = WorkingSetOf(app->ProcessId());
+    const MorunamiProcess::WorkingSet after = app->Memory();
     EXPECT_EQ(View().compare(0, 65536, big, 0, 65536), 0);
     EXPECT_EQ(History(), history);
     EXPECT_LE(after.peak - before.now, 4 * big.size() * sizeof(wchar_t)) << "peak " << (after.peak >> 20) << " MB";
