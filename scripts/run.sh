@@ -21,6 +21,8 @@ cp "$build/windows/bin/Morunami.exe" "$run_dir/"
 
 if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
   echo "Starting Morunami on $DISPLAY (settings in $run_dir/Morunami.ini)"
+  # Your window manager frames the window (the virtual display has none).
+  "$WINE" reg delete 'HKCU\Software\Wine\X11 Driver' /v Managed /f >/dev/null 2>&1 || true
   exec "$WINE" "$run_dir/Morunami.exe"
 fi
 

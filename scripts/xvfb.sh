@@ -10,6 +10,11 @@ start_xvfb() {
   read -r n <"$fifo"
   rm -f "$fifo"
   export DISPLAY=":$n"
+  # No window manager runs here: Wine would wait two seconds for one on every
+  # window it hides or closes.
+  if [ -n "${WINE:-}" ]; then
+    "$WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 || true
+  fi
 }
 stop_xvfb() {
   [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null || true
