@@ -21,42 +21,51 @@ bool ReadDropHeader(const std::vector<std::uint8_t>& block, DropHeader& header) 
     return true;
 }
 
-std::vector<std::u16string> DecodeWideFileNames(const std::vector<std::uint8_t>& block,
-                                                std::uint32_t pFiles) {
-    std::vector<std::u16string> names;
+void ForEachWideFileName(const std::vector<std::uint8_t>& block, std::uint32_t pFiles, const FileNameSink& add) {
     const std::size_t end = block.size();
     std::size_t p = pFiles;
     // A unit needs two bytes: an odd byte at the end cannot start one. Written
     // without at + 2, which wraps for an offset near the top of a 32-bit size_t.
     auto unitAt = [&](std::size_t at) { return at < end && end - at >= 2; };
+    std::u16string name;
     while (unitAt(p)) {
-        std::u16string name;
+        name.clear();
         std::size_t q = p;
         while (unitAt(q) && ReadUnit(block, q) != 0) {
             name.push_back(ReadUnit(block, q));
             q += 2;
         }
         if (!unitAt(q)) break;  // no terminator before the end
-        names.push_back(std::move(name));
+        add(name);
         p = q + 2;
         if (!unitAt(p) || ReadUnit(block, p) == 0) break;
     }
-    return names;
 }
 
-std::vector<std::u16string> DecodeAnsiFileNames(const std::vector<std::uint8_t>& block,
-                                                std::uint32_t pFiles, const ISystemText& text) {
-    std::vector<std::u16string> names;
+void ForEachAnsiFileName(const std::vector<std::uint8_t>& block, std::uint32_t pFiles, const ISystemText& text,
+                         const FileNameSink& add) {
     const std::size_t end = block.size();
     std::size_t p = pFiles;
     while (p < end) {
         const void* zero = std::memchr(block.data() + p, 0, end - p);
         if (!zero) break;  // no terminator before the end
         std::size_t q = static_cast<const std::uint8_t*>(zero) - block.data();
-        names.push_back(text.AnsiToUnicode(
-            std::string_view(reinterpret_cast<const char*>(block.data()) + p, q - p)));
+        add(text.AnsiToUnicode(std::string_view(reinterpret_cast<const char*>(block.data()) + p, q - p)));
         p = q + 1;
         if (p >= end || block[p] == 0) break;
     }
+}
+
+std::vector<std::u16string> DecodeWideFileNames(const std::vector<std::uint8_t>& block,
+                                                std::uint32_t pFiles) {
+    std::vector<std::u16string> names;
+    ForEachWideFileName(block, pFiles, [&](std::u16string_view name) { names.emplace_back(name); });
+    return names;
+}
+
+std::vector<std::u16string> DecodeAnsiFileNames(const std::vector<std::uint8_t>& block,
+                                                std::uint32_t pFiles, const ISystemText& text) {
+    std::vector<std::u16string> names;
+    ForEachAnsiFileName(block, pFiles, text, [&](std::u16string_view name) { names.emplace_back(name); });
     return names;
 }

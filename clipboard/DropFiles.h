@@ -4,7 +4,9 @@
 // list offset at or past its end, or a last name with no terminator before the
 // end yields the names that were complete; the cut-off name is dropped.
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/SystemText.h"
@@ -18,6 +20,13 @@ struct DropHeader {
 
 // False when the block is shorter than its header.
 bool ReadDropHeader(const std::vector<std::uint8_t>& block, DropHeader& header);
+
+// Hands each complete name to add, in order: a list of millions of names
+// needs no string of its own for each.
+using FileNameSink = std::function<void(std::u16string_view name)>;
+void ForEachWideFileName(const std::vector<std::uint8_t>& block, std::uint32_t pFiles, const FileNameSink& add);
+void ForEachAnsiFileName(const std::vector<std::uint8_t>& block, std::uint32_t pFiles, const ISystemText& text,
+                         const FileNameSink& add);
 
 std::vector<std::u16string> DecodeWideFileNames(const std::vector<std::uint8_t>& block,
                                                 std::uint32_t pFiles);

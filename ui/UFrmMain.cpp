@@ -146,29 +146,23 @@ void TFrmMain::timEventTimer() {
         // can change the clipboard in between, so a change during the read is
         // never mistaken for one already handled.
         std::u16string text;
-        bool isText = false, isPrivate = false;
         size_t length = 0;
         std::uint32_t sequence = 0;
         {
             ClipboardAccessScope access(clipboard);
             // Private content is listed by name only. Writing it back would
             // also strip the marker and hand the secret to every other monitor.
-            isPrivate = clipboard.HoldsPrivateContent();
-            if (!isPrivate) {
-                if (clipboard.ClipboardHasFormat(kCfText)) {
+            if (!clipboard.HoldsPrivateContent()) {
+                if (clipboard.ClipboardHasFormat(kCfText))
                     text = clipboard.ReadClipboardText(kRecordLimit, &length);
-                    isText = true;
-                } else if (clipboard.ClipboardHasFormat(kCfHdrop)) {
-                    ShowDropFiles();
-                }
+                else if (clipboard.ClipboardHasFormat(kCfHdrop))
+                    text = ShowDropFiles(length);
             }
             sequence = clipboard.SequenceNumber();
         }
-        // The text as read is the one recorded: no second copy from the view.
-        if (isText)
-            ShowClipText(text, length);
-        else if (!isPrivate)
-            text = MemClipText.GetText();
+        // Shown once the clipboard is free again; the text as read is the one
+        // recorded, no second copy from the view.
+        if (!text.empty()) ShowClipText(text, length);
         if (!text.empty() && length <= kRecordLimit) {
             // The clipboard may hold our own write when its notice comes late;
             // it is neither recorded nor written back again. A second notice
@@ -218,31 +212,46 @@ std::u16string TFrmMain::GetClipFormatName(std::uint32_t format) {
     return ClipFormatName(services_.Clipboard.System(), format);
 }
 
-void TFrmMain::ShowDropFiles() {
+std::u16string TFrmMain::ShowDropFiles(size_t& length) {
+    length = 0;
+    std::u16string list;
     std::vector<std::uint8_t> copy;
     TClipboardAccess& clipboard = services_.Clipboard;
-    if (!clipboard.ClipboardHasFormat(kCfHdrop)) return;
+    if (!clipboard.ClipboardHasFormat(kCfHdrop)) return list;
     {
         ClipboardAccessScope access(clipboard);
         copy = clipboard.System().CopyBlock(clipboard.ClipboardDataHandle(kCfHdrop));
     }
     DropHeader header;
-    if (!ReadDropHeader(copy, header)) return;
-    TMemoLines lines(MemClipText);
+    if (!ReadDropHeader(copy, header)) return list;
     if (header.fWide)
-        AddWideFileNames(copy, header.pFiles, lines);
+        AddWideFileNames(copy, header.pFiles, list, length);
     else
-        AddAnsiFileNames(copy, header.pFiles, lines);
+        AddAnsiFileNames(copy, header.pFiles, list, length);
+    return list;
 }
 
-void TFrmMain::AddWideFileNames(const std::vector<std::uint8_t>& copy, std::uint32_t pFiles,
-                                TMemoLines& lines) {
-    for (const auto& name : DecodeWideFileNames(copy, pFiles)) lines.Append(name);
+namespace {
+// Adds each name and its line break while the list is within the record
+// limit, and counts it either way.
+FileNameSink AddToList(std::u16string& list, size_t& length) {
+    return [&list, &length](std::u16string_view name) {
+        length += name.size() + kCrLf.size();
+        if (length > kRecordLimit) return;
+        list += name;
+        list += kCrLf;
+    };
+}
+}  // namespace
+
+void TFrmMain::AddWideFileNames(const std::vector<std::uint8_t>& copy, std::uint32_t pFiles, std::u16string& list,
+                                size_t& length) {
+    ForEachWideFileName(copy, pFiles, AddToList(list, length));
 }
 
-void TFrmMain::AddAnsiFileNames(const std::vector<std::uint8_t>& copy, std::uint32_t pFiles,
-                                TMemoLines& lines) {
-    for (const auto& name : DecodeAnsiFileNames(copy, pFiles, services_.Text)) lines.Append(name);
+void TFrmMain::AddAnsiFileNames(const std::vector<std::uint8_t>& copy, std::uint32_t pFiles, std::u16string& list,
+                                size_t& length) {
+    ForEachAnsiFileName(copy, pFiles, services_.Text, AddToList(list, length));
 }
 
 // ---- History ---------------------------------------------------------------

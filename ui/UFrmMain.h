@@ -58,10 +58,10 @@ enum TCommandId : int {
 
 inline constexpr std::u16string_view kInternalErrorLine =
     u"内部エラーのためクリップボードを取得できませんでした";
-// A text longer than kRecordLimit units (4 MB, as much as the system's own
-// clipboard history takes) is shown in part and neither recorded nor written
-// back; the view shows at most kViewLimit units of any text. Both keep the
-// window answering: the edit controls lay out every unit of what they hold.
+// A text or file list longer than kRecordLimit units (4 MB, as much as the
+// system's own clipboard history takes) is shown in part and neither recorded
+// nor written back; the view shows at most kViewLimit units of any text. Both
+// keep the window answering: the edit controls lay out every unit they hold.
 inline constexpr size_t kRecordLimit = 2 * 1024 * 1024;
 inline constexpr size_t kViewLimit = 64 * 1024;
 inline constexpr std::u16string_view kViewCutNote = u"……（表示は先頭 %s 文字までです。全体は %s 文字です）";
@@ -126,12 +126,14 @@ public:
     void timEventTimer();
     void ListClipFormats();
     std::u16string GetClipFormatName(std::uint32_t format);
-    void ShowDropFiles();
+    // The dropped names one per line, as the view shows them, built in one
+    // piece: at most kRecordLimit units, and the whole list's length.
+    std::u16string ShowDropFiles(size_t& length);
+    void AddWideFileNames(const std::vector<std::uint8_t>& copy, std::uint32_t pFiles, std::u16string& list,
+                          size_t& length);
+    void AddAnsiFileNames(const std::vector<std::uint8_t>& copy, std::uint32_t pFiles, std::u16string& list,
+                          size_t& length);
     void ShowClipText(const std::u16string& text, size_t length);
-    void AddWideFileNames(const std::vector<std::uint8_t>& copy, std::uint32_t pFiles,
-                          TMemoLines& lines);
-    void AddAnsiFileNames(const std::vector<std::uint8_t>& copy, std::uint32_t pFiles,
-                          TMemoLines& lines);
 
     // History.
     void BeginHistoryEdit();

@@ -111,6 +111,24 @@ TEST_F(DropE2E, MalformedBlocksShowTheCompleteNamesAndNeverCrash) {
 }
 
 
+TEST_F(DropE2E, AListOfMillionsOfNamesIsShownInPartAndNotRecorded) {
+    Settle(L"before");
+    const std::wstring history = History();
+    DropBlock block = DropBlock::Header(20, true);
+    for (int i = 0; i < 2'000'000; ++i) block.Units(L"C:\\x").Zeros(2);  // 6 units a line: 12,000,000
+    block.Zeros(2);
+    const MorunamiProcess::WorkingSet before = app->Memory();
+    writer.Put({block.Item()});
+    ASSERT_TRUE(WaitFor([&] { return View().find(L"履歴に記録していません") != std::wstring::npos; }, 60000));
+    EXPECT_TRUE(Responsive());
+    EXPECT_EQ(View().compare(0, 12, L"C:\\x\r\nC:\\x\r\n"), 0);
+    EXPECT_NE(View().find(L"全体は 12000000 文字"), std::wstring::npos);
+    EXPECT_EQ(History(), history);
+    // Not a string of its own for each name.
+    EXPECT_LE(app->Memory().peak - before.now, 4 * block.bytes.size());
+    Settle(L"after");
+}
+
 std::wstring TempFolder() {
     wchar_t temp[MAX_PATH];
     GetTempPathW(MAX_PATH, temp);

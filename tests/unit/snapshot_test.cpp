@@ -228,6 +228,30 @@ TEST(Snapshot, LongTextsAreShownInPartAndRecordedOnlyUpToTheLimit) {
     }
 }
 
+TEST(Snapshot, LongFileListsAreShownInPartAndRecordedOnlyUpToTheLimit) {
+    const struct {
+        const char* name;
+        size_t names;  // of six units a line
+        bool recorded;
+    } cases[] = {
+        {"past the view limit", 30000, true},
+        {"past the record limit", 400000, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FormHarness w;
+        w.OtherCopies({{15, WideDropBlock(std::vector<std::u16string>(c.names, u"C:\\x"))}});
+        w.Settle();
+        std::u16string list;
+        for (size_t i = 0; i < c.names; ++i) list += u"C:\\x\r\n";
+        EXPECT_EQ(w.clipText.text.substr(0, 65538), list.substr(0, 65536) + u"\r\n");
+        EXPECT_NE(w.clipText.text.find(u"全体は " + IntToStr(static_cast<std::int64_t>(list.size())) + u" 文字"),
+                  std::u16string::npos);
+        EXPECT_TRUE(w.rireki.text == (c.recorded ? list + u"\r\n" : u"")) << w.rireki.text.size();
+        ExpectSnapshotEnded(w);
+    }
+}
+
 TEST(Snapshot, TheShownPartNeverEndsInHalfACharacter) {
     FormHarness w;
     std::u16string text(65535, u'a');
