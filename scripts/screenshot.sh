@@ -8,7 +8,9 @@ build="$root/build"
 out=${1:-$build/screenshot.png}
 
 bash "$root/scripts/setup.sh"
-command -v convert >/dev/null || {
+# ImageMagick's own convert, not whatever else of that name comes first in PATH.
+convert=/usr/bin/convert
+"$convert" -version 2>/dev/null | grep -q ImageMagick || {
   [ "$(id -u)" -eq 0 ] || { echo "needs imagemagick (run as root once)"; exit 1; }
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends imagemagick x11-apps >/dev/null
 }
@@ -31,5 +33,5 @@ for _ in $(seq 1 100); do
   sleep 0.2
 done
 sleep 2  # let the first snapshot and the repaint finish
-xwd -root -silent | convert xwd:- -crop 640x640+0+0 "$out"
+xwd -root -silent | "$convert" xwd:- -crop 640x640+0+0 "$out"
 echo "screenshot: $out"
