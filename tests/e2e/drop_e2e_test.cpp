@@ -112,6 +112,7 @@ TEST_F(DropE2E, MalformedBlocksShowTheCompleteNamesAndNeverCrash) {
 
 
 TEST_F(DropE2E, AListOfMillionsOfNamesIsShownInPartAndNotRecorded) {
+    const std::wstring notRecorded = L"履歴に記録していません";
     Settle(L"before");
     const std::wstring history = History();
     DropBlock block = DropBlock::Header(20, true);
@@ -119,7 +120,7 @@ TEST_F(DropE2E, AListOfMillionsOfNamesIsShownInPartAndNotRecorded) {
     block.Zeros(2);
     const MorunamiProcess::WorkingSet before = app->Memory();
     writer.Put({block.Item()});
-    ASSERT_TRUE(WaitFor([&] { return View().find(L"履歴に記録していません") != std::wstring::npos; }, 60000));
+    ASSERT_TRUE(WaitFor([&] { return View().find(notRecorded) != std::wstring::npos; }, 60000));
     EXPECT_TRUE(Responsive());
     EXPECT_EQ(View().compare(0, 12, L"C:\\x\r\nC:\\x\r\n"), 0);
     EXPECT_NE(View().find(L"全体は 12000000 文字"), std::wstring::npos);

@@ -209,7 +209,8 @@ TEST_F(ReliabilityE2E, AHundredMegabyteTextIsShownInPartAndRefusedWithinFourTime
     const MorunamiProcess::WorkingSet before = app->Memory();
     ASSERT_GT(before.now, 0u);
     writer.PutText(big);
-    ASSERT_TRUE(WaitFor([&] { return View().find(L"履歴に記録していません") != std::wstring::npos; }, 60000));
+    const std::wstring notRecorded = L"履歴に記録していません";
+    ASSERT_TRUE(WaitFor([&] { return View().find(notRecorded) != std::wstring::npos; }, 60000));
     EXPECT_TRUE(Responsive());
     const MorunamiProcess::WorkingSet after = app->Memory();
     EXPECT_EQ(View().compare(0, 65536, big, 0, 65536), 0);

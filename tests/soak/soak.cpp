@@ -225,9 +225,9 @@ public:
         DWORD exitCode = crashed ? app.WaitForExit(0) : app.Close();
 
         std::vector<double> answers = figures.answers;
-        std::sort(answers.begin(), answers.end());
-        auto at = [&](double q) {
-            return answers.empty() ? 0.0 : answers[std::min(answers.size() - 1, static_cast<size_t>(q * answers.size()))];
+        std::sort(answers.rbegin(), answers.rend());  // slowest first
+        auto slowerThan = [&](double share) {
+            return answers.empty() ? 0.0 : answers[std::min(answers.size() - 1, size_t(share * answers.size()))];
         };
         std::printf("soak: %d changes in %.1f s, seed %u\n", options_.changes, seconds, options_.seed);
         std::printf("  content:");
@@ -237,17 +237,15 @@ public:
         std::printf("\n  history commands pressed: %d\n", pressed);
         std::printf("  listings refused while the clipboard was held (message boxes dismissed): %d\n",
                     figures.boxes);
-        std::printf("  answers to WM_NULL: %zu, median %.1f ms, 99th percentile %.1f ms, slowest %.1f ms, "
-                    "none within %u ms: %d\n",
-                    answers.size(), at(0.5), at(0.99), answers.empty() ? 0.0 : answers.back(), kAnswerMs,
-                    figures.unanswered);
-        std::printf("  slowest answers:");
-        for (size_t i = 0; i < std::min<size_t>(answers.size(), 8); ++i) std::printf(" %.0f", answers[answers.size() - 1 - i]);
-        std::printf(" ms\n");
-        std::printf("  history checks: %d, tokens at most %d, recorded twice: %zu, secrets in the history: %d, "
+        std::printf("  answers to WM_NULL: %zu, median %.1f ms, 99th percentile %.1f ms, none within %u ms: %d\n",
+                    answers.size(), slowerThan(0.5), slowerThan(0.01), kAnswerMs, figures.unanswered);
+        std::printf("  slowest answers (ms):");
+        for (size_t i = 0; i < std::min<size_t>(answers.size(), 8); ++i) std::printf(" %.0f", answers[i]);
+        std::printf("\n  history checks: %d, tokens at most %d, recorded twice: %zu, secrets in the history: %d, "
                     "secrets in the view: %d\n",
                     checks, tokensSeen, twice.size(), secretsInHistory, figures.secretsInView);
-        for (size_t i = 0; i < std::min<size_t>(twice.size(), 5); ++i) std::printf("    twice: %ls\n", twice[i].c_str());
+        for (size_t i = 0; i < std::min<size_t>(twice.size(), 5); ++i)
+            std::printf("    twice: %ls\n", twice[i].c_str());
         std::printf("  working set after 100 changes %.1f MB, at the end %.1f MB (%+.1f MB, bound %.0f MB), "
                     "peak %.1f MB\n",
                     Mb(early.now), Mb(late.now), Mb(late.now) - Mb(early.now), Mb(kMemoryBound), Mb(late.peak));
