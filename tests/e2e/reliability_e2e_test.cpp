@@ -201,6 +201,20 @@ TEST_F(ReliabilityE2E, HeldOpenDuringTheReadShowsTheInternalErrorLineAndRecordsN
     EXPECT_GT(heldDuringRead, 0) << "the hold never fell within the read";
 }
 
+TEST_F(ReliabilityE2E, ATextWithoutTerminatorIsReadToTheEndOfItsBlockOnly) {
+    auto item = ClipboardWriter::TextItem(L"abcdefgh");
+    item.bytes.resize(16);  // no zero unit anywhere in the block
+    writer.Put({item});
+    ASSERT_TRUE(WaitFor([&] { return !View().empty(); }, 10000));
+    // Wine ends such a block with a zero unit of its own; nothing past the
+    // block is ever shown either way.
+    const std::wstring view = View();
+    EXPECT_GE(view.size(), 7u);
+    EXPECT_EQ(std::wstring(L"abcdefgh").compare(0, view.size(), view), 0) << view.size();
+    Settle();
+    EXPECT_EQ(History(), view + L"\r\n(marker)\r\n");
+}
+
 TEST_F(ReliabilityE2E, AHundredMegabyteTextIsShownInPartAndRefusedWithinFourTimesItsSize) {
     Settle(L"before");
     const std::wstring history = History();
