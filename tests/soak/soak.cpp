@@ -11,7 +11,8 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
+#include <cwchar>
+#include <cwctype>
 #include <map>
 #include <mutex>
 #include <random>
