@@ -243,7 +243,7 @@ HWND VisibleTooltip(DWORD processId) {
 
 // ---- Chain viewer ------------------------------------------------------------
 
-ChainViewer::ChainViewer() {
+ChainViewer::ChainViewer(UINT forwardDelayMs) : delayMs_(forwardDelayMs) {
     thread_ = std::thread([this] { Run(); });
     if (!WaitFor([&] { return ready_.load(); })) throw std::runtime_error("viewer did not start");
 }
@@ -259,7 +259,17 @@ LRESULT CALLBACK ChainViewer::Proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
         case WM_DRAWCLIPBOARD:
             if (!self) return 0;
             ++self->notices_;
-            if (HWND next = self->next_) SendMessageW(next, m, wp, lp);
+            if (self->delayMs_ == 0)
+                self->Forward();
+            else if (self->pending_++ == 0)
+                SetTimer(w, 1, self->delayMs_, nullptr);
+            return 0;
+        case WM_TIMER:
+            if (self && self->pending_ > 0) {
+                --self->pending_;
+                self->Forward();
+            }
+            if (self && self->pending_ == 0) KillTimer(w, 1);
             return 0;
         case WM_CHANGECBCHAIN:
             if (!self) return 0;
@@ -278,6 +288,11 @@ LRESULT CALLBACK ChainViewer::Proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
             return 0;
     }
     return DefWindowProcW(w, m, wp, lp);
+}
+
+void ChainViewer::Forward() {
+    if (HWND next = next_) SendMessageW(next, WM_DRAWCLIPBOARD, 0, 0);
+    ++forwarded_;
 }
 
 void ChainViewer::Run() {

@@ -82,15 +82,17 @@ POINT ClampToScreen(POINT p);
 // The visible tooltip window of a process, or nullptr.
 HWND VisibleTooltip(DWORD processId);
 
-// A clipboard viewer on its own thread that passes every notice on at once and
-// keeps the chain intact when a window behind it leaves.
+// A clipboard viewer on its own thread that keeps the chain intact when a
+// window behind it leaves, and passes every notice on: at once, or in order
+// each forwardDelayMs later (long after the writer's call has returned).
 class ChainViewer {
 public:
-    ChainViewer();
+    explicit ChainViewer(UINT forwardDelayMs = 0);
     ~ChainViewer();
     ChainViewer(const ChainViewer&) = delete;
     ChainViewer& operator=(const ChainViewer&) = delete;
     int Notices() const { return notices_; }
+    int Forwarded() const { return forwarded_; }
     HWND Next() const { return next_; }
     // The window named as leaving by the last WM_CHANGECBCHAIN.
     HWND LastRemoved() const { return removed_; }
@@ -98,6 +100,10 @@ public:
 private:
     static LRESULT CALLBACK Proc(HWND w, UINT m, WPARAM wp, LPARAM lp);
     void Run();
+    void Forward();
+    const UINT delayMs_;
+    int pending_ = 0;  // notices not yet passed on (the viewer's thread only)
+    std::atomic<int> forwarded_{0};
     std::thread thread_;
     HWND window_ = nullptr;
     std::atomic<HWND> next_{nullptr};

@@ -4,11 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
-#include <thread>
 
 #include "tests/e2e/AppFixture.h"
 #include "tests/e2e/Driver.h"
+#include "tests/e2e/WindowDriver.h"
 #include "ui/ControlIds.h"
 #include "ui/UFrmMain.h"
 
@@ -102,81 +101,10 @@ TEST_F(ClipboardE2E, HeldOpenDuringListingReportsTheClipboardError) {
     EXPECT_EQ(View(), L"");
 }
 
-// A viewer ahead of Morunami in the chain that passes notices on slowly, so the
-// notice of Morunami's own write arrives after its snapshot has ended.
-class SlowViewer {
-public:
-    SlowViewer() {
-        thread_ = std::thread([this] { Run(); });
-        WaitFor([&] { return ready_.load(); });
-    }
-    int Notices() const { return notices_; }
-    int Forwarded() const { return forwarded_; }
-    ~SlowViewer() {
-        PostMessageW(window_, WM_CLOSE, 0, 0);
-        thread_.join();
-    }
-
-private:
-    static LRESULT CALLBACK Proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
-        auto* self = reinterpret_cast<SlowViewer*>(GetWindowLongPtrW(w, GWLP_USERDATA));
-        switch (m) {
-            case WM_DRAWCLIPBOARD:
-                // Passed on 300 ms later, in order, after the writer's call
-                // has long returned.
-                if (self) {
-                    ++self->notices_;
-                    if (self->pending_++ == 0) SetTimer(w, 1, 300, nullptr);
-                }
-                return 0;
-            case WM_TIMER:
-                if (self && self->pending_ > 0) {
-                    --self->pending_;
-                    if (self->next_) SendMessageW(self->next_, WM_DRAWCLIPBOARD, 0, 0);
-                    ++self->forwarded_;
-                }
-                if (self && self->pending_ == 0) KillTimer(w, 1);
-                return 0;
-            case WM_CHANGECBCHAIN:
-                    if (!self) return 0;
-                if (reinterpret_cast<HWND>(wp) == self->next_)
-                    self->next_ = reinterpret_cast<HWND>(lp);
-                else if (self->next_)
-                    SendMessageW(self->next_, m, wp, lp);
-                return 0;
-            case WM_CLOSE:
-                ChangeClipboardChain(w, self->next_);
-                DestroyWindow(w);
-                return 0;
-            case WM_DESTROY:
-                PostQuitMessage(0);
-                return 0;
-        }
-        return DefWindowProcW(w, m, wp, lp);
-    }
-    void Run() {
-        WNDCLASSW wc{};
-        wc.lpfnWndProc = Proc;
-        wc.lpszClassName = L"MorunamiE2ESlowViewer";
-        RegisterClassW(&wc);
-        window_ = CreateWindowExW(0, wc.lpszClassName, L"", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
-        SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-        next_ = SetClipboardViewer(window_);
-        ready_ = true;
-        MSG msg;
-        while (GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchMessageW(&msg);
-    }
-    std::thread thread_;
-    HWND window_ = nullptr;
-    HWND next_ = nullptr;
-    std::atomic<bool> ready_{false};
-    std::atomic<int> notices_{0};
-    std::atomic<int> forwarded_{0};
-    int pending_ = 0;
-};
-
 TEST_F(ClipboardE2E, OwnWritesAreNotRecordedWhenTheirNoticeComesLate) {
-    SlowViewer slow;
+    // Ahead of Morunami in the chain, it passes notices on slowly, so the
+    // notice of Morunami's own write arrives after its snapshot has ended.
+    windriver::ChainViewer slow(300);
     app->Command(cmdPlanText);
     writer.PutText(L"converted", {ClipboardWriter::DibItem()});
     ASSERT_TRUE(WaitFor([&] { return View() == L"converted"; }, 10000));
@@ -200,7 +128,7 @@ TEST_F(ClipboardE2E, OwnWritesAreNotRecordedWhenTheirNoticeComesLate) {
 }
 
 TEST_F(ClipboardE2E, ClosingLeavesTheChainAndExitsZero) {
-    SlowViewer viewerAhead;
+    windriver::ChainViewer viewerAhead;
     EXPECT_EQ(app->Close(), 0u);
     app.reset();
     int before = viewerAhead.Notices();
