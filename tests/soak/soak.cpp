@@ -223,6 +223,12 @@ public:
             figures = prober.Take();
         }
         double seconds = Ms(Clock::now() - started) / 1000.0;
+        // A listing refused at the very end may still have its message box up.
+        WaitFor([&] {
+            HWND box = app.FindMessageBox();
+            if (box) PostMessageW(box, WM_COMMAND, IDOK, 0);
+            return box == nullptr;
+        });
         DWORD exitCode = crashed ? app.WaitForExit(0) : app.Close();
 
         std::vector<double> answers = figures.answers;
