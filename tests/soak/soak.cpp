@@ -178,7 +178,6 @@ public:
         MorunamiProcess app;
         auto started = Clock::now();
         MorunamiProcess::WorkingSet early{}, late{};
-        HistoryCheck last;
         int checks = 0, tokensSeen = 0;
         std::vector<std::wstring> twice;
         int secretsInHistory = 0;
@@ -208,7 +207,7 @@ public:
                 if (Chance(5)) {
                     int command = kCommands[Pick(std::size(kCommands))];
                     PostMessageW(app.Main(), WM_COMMAND, MAKEWPARAM(command, 0), 0);
-                    ++commands_[command];
+                    ++pressed_;
                 }
                 if (change % 100 == 0) check();
                 if (change == 100) early = Measure(app, change);
@@ -239,9 +238,7 @@ public:
         std::printf("soak: %d changes in %.1f s, seed %u\n", options_.changes, seconds, options_.seed);
         std::printf("  content:");
         for (int k = 0; k < kKinds; ++k) std::printf("%s %ls %d", k ? "," : "", kKindNames[k], kinds_[k]);
-        int pressed = 0;
-        for (auto& [command, count] : commands_) pressed += count;
-        std::printf("\n  history commands pressed: %d\n", pressed);
+        std::printf("\n  history commands pressed: %d\n", pressed_);
         std::printf("  listings refused while the clipboard was held (message boxes dismissed): %d\n",
                     figures.boxes);
         std::printf("  answers to WM_NULL: %zu, median %.1f ms, 99th percentile %.1f ms, none within %u ms: %d\n",
@@ -360,7 +357,7 @@ private:
     UINT ownFormat_ = 0;
     std::vector<std::pair<UINT, std::vector<unsigned char>>> markers_;
     int kinds_[kKinds] = {};
-    std::map<int, int> commands_;
+    int pressed_ = 0;
 };
 
 }  // namespace
