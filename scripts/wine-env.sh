@@ -28,4 +28,10 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   rm -f "$_wine_reg"
   "$WINESERVER" -w
 fi
-unset _wine_build
+# The caption buttons' glyphs: this Wine does not load the Marlett face of
+# fonts-wine by itself, and draws letters in their place.
+_wine_fonts="$WINEPREFIX/drive_c/windows/Fonts"
+if [ -d "$_wine_fonts" ] && [ ! -f "$_wine_fonts/marlett.ttf" ] && [ -f /usr/share/wine/fonts/marlett.ttf ]; then
+  cp /usr/share/wine/fonts/marlett.ttf "$_wine_fonts/"
+fi
+unset _wine_build _wine_fonts
