@@ -460,7 +460,10 @@ TEST_F(WindowE2E, SelectedViewCopiesWithCtrlC) {
     ClickInto(kIdMemClipText);
     Keys({VK_CONTROL, 'A'});
     ASSERT_TRUE(WaitFor([&] { return Selection(kIdMemClipText) == std::pair{0, 18}; }));
+    const DWORD before = GetClipboardSequenceNumber();
     Keys({VK_CONTROL, 'C'});
+    // Not opened here before the copy: the text box's own open would fail.
+    ASSERT_TRUE(WaitFor([&] { return GetClipboardSequenceNumber() != before; }));
     // The text box's own copy replaces the whole clipboard, marker included.
     EXPECT_TRUE(WaitFor([&] {
         auto f = ClipboardWriter::Formats();
