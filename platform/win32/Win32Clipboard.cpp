@@ -44,9 +44,14 @@ std::u16string SystemErrorText(DWORD code) {
 }
 
 bool Win32Clipboard::Open(std::uint32_t& error) {
-    if (OpenClipboard(owner_)) return true;
-    error = GetLastError();
-    return false;
+    // Other programs hold the clipboard for a moment all the time (right after
+    // a change, to read it): a short wait spares the user a needless error.
+    for (int attempt = 0;; ++attempt) {
+        if (OpenClipboard(owner_)) return true;
+        error = GetLastError();
+        if (attempt == kOpenRetries) return false;
+        Sleep(kOpenRetryMs);
+    }
 }
 
 void Win32Clipboard::Close() { CloseClipboard(); }

@@ -25,6 +25,10 @@ public:
     void FreeBlock(ClipHandle block) override;
     std::u16string ErrorText(std::uint32_t code) override;
 
+    // A refused open is tried again this many times, this far apart.
+    static constexpr int kOpenRetries = 5;
+    static constexpr DWORD kOpenRetryMs = 10;
+
 private:
     HWND owner_ = nullptr;
 };
