@@ -204,6 +204,10 @@ void TFrmMain::ShowClipText(const std::u16string& text, size_t length) {
 void TFrmMain::ListClipFormats() {
     LstClipMode.Clear();
     TClipboardAccess& clipboard = services_.Clipboard;
+    // Counted while we hold the clipboard: a program that is still writing it
+    // holds it too, and a count taken then named a half-written content (an
+    // empty list beside the text that followed).
+    ClipboardAccessScope access(clipboard);
     int count = clipboard.ClipboardFormatCount();
     for (int i = 0; i < count; ++i) LstClipMode.Add(GetClipFormatName(clipboard.ClipboardFormatAt(i)));
 }

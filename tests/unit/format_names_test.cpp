@@ -66,7 +66,9 @@ TEST(FormatNames, ListKeepsTheEnumerationOrder) {
     EXPECT_EQ(w.formats.items,
               (std::vector<std::u16string>{kHtmlFormatName, u"CF_LOCALE ", u"CF_UNICODETEXT",
                                            u"(0xC0DE)", u"CF_BITMAP", u"CF_TEXT", u"(0x0088)"}));
-    EXPECT_EQ(w.clipboard.opens, 7);  // one opening per format
+    // One open for the count and every format: another program cannot write
+    // in between, so they describe one content.
+    EXPECT_EQ(w.clipboard.opens, 1);
     EXPECT_FALSE(w.clipboard.isOpen);
 
     w.clipboard.PutByOther({});
@@ -78,30 +80,31 @@ TEST(FormatNames, ListKeepsTheEnumerationOrder) {
 TEST(FormatNames, ListFailureLeavesTheLinesBeforeIt) {
     const std::vector<std::u16string> names = {u"CF_UNICODETEXT", u"CF_LOCALE ", u"CF_TEXT",
                                                u"CF_OEMTEXT"};
-    for (size_t i = 0; i < names.size(); ++i) {
-        for (bool listRefuses : {false, true}) {
-            SCOPED_TRACE(std::to_string(i) + (listRefuses ? " list refuses" : " open refused"));
-            FormHarness w;
-            w.formats.items = {u"stale", u"stale"};
-            w.clipboard.PutByOther(TextContent(u"abc"));
-            if (listRefuses)
-                w.formats.capacity = i;
-            else
-                w.clipboard.failOpenNumber = static_cast<int>(i) + 1;
-            std::u16string message;
-            try {
-                w.form.ListClipFormats();
-                ADD_FAILURE() << "the listing did not fail";
-            } catch (const Exception& e) {
-                message = e.Message();
-                EXPECT_EQ(dynamic_cast<const EClipboardException*>(&e) != nullptr, !listRefuses);
-            }
-            EXPECT_EQ(message, listRefuses ? std::u16string(kListInsertMessage)
-                                           : u"クリップボード アクセスが拒否されました。 を開けません");
-            EXPECT_EQ(w.formats.items, std::vector<std::u16string>(names.begin(), names.begin() + i));
-            EXPECT_FALSE(w.clipboard.isOpen);
-            EXPECT_EQ(w.access.OpenCount(), 0);
+    // The list refusing line i, or the open refused (nothing listed).
+    for (size_t i = 0; i <= names.size(); ++i) {
+        const bool openRefused = i == names.size();
+        SCOPED_TRACE(openRefused ? std::string("open refused") : "list refuses line " + std::to_string(i));
+        FormHarness w;
+        w.formats.items = {u"stale", u"stale"};
+        w.clipboard.PutByOther(TextContent(u"abc"));
+        if (openRefused)
+            w.clipboard.failOpenNumber = 1;
+        else
+            w.formats.capacity = i;
+        std::u16string message;
+        try {
+            w.form.ListClipFormats();
+            ADD_FAILURE() << "the listing did not fail";
+        } catch (const Exception& e) {
+            message = e.Message();
+            EXPECT_EQ(dynamic_cast<const EClipboardException*>(&e) != nullptr, openRefused);
         }
+        EXPECT_EQ(message, openRefused ? u"クリップボード アクセスが拒否されました。 を開けません"
+                                       : std::u16string(kListInsertMessage));
+        const size_t listed = openRefused ? 0 : i;
+        EXPECT_EQ(w.formats.items, std::vector<std::u16string>(names.begin(), names.begin() + listed));
+        EXPECT_FALSE(w.clipboard.isOpen);
+        EXPECT_EQ(w.access.OpenCount(), 0);
     }
 }
 

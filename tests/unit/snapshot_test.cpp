@@ -271,8 +271,6 @@ TEST(Snapshot, ListingFailureIsReportedAndLeavesTheFlag) {
     } cases[] = {
         {"held open by another program", [](FormHarness& w) { w.clipboard.heldByOther = true; }, {},
          kAccessDeniedReport},
-        {"open refused at the third format", [](FormHarness& w) { w.clipboard.failOpenNumber = 3; },
-         {u"CF_UNICODETEXT", u"CF_LOCALE "}, kAccessDeniedReport},
         {"list refuses the second line", [](FormHarness& w) { w.formats.capacity = 1; },
          {u"CF_UNICODETEXT"}, u"行を挿入できません."},
     };
@@ -314,7 +312,7 @@ TEST(Snapshot, ReadingFailureShowsOnlyTheInternalErrorLine) {
         std::u16string historyAfter;
     } cases[] = {
         {"open refused for the text", TextContent(u"abc"), true,
-         [](FormHarness& w) { w.clipboard.failOpenNumber = 5; }, u"h\r\n"},
+         [](FormHarness& w) { w.clipboard.failOpenNumber = 2; }, u"h\r\n"},
         {"open refused for the file drop", drop, true,
          [](FormHarness& w) { w.clipboard.failOpenNumber = 2; }, u"h\r\n"},
         {"the view refuses the text", TextContent(u"abc"), false,
