@@ -6,6 +6,8 @@
 #include "history/Transpose.h"
 #include "platform/Text.h"
 
+#include <optional>
+
 TFrmMain::TFrmMain(const TFrmMainServices& services, const TFrmMainControls& controls)
     : Form(controls.Form),
       MemClipText(controls.MemClipText),
@@ -139,27 +141,28 @@ void TFrmMain::timEventTimer() {
         }
     } finalStep{*this};
 
-    ListClipFormats();
     TClipboardAccess& clipboard = services_.Clipboard;
+    // The list, the content and its sequence number come from one access:
+    // nobody can change the clipboard in between, so the list names what is
+    // shown, and a change during the read is never mistaken for one already
+    // handled. A refused open is the listing's failure: the list is emptied
+    // first, as the listing would.
+    LstClipMode.Clear();
+    std::optional<ClipboardAccessScope> access(std::in_place, clipboard);
+    ListClipFormats();
     try {
-        // The content and its sequence number come from one access: nobody
-        // can change the clipboard in between, so a change during the read is
-        // never mistaken for one already handled.
         std::u16string text;
         size_t length = 0;
-        std::uint32_t sequence = 0;
-        {
-            ClipboardAccessScope access(clipboard);
-            // Private content is listed by name only. Writing it back would
-            // also strip the marker and hand the secret to every other monitor.
-            if (!clipboard.HoldsPrivateContent()) {
-                if (clipboard.ClipboardHasFormat(kCfText))
-                    text = clipboard.ReadClipboardText(kRecordLimit, &length);
-                else if (clipboard.ClipboardHasFormat(kCfHdrop))
-                    text = ShowDropFiles(length);
-            }
-            sequence = clipboard.SequenceNumber();
+        // Private content is listed by name only. Writing it back would also
+        // strip the marker and hand the secret to every other monitor.
+        if (!clipboard.HoldsPrivateContent()) {
+            if (clipboard.ClipboardHasFormat(kCfText))
+                text = clipboard.ReadClipboardText(kRecordLimit, &length);
+            else if (clipboard.ClipboardHasFormat(kCfHdrop))
+                text = ShowDropFiles(length);
         }
+        const std::uint32_t sequence = clipboard.SequenceNumber();
+        access.reset();
         // Shown once the clipboard is free again; the text as read is the one
         // recorded, no second copy from the view.
         if (!text.empty()) ShowClipText(text, length);
@@ -178,6 +181,7 @@ void TFrmMain::timEventTimer() {
         }
         snapshotSequence_ = sequence;
     } catch (...) {
+        access.reset();
         MemClipText.SetText(u"");
         LstClipMode.Clear();
         LstClipMode.Add(kInternalErrorLine);
@@ -205,8 +209,7 @@ void TFrmMain::ListClipFormats() {
     LstClipMode.Clear();
     TClipboardAccess& clipboard = services_.Clipboard;
     // Counted while we hold the clipboard: a program that is still writing it
-    // holds it too, and a count taken then named a half-written content (an
-    // empty list beside the text that followed).
+    // holds it too, and a count taken then names a half-written content.
     ClipboardAccessScope access(clipboard);
     int count = clipboard.ClipboardFormatCount();
     for (int i = 0; i < count; ++i) LstClipMode.Add(GetClipFormatName(clipboard.ClipboardFormatAt(i)));

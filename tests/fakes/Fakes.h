@@ -116,6 +116,7 @@ public:
     bool heldByOther = false;
     std::optional<int> failOpenNumber;  // the n-th Open (from 1) fails
     bool failAlloc = false, failSetData = false;
+    bool failRead = false;  // copying a data block runs out of memory
     int opens = 0, closes = 0, failedOpens = 0, empties = 0;
     bool isOpen = false;
     std::uint32_t sequence = 1;
@@ -214,11 +215,13 @@ public:
     }
     std::uint32_t SequenceNumber() override { return sequence; }
     std::vector<std::uint8_t> CopyBlock(ClipHandle h) override {
+        if (failRead) throw EOutOfMemory();
         if (!h) return {};
         return dataBlocks.at(h);
     }
     std::u16string ReadTextBlock(ClipHandle h, size_t maxUnits, size_t& length) override {
         length = 0;
+        if (failRead) throw EOutOfMemory();
         if (!h) return {};
         const auto& b = dataBlocks.at(h);
         std::u16string s(b.size() / 2, u'\0');

@@ -63,8 +63,7 @@ TEST(PrivateContent, UnreadableHistoryMarkerShowsNothing) {
     auto content = TextContent(u"s3cret");
     content.push_back({marker, {0, 0, 0, 0}});
     w.OtherCopies(content);
-    // The listing opens once; the next open, for the marker's value, fails.
-    w.clipboard.failOpenNumber = 2;
+    w.clipboard.failRead = true;
     w.Settle();
     EXPECT_EQ(w.formats.items, std::vector<std::u16string>{std::u16string(kInternalErrorLine)});
     EXPECT_EQ(w.clipText.text, u"");

@@ -168,27 +168,42 @@ TEST(Snapshot, OwnWritesAreNeitherRecordedNorWrittenBackAgain) {
     }
 }
 
-TEST(Snapshot, AChangeWhileTheContentIsReadIsRecordedOnceAfterIt) {
-    // The marker's value is read first, then the text: another program that
-    // copies the moment the clipboard is let go must not slip in between.
-    FormHarness w;
-    w.lateNotices = true;
-    auto content = TextContent(u"first");
-    content.push_back({w.clipboard.RegisterFormat(u"CanIncludeInClipboardHistory"), {1, 0, 0, 0}});
-    w.OtherCopies(content);
-    bool changed = false;
-    auto notice = w.clipboard.onClose;
-    w.clipboard.onClose = [&] {
-        if (!changed && !w.clipboard.dataBlocks.empty()) {
-            changed = true;
-            w.clipboard.PutTextByOther(u"second");
-        }
-        notice();
+TEST(Snapshot, AChangeDuringTheSnapshotWaitsForItsEnd) {
+    // Another program copies the moment the clipboard is let go: it must not
+    // slip in between the listing, the marker's value and the text.
+    const struct {
+        const char* name;
+        std::function<bool(FormHarness&)> when;
+    } cases[] = {
+        {"first let go", [](FormHarness&) { return true; }},
+        {"let go after a data block was read", [](FormHarness& w) { return !w.clipboard.dataBlocks.empty(); }},
     };
-    w.Settle();
-    ASSERT_TRUE(changed);
-    EXPECT_EQ(w.rireki.text, u"first\r\nsecond\r\n");
-    ExpectSnapshotEnded(w);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FormHarness w;
+        auto content = TextContent(u"first");
+        content.push_back({w.clipboard.RegisterFormat(u"CanIncludeInClipboardHistory"), {1, 0, 0, 0}});
+        w.OtherCopies(content);
+        w.lateNotices = true;  // the second change's notice waits for the first snapshot's end
+        bool changed = false;
+        auto notice = w.clipboard.onClose;
+        w.clipboard.onClose = [&] {
+            if (!changed && c.when(w)) {
+                changed = true;
+                w.clipboard.PutTextByOther(u"second");
+            }
+            notice();
+        };
+        w.Tick();
+        ASSERT_TRUE(changed);
+        EXPECT_EQ(w.formats.items.size(), content.size());  // the list of what is shown
+        EXPECT_EQ(w.clipText.text, u"first");
+        w.Settle();
+        EXPECT_EQ(w.formats.items.size(), 4u);
+        EXPECT_EQ(w.clipText.text, u"second");
+        EXPECT_EQ(w.rireki.text, u"first\r\nsecond\r\n");
+        ExpectSnapshotEnded(w);
+    }
 }
 
 TEST(Snapshot, LongTextsAreShownInPartAndRecordedOnlyUpToTheLimit) {
@@ -311,10 +326,10 @@ TEST(Snapshot, ReadingFailureShowsOnlyTheInternalErrorLine) {
         std::function<void(FormHarness&)> trouble;
         std::u16string historyAfter;
     } cases[] = {
-        {"open refused for the text", TextContent(u"abc"), true,
-         [](FormHarness& w) { w.clipboard.failOpenNumber = 2; }, u"h\r\n"},
-        {"open refused for the file drop", drop, true,
-         [](FormHarness& w) { w.clipboard.failOpenNumber = 2; }, u"h\r\n"},
+        {"the text cannot be copied", TextContent(u"abc"), true,
+         [](FormHarness& w) { w.clipboard.failRead = true; }, u"h\r\n"},
+        {"the file drop cannot be copied", drop, true,
+         [](FormHarness& w) { w.clipboard.failRead = true; }, u"h\r\n"},
         {"the view refuses the text", TextContent(u"abc"), false,
          [](FormHarness& w) { w.clipText.limit = 2; }, u"h\r\n"},
         {"the history refuses the text", TextContent(u"abc"), false,
