@@ -90,7 +90,7 @@ MorunamiProcess::MorunamiProcess(const Options& options) {
     std::wstring cmd = L"\"" + exe + L"\"";
     if (!CreateProcessW(exe.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, folder_.c_str(), &si,
                         &pi_))
-        throw std::runtime_error("start Morunami");
+        throw std::runtime_error("start Morunami: error " + std::to_string(GetLastError()));
     if (!options.waitVisible) return;
     WaitFor([&] { return FindMain() != nullptr && IsWindowVisible(main_); }, 20000);
     if (!main_) throw std::runtime_error("Morunami window not found");

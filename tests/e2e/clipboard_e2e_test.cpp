@@ -24,8 +24,8 @@ TEST_F(ClipboardE2E, TextFromAnotherProcessIsShownListedAndRecordedOnce) {
     writer.PutText(L"abc 日本語", {{custom, {1, 2, 3}}});
     ASSERT_TRUE(WaitFor([&] { return View() == L"abc 日本語"; }));
     auto formats = app->ListItems(kIdLstClipMode);
-    EXPECT_TRUE(Contains(formats, L"CF_UNICODETEXT"));
-    EXPECT_TRUE(Contains(formats, L"Morunami E2E Format"));
+    EXPECT_TRUE(Contains(formats, L"CF_UNICODETEXT")) << testing::PrintToString(formats);
+    EXPECT_TRUE(Contains(formats, L"Morunami E2E Format")) << testing::PrintToString(formats);
     Settle();
     EXPECT_EQ(History(), L"abc 日本語\r\n(marker)\r\n");
 }

@@ -1,6 +1,6 @@
 // Morunami among programs that misbehave or keep secrets: a next viewer that
 // stops answering, a viewer that dies without leaving the chain, a program that
-// holds the clipboard while Morunami reads it, content marked as private.
+// grabs the clipboard the moment Morunami lets it go, content marked as private.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -135,69 +135,57 @@ TEST_F(ReliabilityE2E, MarkedContentIsListedButNeverShownRecordedOrWrittenBack) 
     }
 }
 
-// Takes the clipboard the moment Morunami lets it go after listing the given
-// number of formats, that is just before it reads the content, and holds it
-// as a misbehaving program would.
-class HoldAfterListing {
+// Asks for the clipboard without pause from the moment Morunami takes it for
+// a snapshot, and holds it for a while once it gets it, as a misbehaving
+// program would: the first moment Morunami lets the clipboard go is ours.
+class TakeAfterMorunami {
 public:
-    HoldAfterListing(HWND morunami, int formats) {
-        thread_ = std::thread([this, morunami, formats] { Run(morunami, formats); });
+    explicit TakeAfterMorunami(HWND morunami) {
+        thread_ = std::thread([this, morunami] { Run(morunami); });
     }
-    ~HoldAfterListing() { thread_.join(); }
+    ~TakeAfterMorunami() { thread_.join(); }
     bool Done() const { return done_; }
+    bool Took() const { return took_; }
 
 private:
-    void Run(HWND morunami, int formats) {
-        // Each format is listed under an access of its own.
+    void Run(HWND morunami) {
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        int closes = 0;
-        bool wasOpen = false;
+        while (std::chrono::steady_clock::now() < deadline && GetOpenClipboardWindow() != morunami) {
+        }
         while (std::chrono::steady_clock::now() < deadline) {
-            bool open = GetOpenClipboardWindow() == morunami;
-            if (wasOpen && !open && ++closes == formats) {
-                if (OpenClipboard(nullptr)) {
-                    Sleep(500);  // the misbehaviour itself: the clipboard stays taken
-                    CloseClipboard();
-                }
+            if (OpenClipboard(nullptr)) {
+                took_ = true;
+                Sleep(500);
+                CloseClipboard();
                 break;
             }
-            wasOpen = open;
         }
         done_ = true;
     }
     std::thread thread_;
-    std::atomic<bool> done_{false};
+    std::atomic<bool> done_{false}, took_{false};
 };
 
-TEST_F(ReliabilityE2E, HeldOpenDuringTheReadShowsTheInternalErrorLineAndRecordsNothing) {
+// Listing and reading once took the clipboard twice, and a program waiting
+// for it got in between: the read was refused and the content lost.
+TEST_F(ReliabilityE2E, AProgramWaitingForTheClipboardCannotComeBetweenTheListAndTheRead) {
     Settle();
-    const int formats = static_cast<int>(ClipboardWriter::Formats().size());  // those of a plain text
-    const std::vector<std::wstring> errorLine{std::wstring(kInternalErrorLine.begin(), kInternalErrorLine.end())};
-    // Whether the hold wins the race with Morunami's read is up to the
-    // scheduler; a few tries make it certain enough, and every outcome must
-    // be sound.
-    int heldDuringRead = 0;
-    for (int attempt = 1; attempt <= 10 && heldDuringRead == 0; ++attempt) {
+    for (int attempt = 1; attempt <= 3; ++attempt) {
         SCOPED_TRACE(testing::Message() << "attempt " << attempt);
-        const std::wstring text = L"held during the read " + std::to_wstring(attempt);
+        const std::wstring text = L"taken right after " + std::to_wstring(attempt);
         {
-            HoldAfterListing hold(app->Main(), formats);
+            TakeAfterMorunami taker(app->Main());
             writer.PutText(text);
-            ASSERT_TRUE(WaitFor([&] { return hold.Done(); }, 10000));
+            ASSERT_TRUE(WaitFor([&] { return taker.Done(); }, 10000));
+            ASSERT_TRUE(taker.Took());
         }
         app->Sync();
-        ASSERT_EQ(app->FindMessageBox(), nullptr) << "the listing was refused instead";
-        if (app->ListItems(kIdLstClipMode) == errorLine) {
-            ++heldDuringRead;
-            EXPECT_EQ(View(), L"");
-            EXPECT_EQ(History().find(text), std::wstring::npos);
-        } else {
-            EXPECT_EQ(View(), text);
-        }
-        EXPECT_TRUE(Responsive());
-        Settle(L"after " + std::to_wstring(attempt));  // Morunami left the clipboard closed
+        EXPECT_EQ(app->FindMessageBox(), nullptr);
+        EXPECT_TRUE(Listed(L"CF_UNICODETEXT")) << testing::PrintToString(app->ListItems(kIdLstClipMode));
+        EXPECT_EQ(View(), text);
+        Settle(L"after " + std::to_wstring(attempt));
+        EXPECT_NE(History().find(text + L"\r\nafter "), std::wstring::npos) << "not recorded";
     }
-    EXPECT_GT(heldDuringRead, 0) << "the hold never fell within the read";
 }
 
 TEST_F(ReliabilityE2E, ATextWithoutTerminatorIsReadToTheEndOfItsBlockOnly) {
