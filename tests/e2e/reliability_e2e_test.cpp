@@ -181,6 +181,7 @@ TEST_F(ReliabilityE2E, AProgramWaitingForTheClipboardCannotComeBetweenTheListAnd
         }
         app->Sync();
         EXPECT_EQ(app->FindMessageBox(), nullptr);
+        EXPECT_TRUE(Responsive());
         EXPECT_TRUE(Listed(L"CF_UNICODETEXT")) << testing::PrintToString(app->ListItems(kIdLstClipMode));
         EXPECT_EQ(View(), text);
         Settle(L"after " + std::to_wstring(attempt));
