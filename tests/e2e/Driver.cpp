@@ -18,6 +18,12 @@ bool WaitFor(const std::function<bool()>& condition, int timeoutMs) {
     }
 }
 
+std::wstring LinesOfText(size_t units) {
+    std::wstring text(units, L'x');
+    for (size_t i = 98; i + 1 < text.size(); i += 100) text.replace(i, 2, L"\r\n");
+    return text;
+}
+
 namespace {
 std::wstring MakeFolder() {
     wchar_t temp[MAX_PATH];

@@ -20,6 +20,9 @@ inline constexpr wchar_t kChainViewerReadyEvent[] = L"MorunamiE2EChainViewerRead
 // Polls a condition until it holds or the deadline passes.
 bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 5000);
 
+// A large text of the given number of units, in lines of 100 (CR LF included).
+std::wstring LinesOfText(size_t units);
+
 class MorunamiProcess {
 public:
     struct Options {

@@ -206,8 +206,7 @@ TEST_F(ReliabilityE2E, ATextWithoutTerminatorIsReadToTheEndOfItsBlockOnly) {
 TEST_F(ReliabilityE2E, AHundredMegabyteTextIsShownInPartAndRefusedWithinFourTimesItsSize) {
     Settle(L"before");
     const std::wstring history = History();
-    std::wstring big(50'000'000, L'x');  // 100 MB of UTF-16, in lines of 100
-    for (size_t i = 98; i + 1 < big.size(); i += 100) big.replace(i, 2, L"\r\n");
+    std::wstring big = LinesOfText(50'000'000);  // 100 MB of UTF-16
     const MorunamiProcess::WorkingSet before = app->Memory();
     ASSERT_GT(before.now, 0u);
     writer.PutText(big);

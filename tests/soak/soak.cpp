@@ -165,8 +165,7 @@ struct Options {
 class Soak {
 public:
     Soak(const Options& options) : options_(options), random_(options.seed) {
-        bigFiller_.assign(5'000'000, L'x');  // 10 MB of UTF-16, in lines of 100
-        for (size_t i = 98; i + 1 < bigFiller_.size(); i += 100) bigFiller_.replace(i, 2, L"\r\n");
+        bigFiller_ = LinesOfText(5'000'000);  // 10 MB of UTF-16
         ownFormat_ = RegisterClipboardFormatW(L"Morunami Soak Format");
         markers_ = {{RegisterClipboardFormatW(L"ExcludeClipboardContentFromMonitorProcessing"), {}},
                     {RegisterClipboardFormatW(L"Clipboard Viewer Ignore"), {}},
