@@ -133,8 +133,11 @@ POINT ClampToScreen(POINT p) {
     return {std::clamp<LONG>(p.x, 0, width - 1), std::clamp<LONG>(p.y, 0, height - 1)};
 }
 
-bool MoveMouse(POINT screen) {
-    screen = ClampToScreen(screen);
+namespace {
+// Every mouse event carries its own absolute position: under Wine a pointer
+// motion can reach the program late and move the cursor back a step, so a
+// button event that took "where the cursor is now" could land there.
+void SendMouse(POINT screen, DWORD buttonFlags) {
     // Absolute input is in 1/65536 of the screen; rounded up so that the
     // system's scaling back lands on the wanted pixel.
     const long long width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
@@ -142,8 +145,14 @@ bool MoveMouse(POINT screen) {
     in.type = INPUT_MOUSE;
     in.mi.dx = static_cast<LONG>((screen.x * 65536LL + width - 1) / width);
     in.mi.dy = static_cast<LONG>((screen.y * 65536LL + height - 1) / height);
-    in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | buttonFlags;
     SendInput(1, &in, sizeof in);
+}
+}  // namespace
+
+bool MoveMouse(POINT screen) {
+    screen = ClampToScreen(screen);
+    SendMouse(screen, 0);
     return WaitFor(
         [&] {
             POINT now{};
@@ -153,17 +162,14 @@ bool MoveMouse(POINT screen) {
         2000);
 }
 
-void LeftButton(bool down) {
-    INPUT in{};
-    in.type = INPUT_MOUSE;
-    in.mi.dwFlags = down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP;
-    SendInput(1, &in, sizeof in);
+void LeftButton(bool down, POINT screen) {
+    SendMouse(ClampToScreen(screen), down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP);
 }
 
 bool Click(POINT screen) {
     if (!MoveMouse(screen)) return false;
-    LeftButton(true);
-    LeftButton(false);
+    LeftButton(true, screen);
+    LeftButton(false, screen);
     return true;
 }
 
@@ -205,16 +211,16 @@ HWND CaptureOf(HWND w) { return ThreadInfo(w).hwndCapture; }
 
 bool Drag(HWND bar, POINT from, POINT to) {
     if (!MoveMouse(from)) return false;
-    LeftButton(true);
+    LeftButton(true, from);
     if (!WaitFor([&] { return CaptureOf(bar) == bar; })) {
-        LeftButton(false);
+        LeftButton(false, from);
         return false;
     }
     to = ClampToScreen(to);
     constexpr int kSteps = 4;
     for (int i = 1; i <= kSteps; ++i)
         MoveMouse({from.x + (to.x - from.x) * i / kSteps, from.y + (to.y - from.y) * i / kSteps});
-    LeftButton(false);
+    LeftButton(false, to);
     return WaitFor([&] { return CaptureOf(bar) == nullptr; });
 }
 

@@ -63,7 +63,7 @@ POINT ScreenPoint(HWND w, int clientX, int clientY);
 POINT Center(HWND w);                       // of its client area, on the screen
 POINT Center(HWND w, const RECT& client);   // of a rectangle in w's client area
 bool MoveMouse(POINT screen);               // waits until the cursor is there
-void LeftButton(bool down);
+void LeftButton(bool down, POINT screen);
 bool Click(POINT screen);
 // Presses the keys in order and releases them in reverse.
 void Chord(const std::vector<WORD>& keys);

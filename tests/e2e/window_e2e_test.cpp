@@ -405,12 +405,13 @@ TEST_F(WindowE2E, EscapeDuringADragCancelsIt) {
         HWND bar = Ctl(c.bar);
         const POINT from = Center(bar);
         ASSERT_TRUE(MoveMouse(from));
-        LeftButton(true);
+        LeftButton(true, from);
         const bool captured = WaitFor([&] { return CaptureOf(bar) == bar; });
-        const bool moved = MoveMouse(c.vertical ? POINT{from.x, from.y + 60} : POINT{from.x - 60, from.y});
+        const POINT to = c.vertical ? POINT{from.x, from.y + 60} : POINT{from.x - 60, from.y};
+        const bool moved = MoveMouse(to);
         Keys({VK_ESCAPE});
         const bool released = WaitFor([&] { return CaptureOf(bar) == nullptr; });
-        LeftButton(false);
+        LeftButton(false, to);
         ASSERT_TRUE(captured && moved) << "no drag";
         ASSERT_TRUE(released) << "Escape did not end the drag";
         // The next drag starts from the size before the cancelled one.
