@@ -94,9 +94,16 @@ MorunamiProcess::MorunamiProcess(const Options& options) {
     si.dwFlags = STARTF_USESHOWWINDOW;
     si.wShowWindow = static_cast<WORD>(options.showCommand);
     std::wstring cmd = L"\"" + exe + L"\"";
-    if (!CreateProcessW(exe.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, folder_.c_str(), &si,
-                        &pi_))
-        throw std::runtime_error("start Morunami: error " + std::to_string(GetLastError()));
+    // Wine now and then refuses a start with an internal error that is none of
+    // ours: tried again, and reported on the third.
+    for (int attempt = 1;; ++attempt) {
+        if (CreateProcessW(exe.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, folder_.c_str(), &si,
+                           &pi_))
+            break;
+        const DWORD error = GetLastError();
+        if (attempt == 3 || error != ERROR_INTERNAL_ERROR)
+            throw std::runtime_error("start Morunami: error " + std::to_string(error));
+    }
     if (!options.waitVisible) return;
     WaitFor([&] { return FindMain() != nullptr && IsWindowVisible(main_); }, 20000);
     if (!main_) throw std::runtime_error("Morunami window not found");
