@@ -411,6 +411,9 @@ LRESULT CALLBACK MainWindow::PanelProc(HWND window, UINT message, WPARAM wParam,
             EndPaint(window, &ps);
             return 0;
         }
+        case WM_CLOSE:
+            // A panel lives as long as the window: nothing may close it alone.
+            return 0;
         case WM_COMMAND:
         case WM_NOTIFY:
         case WM_CTLCOLOREDIT:
@@ -435,12 +438,6 @@ LRESULT CALLBACK MainWindow::EditProc(HWND window, UINT message, WPARAM wParam, 
                     self->form_->MemRirekiKeyDown(static_cast<std::uint16_t>(wParam), ctrl);
             });
             break;
-        }
-        case WM_GETDLGCODE: {
-            // Tab moves the focus on; it is never typed into the text.
-            LRESULT code = DefSubclassProc(window, message, wParam, lParam);
-            if (wParam == VK_TAB) code &= ~(DLGC_WANTALLKEYS | DLGC_WANTTAB);
-            return code;
         }
         case WM_SETCURSOR:
             if (self->app_.Busy()) {

@@ -114,8 +114,36 @@ void Win32Timer::SetEnabled(bool enabled) {
 
 // ---- Application -----------------------------------------------------------
 
+Win32Application::~Win32Application() {
+    if (shortcuts_) DestroyAcceleratorTable(shortcuts_);
+}
+
+void Win32Application::SetShortcuts(HWND target, HACCEL table) {
+    if (shortcuts_) DestroyAcceleratorTable(shortcuts_);
+    shortcutTarget_ = target;
+    shortcuts_ = table;
+}
+
 bool Win32Application::PreTranslate(MSG& msg) {
-    return main_ && IsDialogMessageW(main_, &msg);
+    // Not the dialog manager: it would select the whole text of a box the
+    // focus enters, and its Escape closes (destroys) the parent of a
+    // multi-line edit.
+    if (!main_ || (msg.hwnd != main_ && !IsChild(main_, msg.hwnd))) return false;
+    if (shortcuts_ && TranslateAcceleratorW(shortcutTarget_, shortcuts_, &msg)) return true;
+    return NavigationKey(msg);
+}
+
+bool Win32Application::NavigationKey(const MSG& msg) {
+    if (msg.message != WM_KEYDOWN || (msg.wParam != VK_TAB && msg.wParam != VK_ESCAPE)) return false;
+    // A control that holds the mouse is in the middle of a drag and takes its
+    // own keys (Escape cancels a splitter drag).
+    if (GetCapture()) return false;
+    if (msg.wParam == VK_ESCAPE) return true;
+    HWND focus = GetFocus();
+    if (focus && !IsChild(main_, focus)) focus = nullptr;
+    // The focus moves and nothing else: the box it enters keeps its selection.
+    if (HWND next = GetNextDlgTabItem(main_, focus, GetKeyState(VK_SHIFT) < 0)) SetFocus(next);
+    return true;
 }
 
 void Win32Application::ProcessMessages() {

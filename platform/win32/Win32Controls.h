@@ -56,18 +56,29 @@ private:
 
 class Win32Application final : public IApplication {
 public:
+    Win32Application() = default;
+    ~Win32Application() override;
     void SetMainWindow(HWND window) { main_ = window; }
+    // The window-wide shortcut keys: their WM_COMMAND goes to target. The
+    // application owns the table from here on.
+    void SetShortcuts(HWND target, HACCEL table);
     void ProcessMessages() override;
     void SetBusyCursor(bool busy) override;
     void ShowException(const Exception& e) override;
     bool Busy() const { return busy_; }
     // Runs the message loop until WM_QUIT; returns its exit code.
     int Run();
-    // Keyboard navigation (Tab among the controls) for a message of the loop.
+    // The main window's keys for a message of the loop: the shortcuts, then
+    // Tab / Shift+Tab among the controls and Escape, which does nothing. True
+    // when the message has been handled.
     bool PreTranslate(MSG& msg);
 
 private:
+    bool NavigationKey(const MSG& msg);
+
     HWND main_ = nullptr;
+    HWND shortcutTarget_ = nullptr;
+    HACCEL shortcuts_ = nullptr;
     bool busy_ = false;
     bool quit_ = false;
     int exitCode_ = 0;

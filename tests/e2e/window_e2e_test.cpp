@@ -125,8 +125,13 @@ protected:
     // Clicks a control; the click gives it the focus.
     void ClickInto(int id) {
         ASSERT_TRUE(BringToFront(app->Main()));
-        ASSERT_TRUE(Click(Center(Ctl(id))));
-        ASSERT_TRUE(WaitFor([&] { return FocusOf(app->Main()) == Ctl(id); })) << "no focus on " << id;
+        // On a busy machine a click is now and then lost: click again.
+        bool focused = false;
+        for (int attempt = 0; attempt < 3 && !focused; ++attempt) {
+            ASSERT_TRUE(Click(Center(Ctl(id))));
+            focused = WaitFor([&] { return FocusOf(app->Main()) == Ctl(id); }, 3000);
+        }
+        ASSERT_TRUE(focused) << "no focus on " << id;
     }
     // Keys go to the foreground window.
     void Keys(const std::vector<WORD>& keys) {
@@ -529,6 +534,84 @@ TEST_F(WindowE2E, TabAndShiftTabMoveTheFocusAmongListAndTextBoxes) {
     }
     // Tab from the history moved on and typed nothing.
     EXPECT_EQ(History(), L"x");
+}
+
+// The keys a user presses out of habit, in each of the three controls: the
+// focus goes where it should, no box loses its selection or text, the window
+// keeps every control, and the next copy is still recorded.
+TEST_F(WindowE2E, HabitualKeysInEachControlLoseNothing) {
+    const std::wstring history = L"one\r\ntwo\r\n", view = L"view text";
+    const std::pair<int, int> historySel{2, 5}, viewSel{1, 3};
+    const std::pair<int, int> allHistory{0, 10}, allView{0, 9};
+    struct Case {
+        const char* name;
+        int control;
+        std::vector<WORD> keys;
+        int focus;
+        std::wstring historyAfter;
+        std::pair<int, int> historySelAfter, viewSelAfter;
+    };
+    const std::vector<WORD> tab{VK_TAB}, shiftTab{VK_SHIFT, VK_TAB}, escape{VK_ESCAPE}, enter{VK_RETURN},
+        ctrlA{VK_CONTROL, 'A'}, ctrlShiftA{VK_CONTROL, VK_SHIFT, 'A'}, letter{'Q'};
+    const int list = kIdLstClipMode, viewBox = kIdMemClipText, historyBox = kIdMemRireki;
+    const Case cases[] = {
+        {"list Tab", list, tab, viewBox, history, historySel, viewSel},
+        {"list Shift+Tab", list, shiftTab, historyBox, history, historySel, viewSel},
+        {"list Escape", list, escape, list, history, historySel, viewSel},
+        {"list Enter", list, enter, list, history, historySel, viewSel},
+        {"list Ctrl+A", list, ctrlA, list, history, historySel, viewSel},
+        {"list Ctrl+Shift+A", list, ctrlShiftA, list, history, historySel, viewSel},
+        {"list letter", list, letter, list, history, historySel, viewSel},
+        {"view Tab", viewBox, tab, historyBox, history, historySel, viewSel},
+        {"view Shift+Tab", viewBox, shiftTab, list, history, historySel, viewSel},
+        {"view Escape", viewBox, escape, viewBox, history, historySel, viewSel},
+        // The read-only view takes Enter as a caret move to the next line's start.
+        {"view Enter", viewBox, enter, viewBox, history, historySel, {0, 0}},
+        {"view Ctrl+A", viewBox, ctrlA, viewBox, history, historySel, allView},
+        {"view Ctrl+Shift+A", viewBox, ctrlShiftA, viewBox, history, historySel, allView},
+        {"view letter", viewBox, letter, viewBox, history, historySel, viewSel},
+        {"history Tab", historyBox, tab, list, history, historySel, viewSel},
+        {"history Shift+Tab", historyBox, shiftTab, viewBox, history, historySel, viewSel},
+        {"history Escape", historyBox, escape, historyBox, history, historySel, viewSel},
+        {"history Enter", historyBox, enter, historyBox, L"on\r\ntwo\r\n", {4, 4}, viewSel},
+        {"history Ctrl+A", historyBox, ctrlA, historyBox, history, allHistory, viewSel},
+        {"history Ctrl+Shift+A", historyBox, ctrlShiftA, historyBox, history, allHistory, viewSel},
+        {"history letter", historyBox, letter, historyBox, L"onqtwo\r\n", {3, 3}, viewSel},
+    };
+    // The next control of the Tab order.
+    auto after = [&](int id) { return id == list ? viewBox : id == viewBox ? historyBox : list; };
+    int copies = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writer.PutText(view);
+        ASSERT_TRUE(WaitFor([&] { return View() == view; }));
+        ASSERT_TRUE(WaitFor([&] { return History().ends_with(view + L"\r\n"); }));
+        app->SetText(kIdMemRireki, history);
+        ClickInto(c.control);
+        SendMessageW(Ctl(historyBox), EM_SETSEL, historySel.first, historySel.second);
+        SendMessageW(Ctl(viewBox), EM_SETSEL, viewSel.first, viewSel.second);
+
+        Keys(c.keys);
+        // Tab after it: once the focus has moved on from where the keys left
+        // it, they have been handled.
+        Keys(tab);
+        EXPECT_TRUE(WaitFor([&] { return FocusOf(app->Main()) == Ctl(after(c.focus)); }))
+            << "focus on " << GetDlgCtrlID(FocusOf(app->Main()));
+        for (const Place& p : kPlaces) {
+            HWND w = Ctl(p.id);
+            EXPECT_TRUE(w && IsWindowVisible(w) && GetParent(w) == (p.parentId ? Ctl(p.parentId) : app->Main()))
+                << p.name << " is gone";
+        }
+        EXPECT_EQ(History(), c.historyAfter) << Utf8(History());
+        EXPECT_EQ(View(), view);
+        EXPECT_EQ(Selection(historyBox), c.historySelAfter);
+        EXPECT_EQ(Selection(viewBox), c.viewSelAfter);
+        EXPECT_EQ(app->FindMessageBox(), nullptr);
+
+        const std::wstring copied = L"copied after " + std::to_wstring(++copies);
+        writer.PutText(copied);
+        EXPECT_TRUE(WaitFor([&] { return History() == c.historyAfter + copied + L"\r\n"; })) << Utf8(History());
+    }
 }
 
 TEST_F(WindowE2E, TheFocusedTextBoxGetsTheKeysAgainAfterTheWindowWasInactive) {
