@@ -40,6 +40,8 @@ TFrmMain::TFrmMain(const TFrmMainServices& services, const TFrmMainControls& con
                cmdUCase),
       actLCase(u"actLCase", u"履歴編集", u"小文字変換", u"英字の大文字を小文字に変換します", 18,
                cmdLCase),
+      actSave(u"actSave", u"履歴編集", u"テキスト履歴の保存", u"テキスト履歴の内容をファイルに保存します", 4,
+              cmdSave),
       services_(services) {
     actTextRec.SetChecked(true);
     actClear.OnExecute = [this] { actClearExecute(); };
@@ -56,12 +58,13 @@ TFrmMain::TFrmMain(const TFrmMainServices& services, const TFrmMainControls& con
     actUCase.OnExecute = [this] { actUCaseExecute(); };
     actLCase.OnExecute = [this] { actLCaseExecute(); };
     actGridChg.OnExecute = [this] { actGridChgExecute(); };
+    actSave.OnExecute = [this] { actSaveExecute(); };
 }
 
 std::vector<TAction*> TFrmMain::Actions() {
     return {&actClear,   &actTextRec, &actPlanText, &actSetting, &actTextCls,
             &actCopy,    &actAscSort, &Action1,     &actGridChg, &actDelLine,
-            &actDelSpc,  &actDupDel,  &actUCase,    &actLCase};
+            &actDelSpc,  &actDupDel,  &actUCase,    &actLCase,   &actSave};
 }
 
 TAction* TFrmMain::FindAction(int commandId) {
@@ -345,6 +348,17 @@ void TFrmMain::actLCaseExecute() {
 
 void TFrmMain::actGridChgExecute() {
     RewriteHistory(0, WriteBack::NewText, [](std::u16string text) { return TransposeTable(text); });
+}
+
+void TFrmMain::actSaveExecute() {
+    std::optional<std::u16string> path = services_.SaveDialog.AskSavePath(kHistoryFileName);
+    if (!path) return;
+    // Read after the dialog: what the user sees when pressing Save.
+    const std::string bytes = Utf16ToUtf8(MemRireki.GetText());
+    std::uint32_t error = 0;
+    if (!services_.Files.WriteWholeFile(*path, bytes, error))
+        throw Exception(
+            FormatText(kIniCreateMessage, {*path, TrimErrorText(services_.Files.ErrorText(error))}));
 }
 
 void TFrmMain::SelectAllOnCtrlA(IMemo& memo, std::uint16_t key, bool ctrl) {

@@ -12,6 +12,7 @@
 #include "platform/Application.h"
 #include "platform/ClipboardSystem.h"
 #include "platform/Controls.h"
+#include "platform/SaveDialog.h"
 #include "platform/SystemText.h"
 #include "settings/UIniFrmMain.h"
 #include "ui/Actions.h"
@@ -26,6 +27,7 @@ struct TFrmMainServices {
     IFileSystem& Files;
     const IScreenDpi& Screen;
     ISettingDialogFactory& Dialogs;
+    ISaveDialog& SaveDialog;
 };
 
 // The controls it works on, created by the platform layer.
@@ -54,6 +56,7 @@ enum TCommandId : int {
     cmdDupDel,
     cmdUCase,
     cmdLCase,
+    cmdSave,
 };
 
 inline constexpr std::u16string_view kInternalErrorLine =
@@ -71,6 +74,7 @@ inline constexpr std::u16string_view kTextRecOnCaption = u"テキスト履歴(�
 inline constexpr std::u16string_view kTextRecOffCaption = u"テキスト履歴(停止)";
 inline constexpr int kTextRecOnImage = 2;
 inline constexpr int kTextRecOffImage = 3;
+inline constexpr std::u16string_view kHistoryFileName = u"テキスト履歴.txt";
 
 class TFrmMain {
 public:
@@ -106,6 +110,7 @@ public:
     TAction actDupDel;
     TAction actUCase;
     TAction actLCase;
+    TAction actSave;  // on no toolbar: Ctrl+S
     std::vector<TAction*> Actions();
     TAction* FindAction(int commandId);
 
@@ -154,6 +159,9 @@ public:
     void actUCaseExecute();
     void actLCaseExecute();
     void actGridChgExecute();
+    // Saves the whole history where the user chooses, as UTF-8 without a
+    // byte-order mark; the history itself stays as it is.
+    void actSaveExecute();
 
     // Keys: select all on Ctrl+A (Shift and Alt are not looked at).
     void MemClipTextKeyDown(std::uint16_t key, bool ctrl) { SelectAllOnCtrlA(MemClipText, key, ctrl); }

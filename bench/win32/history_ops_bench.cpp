@@ -46,26 +46,6 @@ size_t HistoryLineCount(HWND memo) {
     return lastEmpty ? count - 1 : count;
 }
 
-// Another process's control takes a few MB per message under Wine: the text
-// goes in as appends of at most 256 Ki units, cut at line ends.
-void Fill(HWND memo, const std::wstring& text) {
-    SendMessageW(memo, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
-    constexpr size_t kChunk = 256 * 1024;
-    for (size_t at = 0; at < text.size();) {
-        size_t end = at + kChunk;
-        if (end >= text.size()) {
-            end = text.size();
-        } else {
-            size_t lineEnd = text.rfind(L"\r\n", end);
-            end = lineEnd != std::wstring::npos && lineEnd > at ? lineEnd + 2 : end;
-        }
-        std::wstring chunk = text.substr(at, end - at);
-        SendMessageW(memo, EM_SETSEL, at, at);
-        SendMessageW(memo, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(chunk.c_str()));
-        at = end;
-    }
-}
-
 // The control's own cost of taking the text: an EDIT control with the
 // history's styles, size and font, shown, in this process.
 double MedianSetTextMillis(const std::wstring& text, int runs) {
@@ -137,7 +117,7 @@ int main() {
     // Nothing from the clipboard may reach the history while we measure.
     app.Command(cmdTextRec);
     HWND memo = HistoryMemo(app);
-    Fill(memo, text);
+    FillHistory(memo, text);
     if (HistoryLineCount(memo) != lines || static_cast<size_t>(SendMessageW(memo, WM_GETTEXTLENGTH, 0, 0)) !=
                                                text.size()) {
         std::fprintf(stderr, "the history did not take the generated text\n");
@@ -163,7 +143,7 @@ int main() {
         bool well = true;
         size_t linesAfter = 0;
         for (int run = 0; run < runs; ++run) {
-            Fill(memo, text);
+            FillHistory(memo, text);
             SelectInHistory(app, static_cast<DWORD>(text.size()), static_cast<DWORD>(text.size()));
             auto start = Clock::now();
             // Returns once the handler has ended: the end of its bracket has

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 
 #include "platform/Guard.h"
 #include "platform/win32/Win32Util.h"
@@ -42,6 +43,11 @@ HBITMAP ScaleStrip(HBITMAP strip, int factor) {
     DeleteObject(strip);
     return scaled;
 }
+
+// The window-wide shortcut keys; each sends its action's command.
+const ACCEL kShortcuts[] = {
+    {FCONTROL | FVIRTKEY, 'S', cmdSave},
+};
 
 HWND Child(const wchar_t* cls, DWORD style, DWORD exStyle, HWND parent, int id) {
     return CreateWindowExW(exStyle, cls, nullptr, WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, parent,
@@ -88,6 +94,7 @@ void MainWindow::Create() {
                               instance, this);
     if (!window_) throw Exception(u"ウィンドウを作成できません");
     app_.SetMainWindow(window_);
+    app_.SetShortcuts(window_, CreateAcceleratorTableW(const_cast<ACCEL*>(kShortcuts), std::size(kShortcuts)));
     RunGuarded(app_, [&] { form_->FormCreate(); });
 }
 
@@ -109,8 +116,9 @@ void MainWindow::CreateControls() {
     toolbarFontHandle_ = FontHandle(windowFont_);
 
     dialogs_.SetOwner(window_);
+    saveDialog_.SetOwner(window_);
     form_ = std::make_unique<TFrmMain>(
-        TFrmMainServices{app_, access_, chain_, SystemText(), files_, screen_, dialogs_},
+        TFrmMainServices{app_, access_, chain_, SystemText(), files_, screen_, dialogs_, saveDialog_},
         TFrmMainControls{*this, memClipText_, lstClipMode_, memRireki_, timEvent_});
     for (TAction* action : form_->Actions())
         action->OnChange = [this](TAction& a) { OnActionChanged(a); };

@@ -9,6 +9,7 @@
 #include "platform/win32/Win32Controls.h"
 #include "platform/win32/Win32FileSystem.h"
 #include "platform/win32/Win32Font.h"
+#include "platform/win32/Win32SaveDialog.h"
 #include "platform/win32/Win32SettingDialog.h"
 #include "platform/win32/Win32Splitter.h"
 #include "platform/win32/Win32Toolbar.h"
@@ -68,6 +69,7 @@ private:
     Win32FileSystem files_;
     Win32ScreenDpi screen_;
     Win32SettingDialogFactory dialogs_{nullptr, app_, screen_};
+    Win32SaveDialog saveDialog_;
     TClipboardAccess access_{clipboard_};
     Win32Memo memClipText_;
     Win32Memo memRireki_;

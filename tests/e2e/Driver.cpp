@@ -24,6 +24,20 @@ std::wstring LinesOfText(size_t units) {
     return text;
 }
 
+std::wstring ErrorReport(const std::wstring& message) {
+    return !message.empty() && message.back() > L'.' ? message + L"." : message;
+}
+
+std::wstring SystemText(DWORD code) {
+    wchar_t* text = nullptr;
+    FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                   nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::wstring s = text ? text : L"";
+    LocalFree(text);
+    while (!s.empty() && (s.back() <= L' ' || s.back() == L'.')) s.pop_back();
+    return s;
+}
+
 namespace {
 std::wstring MakeFolder() {
     wchar_t temp[MAX_PATH];

@@ -23,6 +23,12 @@ bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 5000);
 // A large text of the given number of units, in lines of 100 (CR LF included).
 std::wstring LinesOfText(size_t units);
 
+// The text of the default error report for a failure message.
+std::wstring ErrorReport(const std::wstring& message);
+// The system's text for an error code, without the line end and full stop
+// that the messages leave out.
+std::wstring SystemText(DWORD code);
+
 class MorunamiProcess {
 public:
     struct Options {

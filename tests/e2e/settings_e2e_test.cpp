@@ -106,23 +106,6 @@ std::string FirstRunFile(HWND window) {
     return Lines(lines);
 }
 
-// The text of the default error report for a failure message.
-std::wstring ErrorReport(const std::wstring& message) {
-    return !message.empty() && message.back() > L'.' ? message + L"." : message;
-}
-
-// The system's text for an error code, without the line end and full stop
-// that the messages leave out.
-std::wstring SystemText(DWORD code) {
-    wchar_t* text = nullptr;
-    FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                   nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    std::wstring s = text ? text : L"";
-    LocalFree(text);
-    while (!s.empty() && (s.back() <= L' ' || s.back() == L'.')) s.pop_back();
-    return s;
-}
-
 // A font handle does not cross processes, so a text box's font is judged by
 // how the box lays out a two-line sample: the line height and the width of
 // the first line, compared with this process's own layout in the expected font.

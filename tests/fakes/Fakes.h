@@ -6,11 +6,13 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/Application.h"
 #include "platform/ClipboardSystem.h"
 #include "platform/Controls.h"
+#include "platform/SaveDialog.h"
 #include "platform/Text.h"
 
 class FakeMemo final : public IMemo {
@@ -262,5 +264,16 @@ public:
     void Leave(WindowHandle next) override { leaves.push_back(next); }
     void Send(WindowHandle to, std::uint32_t m, std::uintptr_t w, std::intptr_t l) override {
         sent.push_back({to, m, w, l});
+    }
+};
+
+// The Save As dialog: answers with a path, or cancels while it has none.
+class FakeSaveDialog final : public ISaveDialog {
+public:
+    std::optional<std::u16string> answer;
+    std::vector<std::u16string> offeredNames;  // one per time it was shown
+    std::optional<std::u16string> AskSavePath(std::u16string_view defaultName) override {
+        offeredNames.emplace_back(defaultName);
+        return answer;
     }
 };

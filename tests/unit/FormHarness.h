@@ -108,8 +108,9 @@ struct FormHarness {
     FakeFileSystem files;
     FakeScreenDpi screen;
     FakeSettingDialogFactory dialogs{screen};
+    FakeSaveDialog saveDialog;
     FakeMainWindow window;
-    TFrmMain form{{app, access, chainProbe, SystemText(), files, screen, dialogs},
+    TFrmMain form{{app, access, chainProbe, SystemText(), files, screen, dialogs, saveDialog},
                   {window, clipText, formats, rirekiProbe, timerProbe}};
 
     bool lateNotices = false;  // notices wait until DeliverNotices
