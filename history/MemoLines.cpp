@@ -37,5 +37,5 @@ void TMemoLines::Append(std::u16string_view s) {
 void TMemoLines::ReplaceText(std::u16string_view text) {
     std::u16string converted = NormalizeLineBreaks(text);
     if (converted == memo_.GetText()) return;
-    memo_.SetText(converted);
+    memo_.ReplaceAll(converted);
 }

@@ -16,8 +16,9 @@ public:
     size_t Count() const;
     std::u16string Line(size_t index) const;
     void Append(std::u16string_view s);
-    void Clear() { memo_.SetText(u""); }
-    void Assign(const std::vector<std::u16string>& lines) { memo_.SetText(JoinLines(lines)); }
+    // Every rewrite of the whole text can be undone with the memo's own undo.
+    void Clear() { memo_.ReplaceAll(u""); }
+    void Assign(const std::vector<std::u16string>& lines) { memo_.ReplaceAll(JoinLines(lines)); }
     std::u16string Text() const { return memo_.GetText(); }
     // Converts lone CR and LF to CR LF; leaves the memo alone when nothing changes.
     void ReplaceText(std::u16string_view text);

@@ -21,8 +21,13 @@ public:
     // old text when the control cannot take it.
     virtual void SetText(std::u16string_view text) = 0;
     virtual void SetSel(size_t start, size_t end) = 0;
-    // Replaces the selection; same failure as SetText.
+    // Replaces the selection; same failure as SetText. It cannot be undone,
+    // and the control forgets what it could undo before.
     virtual void ReplaceSel(std::u16string_view text) = 0;
+    // Replaces the whole text (no line-break conversion) in one step that the
+    // control's own one-level undo takes back, and a second undo does again.
+    // Same failure as SetText.
+    virtual void ReplaceAll(std::u16string_view text) = 0;
     virtual void ScrollCaret() = 0;
     virtual void SetEnabled(bool enabled) = 0;
     virtual void SetRedraw(bool redraw) = 0;

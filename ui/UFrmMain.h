@@ -184,7 +184,8 @@ private:
     }
     // A history operation: runs only when the history has at least minLines
     // lines; reads the text once inside the bracket and writes the result once,
-    // as a new text or, for the case conversions, by replace whole text.
+    // as a new text or, for the case conversions, by replace whole text. The
+    // memo's own undo brings the text before back.
     enum class WriteBack { NewText, ReplaceWholeText };
     template <class Op>
     void RewriteHistory(size_t minLines, WriteBack writeBack, Op op) {
@@ -194,7 +195,7 @@ private:
             if (writeBack == WriteBack::ReplaceWholeText)
                 TMemoLines(MemRireki).ReplaceText(result);
             else
-                MemRireki.SetText(result);
+                MemRireki.ReplaceAll(result);
         });
     }
     static void SelectAllOnCtrlA(IMemo& memo, std::uint16_t key, bool ctrl);

@@ -67,6 +67,16 @@ void Win32Memo::ReplaceSel(std::u16string_view text) {
         throw Exception(std::u16string(kMemoLimitMessage));
 }
 
+void Win32Memo::ReplaceAll(std::u16string_view text) {
+    // Emptied first: the control would add a removal at the same place to
+    // the removal it can already undo (a Delete pressed at the start).
+    SendMessageW(edit_, EM_EMPTYUNDOBUFFER, 0, 0);
+    SendMessageW(edit_, EM_SETSEL, 0, -1);
+    std::u16string copy(text);
+    SendMessageW(edit_, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(copy.c_str()));
+    if (GetTextLength() != text.size()) throw Exception(std::u16string(kMemoLimitMessage));
+}
+
 void Win32Memo::ScrollCaret() { SendMessageW(edit_, EM_SCROLLCARET, 0, 0); }
 
 void Win32Memo::SetEnabled(bool enabled) { EnableWindow(edit_, enabled); }

@@ -17,6 +17,7 @@ public:
     void SetText(std::u16string_view text) override;
     void SetSel(size_t start, size_t end) override;
     void ReplaceSel(std::u16string_view text) override;
+    void ReplaceAll(std::u16string_view text) override;
     void ScrollCaret() override;
     void SetEnabled(bool enabled) override;
     void SetRedraw(bool redraw) override;

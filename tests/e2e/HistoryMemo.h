@@ -21,12 +21,9 @@ inline void SelectInHistory(const MorunamiProcess& app, DWORD start, DWORD end) 
     SendMessageW(HistoryMemo(app), EM_SETSEL, start, end);
 }
 
-// The memo's modified flag: replacing its text clears it.
-inline void SetHistoryModified(const MorunamiProcess& app, bool modified) {
-    SendMessageW(HistoryMemo(app), EM_SETMODIFY, modified, 0);
-}
-inline bool HistoryModified(const MorunamiProcess& app) {
-    return SendMessageW(HistoryMemo(app), EM_GETMODIFY, 0, 0) != 0;
+// Whether the memo's own undo has something to take back.
+inline bool HistoryCanUndo(const MorunamiProcess& app) {
+    return SendMessageW(HistoryMemo(app), EM_CANUNDO, 0, 0) != 0;
 }
 
 // Replaces the history by text. Another process's control takes a few MB per

@@ -173,6 +173,21 @@ bool Click(POINT screen) {
     return true;
 }
 
+bool ClickToFocus(HWND control) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (!Click(Center(control))) return false;
+        if (WaitFor([&] { return FocusOf(control) == control; }, 3000)) return true;
+    }
+    return false;
+}
+
+bool RightClick(POINT screen) {
+    if (!MoveMouse(screen)) return false;
+    SendMouse(ClampToScreen(screen), MOUSEEVENTF_RIGHTDOWN);
+    SendMouse(ClampToScreen(screen), MOUSEEVENTF_RIGHTUP);
+    return true;
+}
+
 void Chord(const std::vector<WORD>& keys) {
     std::vector<INPUT> inputs;
     auto key = [&](WORD vk, bool up) {
@@ -227,25 +242,28 @@ bool Drag(HWND bar, POINT from, POINT to) {
 // ---- Tooltips ----------------------------------------------------------------
 
 namespace {
-struct TooltipSearch {
+struct PopupSearch {
     DWORD pid;
+    const wchar_t* cls;
     HWND found;
 };
-BOOL CALLBACK FindTooltip(HWND w, LPARAM p) {
-    auto* s = reinterpret_cast<TooltipSearch*>(p);
+BOOL CALLBACK FindPopup(HWND w, LPARAM p) {
+    auto* s = reinterpret_cast<PopupSearch*>(p);
     DWORD pid = 0;
     GetWindowThreadProcessId(w, &pid);
-    if (pid != s->pid || !IsWindowVisible(w) || _wcsicmp(ClassOf(w).c_str(), TOOLTIPS_CLASSW) != 0) return TRUE;
+    if (pid != s->pid || !IsWindowVisible(w) || _wcsicmp(ClassOf(w).c_str(), s->cls) != 0) return TRUE;
     s->found = w;
     return FALSE;
 }
-}  // namespace
-
-HWND VisibleTooltip(DWORD processId) {
-    TooltipSearch s{processId, nullptr};
-    EnumWindows(FindTooltip, reinterpret_cast<LPARAM>(&s));
+HWND VisiblePopup(DWORD processId, const wchar_t* cls) {
+    PopupSearch s{processId, cls, nullptr};
+    EnumWindows(FindPopup, reinterpret_cast<LPARAM>(&s));
     return s.found;
 }
+}  // namespace
+
+HWND VisibleTooltip(DWORD processId) { return VisiblePopup(processId, TOOLTIPS_CLASSW); }
+HWND VisibleMenu(DWORD processId) { return VisiblePopup(processId, L"#32768"); }
 
 // ---- Chain viewer ------------------------------------------------------------
 

@@ -65,6 +65,10 @@ POINT Center(HWND w, const RECT& client);   // of a rectangle in w's client area
 bool MoveMouse(POINT screen);               // waits until the cursor is there
 void LeftButton(bool down, POINT screen);
 bool Click(POINT screen);
+bool RightClick(POINT screen);
+// Clicks into a control until it has the focus (on a busy machine a click is
+// now and then lost); false when it never gets it.
+bool ClickToFocus(HWND control);
 // Presses the keys in order and releases them in reverse.
 void Chord(const std::vector<WORD>& keys);
 
@@ -81,6 +85,8 @@ POINT ClampToScreen(POINT p);
 
 // The visible tooltip window of a process, or nullptr.
 HWND VisibleTooltip(DWORD processId);
+// The visible popup menu of a process (a context menu), or nullptr.
+HWND VisibleMenu(DWORD processId);
 
 // A clipboard viewer on its own thread that keeps the chain intact when a
 // window behind it leaves, and passes every notice on: at once, or in order

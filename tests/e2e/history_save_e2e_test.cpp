@@ -115,8 +115,7 @@ protected:
     // A click into the control, unless it has the focus already.
     void SetFocusTo(int id) {
         if (FocusOf(app->Main()) == app->Control(id)) return;
-        ASSERT_TRUE(Click(Center(app->Control(id))));
-        ASSERT_TRUE(WaitFor([&] { return FocusOf(app->Main()) == app->Control(id); }));
+        ASSERT_TRUE(ClickToFocus(app->Control(id)));
     }
     // Types the name and presses Save; answers Yes when asked to replace.
     void SaveAs(HWND dialog, const std::wstring& path, bool confirmReplace = false) {

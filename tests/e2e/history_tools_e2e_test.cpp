@@ -9,6 +9,7 @@
 
 #include "tests/e2e/AppFixture.h"
 #include "tests/e2e/HistoryMemo.h"
+#include "tests/e2e/WindowDriver.h"
 #include "ui/UFrmMain.h"
 
 namespace {
@@ -23,6 +24,7 @@ const wchar_t* CommandName(int command) {
         case cmdUCase: return L"upper case";
         case cmdLCase: return L"lower case";
         case cmdGridChg: return L"transpose";
+        case cmdTextCls: return L"clear";
         default: return L"?";
     }
 }
@@ -47,7 +49,6 @@ protected:
         app->SetText(kIdMemRireki, before);
         ASSERT_EQ(History(), before);
         SelectInHistory(*app, before.empty() ? 0 : 1, static_cast<DWORD>(before.size()));
-        SetHistoryModified(*app, true);
         app->Command(command);
     }
     const std::pair<DWORD, DWORD> kAtStart{0, 0};
@@ -88,14 +89,15 @@ TEST_F(HistoryToolsE2E, EachCommandGivesItsTextAndPutsTheCaretAtTheStart) {
 }
 
 TEST_F(HistoryToolsE2E, CaseConversionThatChangesNothingKeepsTheTextButMovesTheCaret) {
+    // Setting the text empties the memo's undo; a replacement can be undone.
     Run(cmdUCase, L"ABC\r\n\u0391\r\n");
     EXPECT_EQ(History(), L"ABC\r\n\u0391\r\n");
-    EXPECT_TRUE(HistoryModified(*app)) << "the text was replaced";
+    EXPECT_FALSE(HistoryCanUndo(*app)) << "the text was replaced";
     EXPECT_EQ(HistorySelection(*app), kAtStart);
 
     Run(cmdLCase, L"ABC\r\n");
     EXPECT_EQ(History(), L"abc\r\n");
-    EXPECT_FALSE(HistoryModified(*app)) << "the text was not replaced";
+    EXPECT_TRUE(HistoryCanUndo(*app)) << "the text was not replaced";
 }
 
 TEST_F(HistoryToolsE2E, CommandsThatNeedLinesLeaveAShortHistoryAndItsCaretAlone) {
@@ -112,7 +114,7 @@ TEST_F(HistoryToolsE2E, CommandsThatNeedLinesLeaveAShortHistoryAndItsCaretAlone)
         const std::pair<DWORD, DWORD> selected{c.before.empty() ? 0 : 1, static_cast<DWORD>(c.before.size())};
         EXPECT_EQ(History(), c.after);
         EXPECT_EQ(HistorySelection(*app), selected);
-        EXPECT_TRUE(HistoryModified(*app)) << "the text was replaced";
+        EXPECT_FALSE(HistoryCanUndo(*app)) << "the text was replaced";
     }
     // The others run on an empty history too, and end with the caret at 0.
     for (int command : {cmdAscSort, cmdDescSort, cmdUCase, cmdLCase, cmdGridChg}) {
@@ -135,6 +137,88 @@ TEST_F(HistoryToolsE2E, ALineOf5000UnitsStaysWholeThroughEveryLineOperation) {
             << after.size();
         EXPECT_EQ(HistorySelection(*app), kAtStart);
     }
+}
+
+// ---- Undo --------------------------------------------------------------------
+
+class HistoryUndoE2E : public HistoryToolsE2E {
+protected:
+    // The focus in the history, as a click puts it there.
+    void FocusHistory() {
+        ASSERT_TRUE(windriver::BringToFront(app->Main()));
+        ASSERT_TRUE(windriver::ClickToFocus(HistoryMemo(*app)));
+    }
+    void Keys(const std::vector<WORD>& keys) {
+        ASSERT_TRUE(windriver::BringToFront(app->Main()));
+        windriver::Chord(keys);
+    }
+};
+
+TEST_F(HistoryUndoE2E, CtrlZAfterEachCommandBringsTheHistoryBackAndAgainRedoesIt) {
+    const std::vector<ToolCase> cases = {
+        {cmdTextCls, L"a\r\nb\r\n", L""},
+        {cmdAscSort, L"b\r\n\u304B\r\na", L"a\r\nb\r\n\u304B\r\n"},
+        {cmdDescSort, L"a\r\nb\r\n", L"b\r\na\r\n"},
+        {cmdDelLine, L"a\r\n\r\nb", L"a\r\nb\r\n"},
+        {cmdDelSpc, L" a \r\nb", L"a\r\nb\r\n"},
+        {cmdDupDel, L"a\r\na\r\nb", L"a\r\nb\r\n"},
+        {cmdUCase, L"abc\nx", L"ABC\r\nX"},
+        {cmdLCase, L"ABC\r\n", L"abc\r\n"},
+        {cmdGridChg, L"a,b\r\nc,d", L"a\tc\r\nb\td\r\n"},
+    };
+    for (const ToolCase& c : cases) {
+        SCOPED_TRACE(Trace(c.command, c.before));
+        Run(c.command, c.before);
+        ASSERT_EQ(History(), c.after);
+        EXPECT_EQ(HistorySelection(*app), kAtStart);
+        FocusHistory();
+        Keys({VK_CONTROL, 'Z'});
+        EXPECT_TRUE(WaitFor([&] { return History() == c.before; })) << "undo: " << windriver::Utf8(History());
+        Keys({VK_CONTROL, 'Z'});
+        EXPECT_TRUE(WaitFor([&] { return History() == c.after; })) << "redo: " << windriver::Utf8(History());
+    }
+}
+
+TEST_F(HistoryUndoE2E, TheHistoryMenusUndoTakesBackAClearFromItsButton) {
+    const std::wstring before = L"line one\r\nline two\r\n";
+    app->SetText(kIdMemRireki, before);
+    ASSERT_TRUE(windriver::BringToFront(app->Main()));
+    HWND toolbar = app->Control(kIdAtbRireki);
+    ASSERT_TRUE(windriver::Click(windriver::Center(toolbar, windriver::FindButton(toolbar, cmdTextCls).rect)));
+    ASSERT_TRUE(WaitFor([&] { return History().empty(); }));
+
+    ASSERT_TRUE(windriver::RightClick(windriver::Center(HistoryMemo(*app))));
+    ASSERT_TRUE(WaitFor([&] { return windriver::VisibleMenu(app->ProcessId()) != nullptr; })) << "no menu";
+    // Its first item is 元に戻す.
+    windriver::Chord({VK_DOWN});
+    windriver::Chord({VK_RETURN});
+    EXPECT_TRUE(WaitFor([&] { return History() == before; })) << windriver::Utf8(History());
+    EXPECT_TRUE(WaitFor([&] { return windriver::VisibleMenu(app->ProcessId()) == nullptr; }));
+}
+
+// The undo holds one step: typing inside the text after a command takes it
+// over, and a copy recorded after it ends it, as the text box's own undo does
+// with any change it cannot undo.
+TEST_F(HistoryUndoE2E, TypingOrARecordedCopyAfterACommandTakesItsUndo) {
+    Run(cmdAscSort, L"b\r\na\r\n");
+    FocusHistory();
+    SelectInHistory(*app, 3, 3);
+    Keys({'Q'});
+    ASSERT_TRUE(WaitFor([&] { return History() == L"a\r\nqb\r\n"; })) << windriver::Utf8(History());
+    Keys({VK_CONTROL, 'Z'});
+    EXPECT_TRUE(WaitFor([&] { return History() == L"a\r\nb\r\n"; })) << windriver::Utf8(History());
+
+    Run(cmdDescSort, L"a\r\nb\r\n");
+    ASSERT_TRUE(HistoryCanUndo(*app));
+    writer.PutText(L"recorded");
+    ASSERT_TRUE(WaitFor([&] { return History() == L"b\r\na\r\nrecorded\r\n"; })) << windriver::Utf8(History());
+    EXPECT_FALSE(HistoryCanUndo(*app));
+    FocusHistory();
+    SelectInHistory(*app, 0, 0);
+    // A letter after it: once it shows, the undo key has been handled.
+    Keys({VK_CONTROL, 'Z'});
+    Keys({'W'});
+    EXPECT_TRUE(WaitFor([&] { return History() == L"wb\r\na\r\nrecorded\r\n"; })) << windriver::Utf8(History());
 }
 
 }  // namespace

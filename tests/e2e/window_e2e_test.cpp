@@ -125,13 +125,7 @@ protected:
     // Clicks a control; the click gives it the focus.
     void ClickInto(int id) {
         ASSERT_TRUE(BringToFront(app->Main()));
-        // On a busy machine a click is now and then lost: click again.
-        bool focused = false;
-        for (int attempt = 0; attempt < 3 && !focused; ++attempt) {
-            ASSERT_TRUE(Click(Center(Ctl(id))));
-            focused = WaitFor([&] { return FocusOf(app->Main()) == Ctl(id); }, 3000);
-        }
-        ASSERT_TRUE(focused) << "no focus on " << id;
+        ASSERT_TRUE(ClickToFocus(Ctl(id))) << "no focus on " << id;
     }
     // Keys go to the foreground window.
     void Keys(const std::vector<WORD>& keys) {

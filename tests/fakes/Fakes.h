@@ -21,6 +21,9 @@ public:
     size_t selStart = 0, selEnd = 0;
     bool enabled = true, redraw = true;
     size_t limit = SIZE_MAX;  // the control refuses texts longer than this
+    // What the control's one-level undo brings back, while it can.
+    std::optional<std::u16string> undoText;
+    // setTextCalls: writes of the whole text, by SetText or ReplaceAll.
     int getTextCalls = 0, setTextCalls = 0, scrollCalls = 0;
 
     std::u16string GetText() const override {
@@ -43,6 +46,7 @@ public:
         if (t.size() > limit) throw Exception(std::u16string(kMemoLimitMessage));
         text.assign(t);
         selStart = selEnd = 0;
+        undoText.reset();
     }
     void SetSel(size_t start, size_t end) override {
         selStart = std::min(start, text.size());
@@ -54,6 +58,19 @@ public:
             throw Exception(std::u16string(kMemoLimitMessage));
         text.replace(a, b - a, t);
         selStart = selEnd = a + t.size();
+        undoText.reset();
+    }
+    void ReplaceAll(std::u16string_view t) override {
+        ++setTextCalls;
+        if (t.size() > limit) throw Exception(std::u16string(kMemoLimitMessage));
+        undoText = std::exchange(text, std::u16string(t));
+        selStart = selEnd = text.size();
+    }
+    // The control's undo (Ctrl+Z): false when there is nothing to undo.
+    bool Undo() {
+        if (!undoText) return false;
+        std::swap(text, *undoText);
+        return true;
     }
     void ScrollCaret() override { ++scrollCalls; }
     void SetEnabled(bool e) override { enabled = e; }

@@ -52,6 +52,7 @@ public:
         memo_.SetSel(start, end);
     }
     void ReplaceSel(std::u16string_view text) override { memo_.ReplaceSel(text); }
+    void ReplaceAll(std::u16string_view text) override { memo_.ReplaceAll(text); }
     void ScrollCaret() override {
         Log("scroll");
         memo_.ScrollCaret();
