@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/e2e/AppFixture.h"
+#include "tests/e2e/Files.h"
 #include "tests/e2e/HistoryMemo.h"
 #include "tests/e2e/WindowDriver.h"
 #include "ui/UFrmMain.h"
@@ -42,46 +43,6 @@ HWND FileNameBox(HWND dialog) {
     for (int id : {0x47C /* cmb13 */, 0x480 /* edt1 */})
         if (HWND box = GetDlgItem(dialog, id); box && IsWindowVisible(box)) return box;
     return nullptr;
-}
-
-std::string Utf8Of(const std::wstring& text) {
-    if (text.empty()) return {};
-    int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-    std::string bytes(static_cast<size_t>(n), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(), n, nullptr, nullptr);
-    return bytes;
-}
-
-// The whole file; empty when it cannot be read.
-std::string FileBytes(const std::wstring& path) {
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return {};
-    std::string bytes(GetFileSize(file, nullptr), '\0');
-    DWORD got = 0;
-    if (!ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr)) got = 0;
-    CloseHandle(file);
-    bytes.resize(got);
-    return bytes;
-}
-
-void WriteFileBytes(const std::wstring& path, const std::string& bytes) {
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    ASSERT_NE(file, INVALID_HANDLE_VALUE);
-    DWORD put = 0;
-    EXPECT_TRUE(WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr));
-    CloseHandle(file);
-}
-
-std::vector<std::wstring> FilesIn(const std::wstring& folder) {
-    std::vector<std::wstring> names;
-    WIN32_FIND_DATAW data;
-    HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &data);
-    if (find == INVALID_HANDLE_VALUE) return names;
-    do {
-        if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(data.cFileName);
-    } while (FindNextFileW(find, &data));
-    FindClose(find);
-    return names;
 }
 
 class HistorySaveE2E : public MorunamiE2E {
@@ -150,13 +111,13 @@ TEST_F(HistorySaveE2E, CtrlSInEachControlSavesTheHistoryAsUtf8WithItsLineBreaks)
         EXPECT_EQ(WindowText(FileNameBox(dialog)), L"テキスト履歴.txt");
         const std::wstring path = folder + L"\\" + std::wstring(c.name, c.name + strlen(c.name)) + L".txt";
         SaveAs(dialog, path);
-        EXPECT_EQ(FileBytes(path), Utf8Of(history));
+        EXPECT_EQ(ReadBytes(path), Encode(CP_UTF8, history));
         EXPECT_EQ(History(), history);
         EXPECT_EQ(HistorySelection(*app), (std::pair<DWORD, DWORD>{2, 5}));
         EXPECT_EQ(app->FindMessageBox(), nullptr);
     }
     // No temporary file is left beside them.
-    EXPECT_EQ(FilesIn(folder).size(), 3u);
+    EXPECT_EQ(FolderEntries(folder).size(), 3u);
 }
 
 TEST_F(HistorySaveE2E, ANameWithoutExtensionGetsTxtAndCancelWritesNothing) {
@@ -164,7 +125,7 @@ TEST_F(HistorySaveE2E, ANameWithoutExtensionGetsTxtAndCancelWritesNothing) {
     HWND dialog = OpenSaveDialog();
     ASSERT_NE(dialog, nullptr);
     SaveAs(dialog, folder + L"\\plain");
-    EXPECT_EQ(FileBytes(folder + L"\\plain.txt"), "text\r\n");
+    EXPECT_EQ(ReadBytes(folder + L"\\plain.txt"), "text\r\n");
 
     dialog = OpenSaveDialog();
     ASSERT_NE(dialog, nullptr);
@@ -172,7 +133,7 @@ TEST_F(HistorySaveE2E, ANameWithoutExtensionGetsTxtAndCancelWritesNothing) {
     PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
     ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog); }));
     app->Sync();
-    EXPECT_EQ(FilesIn(folder), std::vector<std::wstring>{L"plain.txt"});
+    EXPECT_EQ(FolderEntries(folder), std::vector<std::wstring>{L"plain.txt"});
     EXPECT_EQ(History(), L"text\r\n");
     EXPECT_TRUE(Responsive());
 }
@@ -185,10 +146,10 @@ TEST_F(HistorySaveE2E, ATenMegabyteHistoryIsSavedWhole) {
     ASSERT_NE(dialog, nullptr);
     const std::wstring path = folder + L"\\large.txt";
     SaveAs(dialog, path);
-    const std::string bytes = FileBytes(path);
+    const std::string bytes = ReadBytes(path);
     EXPECT_EQ(bytes.size(), history.size() - 2 + 6);
-    EXPECT_TRUE(bytes == Utf8Of(history)) << "the file differs from the history";
-    EXPECT_EQ(FilesIn(folder), std::vector<std::wstring>{L"large.txt"});
+    EXPECT_TRUE(bytes == Encode(CP_UTF8, history)) << "the file differs from the history";
+    EXPECT_EQ(FolderEntries(folder), std::vector<std::wstring>{L"large.txt"});
 }
 
 // Replacing a file that cannot be replaced: the default error report names
@@ -219,7 +180,7 @@ TEST_F(HistorySaveE2E, AFailedSaveKeepsTheOldFileAndSaysWhy) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::wstring path = folder + L"\\old" + std::to_wstring(++n) + L".txt";
-        WriteFileBytes(path, "old contents");
+        WriteBytes(path, "old contents");
         std::function<void()> release = c.block(path);
         app->SetText(kIdMemRireki, L"new contents\r\n");
         HWND dialog = OpenSaveDialog();
@@ -237,11 +198,11 @@ TEST_F(HistorySaveE2E, AFailedSaveKeepsTheOldFileAndSaysWhy) {
         if (box) PostMessageW(box, WM_COMMAND, IDOK, 0);
         EXPECT_TRUE(WaitFor([&] { return app->FindMessageBox() == nullptr; }));
         release();
-        EXPECT_EQ(FileBytes(path), "old contents");
+        EXPECT_EQ(ReadBytes(path), "old contents");
         EXPECT_EQ(History(), L"new contents\r\n");
         EXPECT_TRUE(Responsive());
     }
-    EXPECT_EQ(FilesIn(folder).size(), 2u) << "a temporary file was left";
+    EXPECT_EQ(FolderEntries(folder).size(), 2u) << "a temporary file was left";
 }
 
 }  // namespace

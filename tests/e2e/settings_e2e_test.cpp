@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/e2e/Driver.h"
+#include "tests/e2e/Files.h"
 #include "ui/ControlIds.h"
 
 namespace {
@@ -17,36 +18,6 @@ namespace {
 // "ＭＳ ゴシック" in code page 932, spelled out so that the check does not rest
 // on the conversion under test.
 const char kMsGothic932[] = "\x82\x6C\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4E";
-
-std::string ReadBytes(const std::wstring& path) {
-    std::string bytes;
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                              OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return "(missing)";
-    char buffer[4096];
-    DWORD got = 0;
-    while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0) bytes.append(buffer, got);
-    CloseHandle(file);
-    return bytes;
-}
-
-void WriteBytes(const std::wstring& path, const std::string& bytes) {
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    ASSERT_NE(file, INVALID_HANDLE_VALUE);
-    DWORD put = 0;
-    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr);
-    CloseHandle(file);
-    ASSERT_EQ(put, bytes.size());
-}
-
-std::string Encode(UINT codePage, const std::wstring& text) {
-    int n = WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr,
-                                nullptr);
-    std::string out(static_cast<size_t>(n), '\0');
-    WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()), out.data(), n, nullptr,
-                        nullptr);
-    return out;
-}
 
 std::string Lines(const std::vector<std::string>& lines) {
     std::string text;
@@ -151,19 +122,6 @@ TextLayout LaidOut(const wchar_t* face, int points, bool bold, bool italic, BYTE
 }
 
 TextLayout DesignedHistoryFont() { return LaidOut(L"ＭＳ ゴシック", 9, false, false, SHIFTJIS_CHARSET); }
-
-std::vector<std::wstring> FolderEntries(const std::wstring& folder) {
-    std::vector<std::wstring> names;
-    WIN32_FIND_DATAW data;
-    HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &data);
-    if (find == INVALID_HANDLE_VALUE) return names;
-    do {
-        std::wstring name = data.cFileName;
-        if (name != L"." && name != L"..") names.push_back(name);
-    } while (FindNextFileW(find, &data));
-    FindClose(find);
-    return names;
-}
 
 MorunamiProcess::Options WithIni(const std::string& bytes) {
     MorunamiProcess::Options options;
