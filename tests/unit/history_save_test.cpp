@@ -72,13 +72,13 @@ TEST(HistorySave, AFailedSaveKeepsTheOldFileLeavesNoTemporaryAndNamesPathAndReas
     };
     const Case cases[] = {
         {"the disk fills part-way", [](FakeFileSystem& f) { f.diskFullAfter = 4; },
-         u"ディスクに十分な空き領域がありません"},
+         u"ディスクに十分な空き領域がありません。"},
         {"the target is read-only", [](FakeFileSystem& f) { f.readOnlyFiles.insert(kTarget); },
-         u"アクセスが拒否されました"},
+         u"アクセスが拒否されました。"},
         {"the folder is read-only", [](FakeFileSystem& f) { f.readOnlyFolders.insert(kFolder); },
-         u"アクセスが拒否されました"},
+         u"アクセスが拒否されました。"},
         {"another program holds the target", [](FakeFileSystem& f) { f.lockedAgainstReading.insert(kTarget); },
-         u"プロセスはファイルにアクセスできません。別のプロセスが使用中です"},
+         u"プロセスはファイルにアクセスできません。別のプロセスが使用中です。"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
