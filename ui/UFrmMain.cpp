@@ -3,6 +3,7 @@
 #include "clipboard/DropFiles.h"
 #include "clipboard/FormatNames.h"
 #include "history/LineOps.h"
+#include "history/TextSearch.h"
 #include "history/Transpose.h"
 #include "platform/Text.h"
 
@@ -14,6 +15,7 @@ TFrmMain::TFrmMain(const TFrmMainServices& services, const TFrmMainControls& con
       LstClipMode(controls.LstClipMode),
       MemRireki(controls.MemRireki),
       timEvent(controls.timEvent),
+      dlgFind(controls.dlgFind),
       actClear(u"actClear", u"クリップツール", u"クリア", u"クリップボードをクリアします", 1, cmdClear),
       actTextRec(u"actTextRec", u"クリップツール", std::u16string(kTextRecOnCaption),
                  u"クリップボードのテキストデータを記録します", kTextRecOnImage, cmdTextRec),
@@ -40,6 +42,11 @@ TFrmMain::TFrmMain(const TFrmMainServices& services, const TFrmMainControls& con
                cmdUCase),
       actLCase(u"actLCase", u"履歴編集", u"小文字変換", u"英字の大文字を小文字に変換します", 18,
                cmdLCase),
+      actFind(u"actFind", u"履歴編集", u"検索", u"テキスト履歴から文字列を検索します", 5, cmdFind),
+      actFindNext(u"actFindNext", u"履歴編集", u"次を検索", u"テキスト履歴で次を検索します", 5,
+                  cmdFindNext),
+      actFindPrev(u"actFindPrev", u"履歴編集", u"前を検索", u"テキスト履歴で前を検索します", 5,
+                  cmdFindPrev),
       services_(services) {
     actTextRec.SetChecked(true);
     actClear.OnExecute = [this] { actClearExecute(); };
@@ -56,12 +63,16 @@ TFrmMain::TFrmMain(const TFrmMainServices& services, const TFrmMainControls& con
     actUCase.OnExecute = [this] { actUCaseExecute(); };
     actLCase.OnExecute = [this] { actLCaseExecute(); };
     actGridChg.OnExecute = [this] { actGridChgExecute(); };
+    actFind.OnExecute = [this] { actFindExecute(); };
+    actFindNext.OnExecute = [this] { actFindNextExecute(); };
+    actFindPrev.OnExecute = [this] { actFindPrevExecute(); };
 }
 
 std::vector<TAction*> TFrmMain::Actions() {
     return {&actClear,   &actTextRec, &actPlanText, &actSetting, &actTextCls,
             &actCopy,    &actAscSort, &Action1,     &actGridChg, &actDelLine,
-            &actDelSpc,  &actDupDel,  &actUCase,    &actLCase};
+            &actDelSpc,  &actDupDel,  &actUCase,    &actLCase,   &actFind,
+            &actFindNext, &actFindPrev};
 }
 
 TAction* TFrmMain::FindAction(int commandId) {
@@ -345,6 +356,52 @@ void TFrmMain::actLCaseExecute() {
 
 void TFrmMain::actGridChgExecute() {
     RewriteHistory(0, WriteBack::NewText, [](std::u16string text) { return TransposeTable(text); });
+}
+
+// ---- Find ------------------------------------------------------------------
+
+// While a history command runs the history is not ours to search or select in.
+
+void TFrmMain::actFindExecute() {
+    if (FBusy) return;
+    TFindQuery query = FFindQuery;
+    // A selection within one line is what the user wants to find; a longer
+    // one is not even read.
+    const TMemoSelection sel = MemRireki.GetSel();
+    if (sel.end > sel.start && sel.end - sel.start < kFindTextMax) {
+        std::u16string selected = MemRireki.GetTextRange(sel.start, sel.end);
+        if (selected.find_first_of(u"\r\n") == std::u16string::npos) query.text = std::move(selected);
+    }
+    dlgFind.Execute(query);
+}
+
+void TFrmMain::FindAgain(bool down) {
+    if (FBusy) return;
+    if (FFindQuery.text.empty()) {
+        actFindExecute();
+        return;
+    }
+    TFindQuery query = FFindQuery;
+    query.down = down;
+    SearchHistory(query);
+}
+
+void TFrmMain::dlgFindFind(const TFindQuery& query) {
+    if (FBusy) return;
+    FFindQuery = query;
+    SearchHistory(query);
+}
+
+void TFrmMain::SearchHistory(const TFindQuery& query) {
+    const TMemoSelection sel = MemRireki.GetSel();
+    const std::u16string text = MemRireki.GetText();
+    std::optional<size_t> found = FindInText(text, query.text, sel.start, sel.end, {query.matchCase, query.down});
+    if (!found) {
+        dlgFind.ShowMessage(FormatText(kNotFoundMessage, {query.text}));
+        return;
+    }
+    MemRireki.SetSel(*found, *found + query.text.size());
+    MemRireki.ScrollCaret();
 }
 
 void TFrmMain::SelectAllOnCtrlA(IMemo& memo, std::uint16_t key, bool ctrl) {

@@ -12,6 +12,7 @@
 #include "platform/Application.h"
 #include "platform/ClipboardSystem.h"
 #include "platform/Controls.h"
+#include "platform/FindDialog.h"
 #include "platform/SystemText.h"
 #include "settings/UIniFrmMain.h"
 #include "ui/Actions.h"
@@ -36,6 +37,7 @@ struct TFrmMainControls {
     IListBox& LstClipMode;
     IMemo& MemRireki;
     ITimer& timEvent;
+    IFindDialog& dlgFind;
 };
 
 // Window commands of the actions.
@@ -54,6 +56,9 @@ enum TCommandId : int {
     cmdDupDel,
     cmdUCase,
     cmdLCase,
+    cmdFind,
+    cmdFindNext,
+    cmdFindPrev,
 };
 
 inline constexpr std::u16string_view kInternalErrorLine =
@@ -69,6 +74,7 @@ inline constexpr std::u16string_view kNotRecordedNote =
     u"……（表示は先頭 %s 文字までです。全体は %s 文字あり、%s 文字を超えるため履歴に記録していません）";
 inline constexpr std::u16string_view kTextRecOnCaption = u"テキスト履歴(記録中)";
 inline constexpr std::u16string_view kTextRecOffCaption = u"テキスト履歴(停止)";
+inline constexpr std::u16string_view kNotFoundMessage = u"「%s」が見つかりません";
 inline constexpr int kTextRecOnImage = 2;
 inline constexpr int kTextRecOffImage = 3;
 
@@ -90,6 +96,7 @@ public:
     IListBox& LstClipMode;
     IMemo& MemRireki;
     ITimer& timEvent;
+    IFindDialog& dlgFind;
 
     // Actions of AcmMain.
     TAction actClear;
@@ -106,6 +113,10 @@ public:
     TAction actDupDel;
     TAction actUCase;
     TAction actLCase;
+    // Find in the history; on no toolbar, reached by their shortcut keys.
+    TAction actFind;
+    TAction actFindNext;
+    TAction actFindPrev;
     std::vector<TAction*> Actions();
     TAction* FindAction(int commandId);
 
@@ -154,6 +165,14 @@ public:
     void actUCaseExecute();
     void actLCaseExecute();
     void actGridChgExecute();
+    void actFindExecute();
+    void actFindNextExecute() { FindAgain(true); }
+    void actFindPrevExecute() { FindAgain(false); }
+
+    // The Find dialog's "find next": the search becomes the last search.
+    void dlgFindFind(const TFindQuery& query);
+    // The last search, for F3 and Shift+F3 and the next Ctrl+F.
+    TFindQuery FFindQuery;
 
     // Keys: select all on Ctrl+A (Shift and Alt are not looked at).
     void MemClipTextKeyDown(std::uint16_t key, bool ctrl) { SelectAllOnCtrlA(MemClipText, key, ctrl); }
@@ -190,6 +209,10 @@ private:
         });
     }
     static void SelectAllOnCtrlA(IMemo& memo, std::uint16_t key, bool ctrl);
+    // The last search again without the dialog; with none yet, the dialog.
+    void FindAgain(bool down);
+    // Selects the next match from the selection on, or says there is none.
+    void SearchHistory(const TFindQuery& query);
 
     TFrmMainServices services_;
     // Clipboard sequence numbers: of the last change notice, and of the

@@ -32,6 +32,13 @@ std::string Show(std::u16string_view s) {
     return out;
 }
 
+void ExpectFinds(const std::vector<SearchCase>& cases) {
+    for (const auto& c : cases) {
+        std::optional<size_t> found = FindInText(c.text, c.what, c.selStart, c.selEnd, {c.matchCase, c.down});
+        EXPECT_EQ(found.value_or(kNone), c.expected) << c.name << ": " << Show(c.what) << " in " << Show(c.text);
+    }
+}
+
 TEST(TextSearch, FindsFromTheSelectionInEitherDirectionAndWrapsOnce) {
     const std::u16string abc = u"abc\r\nxabc\r\nabc";  // matches at 0, 6, 11
     const std::vector<SearchCase> cases = {
@@ -63,10 +70,7 @@ TEST(TextSearch, FindsFromTheSelectionInEitherDirectionAndWrapsOnce) {
         {"a single unit", u"q-w-q", u"q", 0, 1, true, true, 4},
         {"a single unit upwards", u"q-w-q", u"q", 4, 5, true, false, 0},
     };
-    for (const auto& c : cases) {
-        std::optional<size_t> found = FindInText(c.text, c.what, c.selStart, c.selEnd, {c.matchCase, c.down});
-        EXPECT_EQ(found.value_or(kNone), c.expected) << c.name;
-    }
+    ExpectFinds(cases);
 }
 
 TEST(TextSearch, CaseFoldsAsciiAndFullWidthAndOtherScriptsOnlyWithoutMatchCase) {
@@ -88,10 +92,7 @@ TEST(TextSearch, CaseFoldsAsciiAndFullWidthAndOtherScriptsOnlyWithoutMatchCase) 
         {"shared low bytes", u"\u0161\u0261a\u0161x", u"a\u0161", 0, 0, false, true, 2},
         {"shared low bytes upwards", u"a\u0161\u0261a\u0161", u"a\u0161", 5, 5, false, false, 3},
     };
-    for (const auto& c : cases) {
-        std::optional<size_t> found = FindInText(c.text, c.what, c.selStart, c.selEnd, {c.matchCase, c.down});
-        EXPECT_EQ(found.value_or(kNone), c.expected) << c.name << ": " << Show(c.what) << " in " << Show(c.text);
-    }
+    ExpectFinds(cases);
 }
 
 TEST(TextSearch, NeverMatchesHalfASurrogatePairAndTakesCrLfAsItStands) {
@@ -110,10 +111,7 @@ TEST(TextSearch, NeverMatchesHalfASurrogatePairAndTakesCrLfAsItStands) {
         {"a lone LF is not CR LF", u"ab\ncd\r\n", u"\r\n", 0, 0, true, true, 5},
         {"a lone CR is found", u"a\r\r\nb", u"\r\r", 0, 0, true, true, 1},
     };
-    for (const auto& c : cases) {
-        std::optional<size_t> found = FindInText(c.text, c.what, c.selStart, c.selEnd, {c.matchCase, c.down});
-        EXPECT_EQ(found.value_or(kNone), c.expected) << c.name;
-    }
+    ExpectFinds(cases);
 }
 
 // Every match a plain scan finds, the search finds too, in order, both ways,
