@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 
 #include "platform/Guard.h"
 #include "platform/win32/Win32Util.h"
@@ -42,6 +43,13 @@ HBITMAP ScaleStrip(HBITMAP strip, int factor) {
     DeleteObject(strip);
     return scaled;
 }
+
+// The window-wide shortcut keys; each runs its action's command.
+const ACCEL kShortcuts[] = {
+    {FCONTROL | FVIRTKEY, 'F', cmdFind},
+    {FVIRTKEY, VK_F3, cmdFindNext},
+    {FSHIFT | FVIRTKEY, VK_F3, cmdFindPrev},
+};
 
 HWND Child(const wchar_t* cls, DWORD style, DWORD exStyle, HWND parent, int id) {
     return CreateWindowExW(exStyle, cls, nullptr, WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, parent,
@@ -109,9 +117,12 @@ void MainWindow::CreateControls() {
     toolbarFontHandle_ = FontHandle(windowFont_);
 
     dialogs_.SetOwner(window_);
+    dlgFind_.SetOwner(window_);
     form_ = std::make_unique<TFrmMain>(
         TFrmMainServices{app_, access_, chain_, SystemText(), files_, screen_, dialogs_},
-        TFrmMainControls{*this, memClipText_, lstClipMode_, memRireki_, timEvent_});
+        TFrmMainControls{*this, memClipText_, lstClipMode_, memRireki_, timEvent_, dlgFind_});
+    app_.SetShortcuts(window_, CreateAcceleratorTableW(const_cast<ACCEL*>(kShortcuts),
+                                                       static_cast<int>(std::size(kShortcuts))));
     for (TAction* action : form_->Actions())
         action->OnChange = [this](TAction& a) { OnActionChanged(a); };
 
@@ -281,6 +292,22 @@ void MainWindow::OnActionChanged(TAction& action) {
     atbRireki_.Update(action);
 }
 
+void MainWindow::OnFindNotice(LPARAM notice) {
+    TFindQuery query;
+    switch (dlgFind_.Read(notice, query)) {
+        case Win32FindDialog::Notice::FindNext:
+            RunGuarded(app_, [&] { form_->dlgFindFind(query); });
+            break;
+        case Win32FindDialog::Notice::Closed:
+            // Back to the history, where the match is.
+            lastFocus_ = memRireki_.Handle();
+            SetFocus(lastFocus_);
+            break;
+        case Win32FindDialog::Notice::None:
+            break;
+    }
+}
+
 void MainWindow::Destroy() {
     if (destroyed_) return;
     destroyed_ = true;
@@ -301,6 +328,10 @@ LRESULT CALLBACK MainWindow::WindowProc(HWND window, UINT message, WPARAM wParam
 }
 
 LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == Win32FindDialog::Message() && message != 0) {
+        OnFindNotice(lParam);
+        return 0;
+    }
     switch (message) {
         case WM_CREATE:
             RunGuarded(app_, [&] { CreateControls(); });

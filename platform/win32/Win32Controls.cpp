@@ -53,6 +53,12 @@ void Win32Memo::SetText(std::u16string_view text) {
         throw Exception(std::u16string(kMemoLimitMessage));
 }
 
+TMemoSelection Win32Memo::GetSel() const {
+    DWORD start = 0, end = 0;
+    SendMessageW(edit_, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    return {std::min(start, end), std::max(start, end)};
+}
+
 void Win32Memo::SetSel(size_t start, size_t end) {
     SendMessageW(edit_, EM_SETSEL, static_cast<WPARAM>(start), static_cast<LPARAM>(end));
 }
@@ -114,7 +120,26 @@ void Win32Timer::SetEnabled(bool enabled) {
 
 // ---- Application -----------------------------------------------------------
 
+Win32Application::~Win32Application() {
+    if (shortcuts_) DestroyAcceleratorTable(shortcuts_);
+}
+
+void Win32Application::SetShortcuts(HWND window, HACCEL table) {
+    if (shortcuts_) DestroyAcceleratorTable(shortcuts_);
+    shortcutWindow_ = window;
+    shortcuts_ = table;
+}
+
+namespace {
+bool IsFor(HWND window, const MSG& msg) { return window && (msg.hwnd == window || IsChild(window, msg.hwnd)); }
+}  // namespace
+
 bool Win32Application::PreTranslate(MSG& msg) {
+    // Only the dialog's own messages: the dialog manager would take the keys
+    // of any other window too.
+    if (IsFor(dialog_, msg) && IsDialogMessageW(dialog_, &msg)) return true;
+    if (shortcuts_ && IsFor(shortcutWindow_, msg) && TranslateAcceleratorW(shortcutWindow_, shortcuts_, &msg))
+        return true;
     return main_ && IsDialogMessageW(main_, &msg);
 }
 

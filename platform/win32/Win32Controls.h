@@ -15,6 +15,7 @@ public:
     size_t GetLineCount() const override;
     std::u16string GetTextRange(size_t start, size_t end) const override;
     void SetText(std::u16string_view text) override;
+    TMemoSelection GetSel() const override;
     void SetSel(size_t start, size_t end) override;
     void ReplaceSel(std::u16string_view text) override;
     void ScrollCaret() override;
@@ -56,18 +57,29 @@ private:
 
 class Win32Application final : public IApplication {
 public:
+    Win32Application() = default;
+    ~Win32Application() override;
     void SetMainWindow(HWND window) { main_ = window; }
+    // The window-wide shortcut keys of window and its controls; the table is
+    // the application's to destroy from now on.
+    void SetShortcuts(HWND window, HACCEL table);
+    // A modeless dialog whose keys go through the dialog manager (nullptr: none).
+    void SetDialog(HWND dialog) { dialog_ = dialog; }
     void ProcessMessages() override;
     void SetBusyCursor(bool busy) override;
     void ShowException(const Exception& e) override;
     bool Busy() const { return busy_; }
     // Runs the message loop until WM_QUIT; returns its exit code.
     int Run();
-    // Keyboard navigation (Tab among the controls) for a message of the loop.
+    // The modeless dialog's keys, the shortcut keys and keyboard navigation
+    // (Tab among the controls) for a message of the loop.
     bool PreTranslate(MSG& msg);
 
 private:
     HWND main_ = nullptr;
+    HWND dialog_ = nullptr;
+    HWND shortcutWindow_ = nullptr;
+    HACCEL shortcuts_ = nullptr;
     bool busy_ = false;
     bool quit_ = false;
     int exitCode_ = 0;
