@@ -1,6 +1,9 @@
 #include "HistoryData.h"
 
+#include <algorithm>
 #include <string_view>
+
+#include "history/TextSearch.h"
 
 namespace {
 
@@ -127,4 +130,25 @@ std::u16string GenerateHistory(std::size_t lines, std::uint64_t seed) {
         }
     }
     return out;
+}
+
+std::u16string NeedleNearEnd(const std::u16string& text) {
+    const std::size_t tail = text.size() - text.size() / 100;
+    auto firstMatch = [&](std::u16string_view what, bool matchCase) {
+        return FindInText(text, what, 0, 0, {matchCase, true}).value_or(text.size());
+    };
+    // Lines from the last one backwards (each ends with CR LF).
+    for (std::size_t end = text.size(); end > tail && end >= 2;) {
+        const std::size_t brk = end >= 3 ? text.rfind(u"\r\n", end - 3) : std::u16string::npos;
+        const std::size_t start = brk == std::u16string::npos ? 0 : brk + 2;
+        const std::u16string_view line(text.data() + start, end - 2 - start);
+        std::size_t n = std::min<std::size_t>(line.size(), 16);
+        if (n > 0 && (line[n - 1] & 0xFC00) == 0xD800) --n;
+        const std::u16string_view what = line.substr(0, n);
+        if (n >= 8 && what.front() > u' ' && what.back() > u' ' && firstMatch(what, true) >= tail &&
+            firstMatch(what, false) >= tail)
+            return std::u16string(what);
+        end = start;
+    }
+    return {};
 }

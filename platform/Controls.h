@@ -5,6 +5,11 @@
 #include <string>
 #include <string_view>
 
+// A selection from start to end, start <= end.
+struct TMemoSelection {
+    size_t start = 0, end = 0;
+};
+
 // A multi-line edit control. Positions count UTF-16 code units.
 class IMemo {
 public:
@@ -20,6 +25,7 @@ public:
     // Throws Exception("文字列の大きさがメモの制限を越えました") and keeps the
     // old text when the control cannot take it.
     virtual void SetText(std::u16string_view text) = 0;
+    virtual TMemoSelection GetSel() const = 0;
     virtual void SetSel(size_t start, size_t end) = 0;
     // Replaces the selection; same failure as SetText. It cannot be undone,
     // and the control forgets what it could undo before.

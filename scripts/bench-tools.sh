@@ -2,7 +2,8 @@
 # Times the history operations' cores against the command-line tools a user
 # would reach for, on the same generated history in the same run.
 #
-#   scripts/bench-tools.sh [--gbench]     (REPS=n sets the repetitions, default 7)
+#   scripts/bench-tools.sh [--gbench | --find]     (REPS=n sets the repetitions, default 7)
+#   --find: the find table alone
 #
 # The tools read the history as a UTF-8 file (LF breaks) and write their result
 # to a file; our cores get the same text as UTF-16 with CR LF already in memory,
@@ -83,15 +84,40 @@ table() {
     done
 }
 
-echo "== default 4 KiB pages (median of $REPS; awk transpose: 1 run)"
-table
-echo "== transparent huge pages for both sides (GLIBC_TUNABLES=glibc.malloc.hugetlb=1)"
-GLIBC_TUNABLES=glibc.malloc.hugetlb=1 table
-if command -v datamash >/dev/null; then
-    printf '%-13s %10s %10s\n' transpose "(above)" "$(time_tool "datamash -W transpose --no-strict < '$HIST'" 3)"
-else
-    echo "datamash: not installed, skipped"
+if [[ ${1:-} != --find ]]; then
+    echo "== default 4 KiB pages (median of $REPS; awk transpose: 1 run)"
+    table
+    echo "== transparent huge pages for both sides (GLIBC_TUNABLES=glibc.malloc.hugetlb=1)"
+    GLIBC_TUNABLES=glibc.malloc.hugetlb=1 table
+    if command -v datamash >/dev/null; then
+        printf '%-13s %10s %10s\n' transpose "(above)" "$(time_tool "datamash -W transpose --no-strict < '$HIST'" 3)"
+    else
+        echo "datamash: not installed, skipped"
+    fi
 fi
+
+# Find: the search core from the start of the history downwards, for a text
+# that is nowhere (the whole history read) and for one whose first match lies
+# in its last 1%, against grep counting the lines that hold it (grep reads the
+# whole file either way). grep -i folds ASCII only; ours also Latin-1, Greek,
+# Cyrillic and the full-width letters.
+END_NEEDLE=$("$TOOL" needle "$HIST")
+echo "== find (median of $REPS); near the end: \"$END_NEEDLE\""
+printf '%-13s %8s %9s %6s  %s\n' search ours_ms tool_ms ratio tool
+for row in "miss 1 Zebra crossing" "miss-i 0 Zebra crossing" "end 1 $END_NEEDLE" "end-i 0 $END_NEEDLE"; do
+    read -r name matchcase NEEDLE <<<"$row"
+    export NEEDLE
+    ours=$("$TOOL" search "$HIST" "$REPS" "$matchcase" "$NEEDLE")
+    case $name in (end*) [[ $ours != *found_at=none* ]] || { echo "find: no match for $NEEDLE" >&2; exit 1; } ;;
+                  (*) [[ $ours == *found_at=none* ]] || { echo "find: $NEEDLE is in the history" >&2; exit 1; } ;; esac
+    flags=-F
+    [[ $matchcase == 1 ]] || flags="-F -i"
+    cmd="LC_ALL=C grep $flags -c -e \"\$NEEDLE\" '$HIST' || true"
+    ours_ms=$(field median_ms "$ours")
+    tool_ms=$(time_tool "$cmd" "$REPS")
+    printf '%-13s %8s %9s %6s  %s\n' "$name" "$ours_ms" "$tool_ms" \
+        "$(awk -v a="$ours_ms" -v b="$tool_ms" 'BEGIN { printf "%.3f", a / b }')" "LC_ALL=C grep $flags -c"
+done
 rm -f "$OUT"
 
 if [[ ${1:-} == --gbench ]]; then

@@ -17,7 +17,8 @@ cmake --build "$build/windows" -j2 --target morunami_win32_append_bench morunami
 start_xvfb
 trap '"$WINESERVER" -k 2>/dev/null || true; stop_xvfb' EXIT
 "$WINE" "$build/windows/bench/morunami_win32_append_bench.exe"
-# The history commands of the real program on 100,000 lines (HISTORY_LINES
-# sets another size).
+# The history commands of the real program on 100,000 lines, then F3 on them
+# (HISTORY_LINES sets another size; FIND_ONLY=1 runs F3 alone).
 "$WINE" "$build/windows/bench/morunami_win32_history_ops_bench.exe" \
-  "$("$WINE" winepath -w "$build/windows/bin/Morunami.exe" | tr -d '\r')" ${HISTORY_LINES:-}
+  "$("$WINE" winepath -w "$build/windows/bin/Morunami.exe" | tr -d '\r')" ${HISTORY_LINES:-100000} \
+  ${FIND_ONLY:+--find}

@@ -3,6 +3,7 @@
 #include "clipboard/DropFiles.h"
 #include "clipboard/FormatNames.h"
 #include "history/LineOps.h"
+#include "history/TextSearch.h"
 #include "history/Transpose.h"
 #include "platform/Text.h"
 
@@ -14,6 +15,7 @@ TFrmMain::TFrmMain(const TFrmMainServices& services, const TFrmMainControls& con
       LstClipMode(controls.LstClipMode),
       MemRireki(controls.MemRireki),
       timEvent(controls.timEvent),
+      dlgFind(controls.dlgFind),
       actClear(u"actClear", u"クリップツール", u"クリア", u"クリップボードをクリアします", 1, cmdClear),
       actTextRec(u"actTextRec", u"クリップツール", std::u16string(kTextRecOnCaption),
                  u"クリップボードのテキストデータを記録します", kTextRecOnImage, cmdTextRec),
@@ -42,6 +44,11 @@ TFrmMain::TFrmMain(const TFrmMainServices& services, const TFrmMainControls& con
                cmdLCase),
       actSave(u"actSave", u"履歴編集", u"テキスト履歴の保存", u"テキスト履歴の内容をファイルに保存します", 4,
               cmdSave),
+      actFind(u"actFind", u"履歴編集", u"検索", u"テキスト履歴から文字列を検索します", 5, cmdFind),
+      actFindNext(u"actFindNext", u"履歴編集", u"次を検索", u"テキスト履歴で次を検索します", 5,
+                  cmdFindNext),
+      actFindPrev(u"actFindPrev", u"履歴編集", u"前を検索", u"テキスト履歴で前を検索します", 5,
+                  cmdFindPrev),
       services_(services) {
     actTextRec.SetChecked(true);
     actClear.OnExecute = [this] { actClearExecute(); };
@@ -59,12 +66,16 @@ TFrmMain::TFrmMain(const TFrmMainServices& services, const TFrmMainControls& con
     actLCase.OnExecute = [this] { actLCaseExecute(); };
     actGridChg.OnExecute = [this] { actGridChgExecute(); };
     actSave.OnExecute = [this] { actSaveExecute(); };
+    actFind.OnExecute = [this] { actFindExecute(); };
+    actFindNext.OnExecute = [this] { actFindNextExecute(); };
+    actFindPrev.OnExecute = [this] { actFindPrevExecute(); };
 }
 
 std::vector<TAction*> TFrmMain::Actions() {
     return {&actClear,   &actTextRec, &actPlanText, &actSetting, &actTextCls,
             &actCopy,    &actAscSort, &Action1,     &actGridChg, &actDelLine,
-            &actDelSpc,  &actDupDel,  &actUCase,    &actLCase,   &actSave};
+            &actDelSpc,  &actDupDel,  &actUCase,    &actLCase,   &actSave,
+            &actFind,    &actFindNext, &actFindPrev};
 }
 
 TAction* TFrmMain::FindAction(int commandId) {
@@ -359,6 +370,52 @@ void TFrmMain::actSaveExecute() {
     if (!services_.Files.WriteWholeFile(*path, bytes, error))
         throw Exception(
             FormatText(kIniCreateMessage, {*path, TrimErrorText(services_.Files.ErrorText(error))}));
+}
+
+// ---- Find ------------------------------------------------------------------
+
+// While a history command runs the history is not ours to search or select in.
+
+void TFrmMain::actFindExecute() {
+    if (FBusy) return;
+    TFindQuery query = FFindQuery;
+    // A selection within one line is what the user wants to find; a longer
+    // one is not even read.
+    const TMemoSelection sel = MemRireki.GetSel();
+    if (sel.end > sel.start && sel.end - sel.start < kFindTextMax) {
+        std::u16string selected = MemRireki.GetTextRange(sel.start, sel.end);
+        if (selected.find_first_of(u"\r\n") == std::u16string::npos) query.text = std::move(selected);
+    }
+    dlgFind.Execute(query);
+}
+
+void TFrmMain::FindAgain(bool down) {
+    if (FBusy) return;
+    if (FFindQuery.text.empty()) {
+        actFindExecute();
+        return;
+    }
+    TFindQuery query = FFindQuery;
+    query.down = down;
+    SearchHistory(query);
+}
+
+void TFrmMain::dlgFindFind(const TFindQuery& query) {
+    if (FBusy) return;
+    FFindQuery = query;
+    SearchHistory(query);
+}
+
+void TFrmMain::SearchHistory(const TFindQuery& query) {
+    const TMemoSelection sel = MemRireki.GetSel();
+    const std::u16string text = MemRireki.GetText();
+    std::optional<size_t> found = FindInText(text, query.text, sel.start, sel.end, {query.matchCase, query.down});
+    if (!found) {
+        dlgFind.ShowMessage(FormatText(kNotFoundMessage, {query.text}));
+        return;
+    }
+    MemRireki.SetSel(*found, *found + query.text.size());
+    MemRireki.ScrollCaret();
 }
 
 void TFrmMain::SelectAllOnCtrlA(IMemo& memo, std::uint16_t key, bool ctrl) {

@@ -13,6 +13,7 @@
 #include "platform/ClipboardSystem.h"
 #include "platform/Controls.h"
 #include "platform/SaveDialog.h"
+#include "platform/FindDialog.h"
 #include "platform/SystemText.h"
 #include "settings/UIniFrmMain.h"
 #include "ui/Actions.h"
@@ -38,6 +39,7 @@ struct TFrmMainControls {
     IListBox& LstClipMode;
     IMemo& MemRireki;
     ITimer& timEvent;
+    IFindDialog& dlgFind;
 };
 
 // Window commands of the actions.
@@ -57,6 +59,9 @@ enum TCommandId : int {
     cmdUCase,
     cmdLCase,
     cmdSave,
+    cmdFind,
+    cmdFindNext,
+    cmdFindPrev,
 };
 
 inline constexpr std::u16string_view kInternalErrorLine =
@@ -72,6 +77,7 @@ inline constexpr std::u16string_view kNotRecordedNote =
     u"……（表示は先頭 %s 文字までです。全体は %s 文字あり、%s 文字を超えるため履歴に記録していません）";
 inline constexpr std::u16string_view kTextRecOnCaption = u"テキスト履歴(記録中)";
 inline constexpr std::u16string_view kTextRecOffCaption = u"テキスト履歴(停止)";
+inline constexpr std::u16string_view kNotFoundMessage = u"「%s」が見つかりません";
 inline constexpr int kTextRecOnImage = 2;
 inline constexpr int kTextRecOffImage = 3;
 inline constexpr std::u16string_view kHistoryFileName = u"テキスト履歴.txt";
@@ -94,6 +100,7 @@ public:
     IListBox& LstClipMode;
     IMemo& MemRireki;
     ITimer& timEvent;
+    IFindDialog& dlgFind;
 
     // Actions of AcmMain.
     TAction actClear;
@@ -111,6 +118,10 @@ public:
     TAction actUCase;
     TAction actLCase;
     TAction actSave;  // on no toolbar: Ctrl+S
+    // Find in the history; on no toolbar, reached by their shortcut keys.
+    TAction actFind;
+    TAction actFindNext;
+    TAction actFindPrev;
     std::vector<TAction*> Actions();
     TAction* FindAction(int commandId);
 
@@ -162,6 +173,14 @@ public:
     // Saves the whole history where the user chooses, as UTF-8 without a
     // byte-order mark; the history itself stays as it is.
     void actSaveExecute();
+    void actFindExecute();
+    void actFindNextExecute() { FindAgain(true); }
+    void actFindPrevExecute() { FindAgain(false); }
+
+    // The Find dialog's "find next": the search becomes the last search.
+    void dlgFindFind(const TFindQuery& query);
+    // The last search, for F3 and Shift+F3 and the next Ctrl+F.
+    TFindQuery FFindQuery;
 
     // Keys: select all on Ctrl+A (Shift and Alt are not looked at).
     void MemClipTextKeyDown(std::uint16_t key, bool ctrl) { SelectAllOnCtrlA(MemClipText, key, ctrl); }
@@ -199,6 +218,10 @@ private:
         });
     }
     static void SelectAllOnCtrlA(IMemo& memo, std::uint16_t key, bool ctrl);
+    // The last search again without the dialog; with none yet, the dialog.
+    void FindAgain(bool down);
+    // Selects the next match from the selection on, or says there is none.
+    void SearchHistory(const TFindQuery& query);
 
     TFrmMainServices services_;
     // Clipboard sequence numbers: of the last change notice, and of the

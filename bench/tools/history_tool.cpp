@@ -5,6 +5,11 @@
 //                           median time and its peak memory relative to the text;
 //                           median_ms is the form the main window uses (in place
 //                           where there is one), copying_ms the copying form
+//   needle FILE             prints (UTF-8) a search text whose first match, with
+//                           case or without, lies in the last 1% of the history
+//   search FILE REPS CASE NEEDLE
+//                           times the search core finding NEEDLE (UTF-8) from
+//                           the start downwards, CASE 1 to match case, 0 not
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -26,6 +31,7 @@
 
 #include "../HistoryData.h"
 #include "history/LineOps.h"
+#include "history/TextSearch.h"
 #include "history/Transpose.h"
 #include "platform/SystemText.h"
 #include "platform/Text.h"
@@ -193,6 +199,33 @@ int Run(const std::string& name, const char* path, int reps) {
     return 0;
 }
 
+int Needle(const char* path) {
+    const std::u16string what = NeedleNearEnd(LoadHistory(path));
+    if (what.empty()) {
+        std::fprintf(stderr, "no line near the end is unique\n");
+        return 1;
+    }
+    std::printf("%s\n", Utf16ToUtf8(what).c_str());
+    return 0;
+}
+
+int Search(const char* path, int reps, bool matchCase, const char* needle) {
+    const std::u16string text = LoadHistory(path);
+    const std::u16string what = Utf8ToUtf16(needle);
+    std::vector<double> ms;
+    std::size_t found = 0;
+    for (int i = 0; i < reps; ++i) {
+        auto t0 = std::chrono::steady_clock::now();
+        found = FindInText(text, what, 0, 0, {matchCase, true}).value_or(text.size());
+        auto t1 = std::chrono::steady_clock::now();
+        ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+    }
+    std::sort(ms.begin(), ms.end());
+    std::printf("op=search median_ms=%.1f min_ms=%.1f units=%zu found_at=%s\n", ms[ms.size() / 2], ms.front(),
+                text.size(), found == text.size() ? "none" : std::to_string(found).c_str());
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -200,10 +233,15 @@ int main(int argc, char** argv) {
         if (argc >= 3 && std::string(argv[1]) == "generate")
             return Generate(argv[2], argc >= 4 ? std::strtoull(argv[3], nullptr, 10) : kBenchLines);
         if (argc >= 5 && std::string(argv[1]) == "run") return Run(argv[2], argv[3], std::max(1, std::atoi(argv[4])));
+        if (argc >= 3 && std::string(argv[1]) == "needle") return Needle(argv[2]);
+        if (argc >= 6 && std::string(argv[1]) == "search")
+            return Search(argv[2], std::max(1, std::atoi(argv[3])), std::atoi(argv[4]) != 0, argv[5]);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
     }
-    std::fprintf(stderr, "usage: %s generate FILE [LINES] | run OP FILE REPS\n", argv[0]);
+    std::fprintf(stderr,
+                 "usage: %s generate FILE [LINES] | run OP FILE REPS | needle FILE | search FILE REPS CASE NEEDLE\n",
+                 argv[0]);
     return 2;
 }

@@ -3,24 +3,32 @@
 // (bracket included: the history redrawn, the caret at 0). Median of 3 runs,
 // set against the time the history control takes to receive the same text,
 // and beside the time of the operation's own work on the text in this process.
-// Run under Wine by scripts/bench.sh: history_ops_bench PATH\TO\Morunami.exe [LINES]
+// Then F3 for a match in the history's last 1% from its start: the time until
+// the match is selected, set against the time such a control takes to hand
+// out its whole text once (the search's read).
+// Run under Wine by scripts/bench.sh: history_ops_bench PATH\TO\Morunami.exe [LINES] [--find]
+// (--find: F3 alone)
 #include <windows.h>
+#include <dlgs.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "bench/HistoryData.h"
 #include "history/LineOps.h"
+#include "history/TextSearch.h"
 #include "history/Transpose.h"
 #include "platform/SystemText.h"
 #include "tests/e2e/Driver.h"
 #include "tests/e2e/HistoryMemo.h"
+#include "tests/e2e/WindowDriver.h"
 #include "ui/ControlIds.h"
 #include "ui/UFrmMain.h"
 
@@ -46,9 +54,30 @@ size_t HistoryLineCount(HWND memo) {
     return lastEmpty ? count - 1 : count;
 }
 
-// The control's own cost of taking the text: an EDIT control with the
-// history's styles, size and font, shown, in this process.
-double MedianSetTextMillis(const std::wstring& text, int runs) {
+struct Operation {
+    int command;
+    const char* name;
+    // The operation's work on the text alone, as the handler calls it.
+    std::function<std::u16string(std::u16string_view)> core;
+};
+
+double MedianCoreMillis(const std::function<void()>& work, int runs) {
+    std::vector<double> times;
+    for (int run = 0; run < runs; ++run) {
+        auto start = Clock::now();
+        work();
+        times.push_back(MillisSince(start));
+    }
+    return Median(times);
+}
+
+// The control's own costs of taking the text and of handing it out again: an
+// EDIT control with the history's styles, size and font, shown, in this process.
+struct ControlCosts {
+    double setTextMs, getTextMs;
+};
+// setEveryRun false: the text goes in once (and is timed once).
+ControlCosts MedianControlMillis(const std::wstring& text, int runs, bool setEveryRun) {
     HWND frame = CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 0, 0, 469, 303, nullptr, nullptr,
                                  nullptr, nullptr);
     HWND edit = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"",
@@ -59,34 +88,63 @@ double MedianSetTextMillis(const std::wstring& text, int runs) {
                              CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, L"\uFF2D\uFF33 \u30B4\u30B7\u30C3\u30AF");
     SendMessageW(edit, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     SendMessageW(edit, EM_SETLIMITTEXT, 0, 0);
-    std::vector<double> times;
+    std::vector<double> setTimes, getTimes;
     for (int run = 0; run < runs; ++run) {
-        SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
+        if (run == 0 || setEveryRun) {
+            SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
+            auto start = Clock::now();
+            SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+            UpdateWindow(edit);
+            setTimes.push_back(MillisSince(start));
+        }
         auto start = Clock::now();
-        SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
-        UpdateWindow(edit);
-        times.push_back(MillisSince(start));
+        const size_t length = static_cast<size_t>(SendMessageW(edit, WM_GETTEXTLENGTH, 0, 0));
+        std::wstring got(length, L'\0');
+        SendMessageW(edit, WM_GETTEXT, length + 1, reinterpret_cast<LPARAM>(got.data()));
+        getTimes.push_back(MillisSince(start));
     }
     DestroyWindow(frame);
     DeleteObject(font);
-    return Median(times);
+    return {Median(setTimes), Median(getTimes)};
 }
 
-struct Operation {
-    int command;
-    const char* name;
-    // The operation's work on the text alone, as the handler calls it.
-    std::function<std::u16string(std::u16string_view)> core;
-};
-
-double MedianCoreMillis(const Operation& op, const std::u16string& text, int runs) {
-    std::vector<double> times;
-    for (int run = 0; run < runs; ++run) {
-        auto start = Clock::now();
-        std::u16string result = op.core(text);
-        times.push_back(MillisSince(start));
+// F3 from the start of the history until the match is selected.
+bool BenchFindNext(const MorunamiProcess& app, const std::u16string& text, double getTextMs, int runs) {
+    const std::u16string needle = NeedleNearEnd(text);
+    const size_t at = FindInText(text, needle, 0, 0, {false, true}).value_or(SIZE_MAX);
+    if (needle.empty() || at == SIZE_MAX) {
+        std::fprintf(stderr, "no search text near the end of the history\n");
+        return false;
     }
-    return Median(times);
+    // The search becomes the last search through the Find dialog.
+    app.Command(cmdFind);
+    HWND dialog = nullptr;
+    if (!WaitFor([&] { return (dialog = windriver::FindWindowOf(app.ProcessId(), L"#32770", app.Main())) != nullptr; })) {
+        std::fprintf(stderr, "no Find dialog\n");
+        return false;
+    }
+    const std::wstring what(needle.begin(), needle.end());
+    SelectInHistory(app, 0, 0);
+    SendMessageW(GetDlgItem(dialog, edt1), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(what.c_str()));
+    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
+    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    const std::pair<DWORD, DWORD> match(static_cast<DWORD>(at), static_cast<DWORD>(at + needle.size()));
+    std::vector<double> times;
+    bool well = HistorySelection(app) == match;
+    for (int run = 0; run < runs; ++run) {
+        SelectInHistory(app, 0, 0);
+        auto start = Clock::now();
+        RunCommand(app, cmdFindNext);
+        times.push_back(MillisSince(start));
+        well = well && HistorySelection(app) == match;
+    }
+    std::printf("\nF3 from the start to a match at unit %zu of %zu: median %.0f ms, min %.0f ms;\n"
+                "   reading the text once (WM_GETTEXT, baseline control): %.0f ms; beyond it: %.0f ms;\n"
+                "   the search core alone in this process: %.1f ms; match selected: %s\n",
+                at, text.size(), Median(times), *std::min_element(times.begin(), times.end()), getTextMs,
+                Median(times) - getTextMs, MedianCoreMillis([&] { FindInText(text, needle, 0, 0, {false, true}); }, runs),
+                well ? "yes" : "NO");
+    return well;
 }
 
 }  // namespace
@@ -100,13 +158,15 @@ int main() {
     }
     g_morunamiExe = argv[1];
     const size_t lines = argc > 2 ? std::wcstoul(argv[2], nullptr, 10) : 100000;
+    const bool findOnly = argc > 3 && std::wstring(argv[3]) == L"--find";
     LocalFree(argv);
     const int runs = 3;
 
     std::u16string generated = GenerateHistory(lines, kBenchSeed);
     const std::wstring text(generated.begin(), generated.end());
 
-    const double baseline = MedianSetTextMillis(text, runs);
+    const ControlCosts control = MedianControlMillis(text, runs, !findOnly);
+    const double baseline = control.setTextMs;
     std::printf("history: %zu lines, %zu UTF-16 units (%.1f MB)\n", lines, text.size(),
                 text.size() * 2 / 1048576.0);
     std::printf("baseline: an EDIT control like the history (same styles, size and font) in this process\n"
@@ -135,10 +195,11 @@ int main() {
         {cmdLCase, "lower case", [&](std::u16string_view t) { return MapCase(t, false, sys); }},
         {cmdGridChg, "transpose", TransposeTable},
     };
-    std::printf("%-20s %10s %8s %8s %10s %9s %12s  %s\n", "operation", "median ms", "min ms", "max ms",
-                "x baseline", "core ms", "lines after", "caret at 0");
+    if (!findOnly)
+        std::printf("%-20s %10s %8s %8s %10s %9s %12s  %s\n", "operation", "median ms", "min ms", "max ms",
+                    "x baseline", "core ms", "lines after", "caret at 0");
     bool allWell = true;
-    for (const Operation& op : operations) {
+    for (const Operation& op : findOnly ? std::span<const Operation>() : std::span(operations)) {
         std::vector<double> times;
         bool well = true;
         size_t linesAfter = 0;
@@ -156,9 +217,11 @@ int main() {
         allWell = allWell && well;
         std::printf("%-20s %10.0f %8.0f %8.0f %10.2f %9.0f %12zu  %s\n", op.name, Median(times),
                     *std::min_element(times.begin(), times.end()), *std::max_element(times.begin(), times.end()),
-                    Median(times) / baseline, MedianCoreMillis(op, generated, runs), linesAfter,
+                    Median(times) / baseline, MedianCoreMillis([&] { op.core(generated); }, runs), linesAfter,
                     well ? "yes" : "NO");
     }
+    if (!findOnly) FillHistory(memo, text);
+    allWell = BenchFindNext(app, generated, control.getTextMs, runs) && allWell;
     app.Close();
     return allWell ? 0 : 1;
 }

@@ -44,9 +44,12 @@ HBITMAP ScaleStrip(HBITMAP strip, int factor) {
     return scaled;
 }
 
-// The window-wide shortcut keys; each sends its action's command.
+// The window-wide shortcut keys; each runs its action's command.
 const ACCEL kShortcuts[] = {
     {FCONTROL | FVIRTKEY, 'S', cmdSave},
+    {FCONTROL | FVIRTKEY, 'F', cmdFind},
+    {FVIRTKEY, VK_F3, cmdFindNext},
+    {FSHIFT | FVIRTKEY, VK_F3, cmdFindPrev},
 };
 
 HWND Child(const wchar_t* cls, DWORD style, DWORD exStyle, HWND parent, int id) {
@@ -117,9 +120,10 @@ void MainWindow::CreateControls() {
 
     dialogs_.SetOwner(window_);
     saveDialog_.SetOwner(window_);
+    dlgFind_.SetOwner(window_);
     form_ = std::make_unique<TFrmMain>(
         TFrmMainServices{app_, access_, chain_, SystemText(), files_, screen_, dialogs_, saveDialog_},
-        TFrmMainControls{*this, memClipText_, lstClipMode_, memRireki_, timEvent_});
+        TFrmMainControls{*this, memClipText_, lstClipMode_, memRireki_, timEvent_, dlgFind_});
     for (TAction* action : form_->Actions())
         action->OnChange = [this](TAction& a) { OnActionChanged(a); };
 
@@ -289,6 +293,22 @@ void MainWindow::OnActionChanged(TAction& action) {
     atbRireki_.Update(action);
 }
 
+void MainWindow::OnFindNotice(LPARAM notice) {
+    TFindQuery query;
+    switch (dlgFind_.Read(notice, query)) {
+        case Win32FindDialog::Notice::FindNext:
+            RunGuarded(app_, [&] { form_->dlgFindFind(query); });
+            break;
+        case Win32FindDialog::Notice::Closed:
+            // Back to the history, where the match is.
+            lastFocus_ = memRireki_.Handle();
+            SetFocus(lastFocus_);
+            break;
+        case Win32FindDialog::Notice::None:
+            break;
+    }
+}
+
 void MainWindow::Destroy() {
     if (destroyed_) return;
     destroyed_ = true;
@@ -309,6 +329,10 @@ LRESULT CALLBACK MainWindow::WindowProc(HWND window, UINT message, WPARAM wParam
 }
 
 LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == Win32FindDialog::Message() && message != 0) {
+        OnFindNotice(lParam);
+        return 0;
+    }
     switch (message) {
         case WM_CREATE:
             RunGuarded(app_, [&] { CreateControls(); });

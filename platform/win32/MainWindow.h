@@ -8,6 +8,7 @@
 #include "platform/win32/Win32Clipboard.h"
 #include "platform/win32/Win32Controls.h"
 #include "platform/win32/Win32FileSystem.h"
+#include "platform/win32/Win32FindDialog.h"
 #include "platform/win32/Win32Font.h"
 #include "platform/win32/Win32SaveDialog.h"
 #include "platform/win32/Win32SettingDialog.h"
@@ -61,6 +62,7 @@ private:
     void CreateControls();
     void Layout();
     void OnActionChanged(TAction& action);
+    void OnFindNotice(LPARAM notice);
     void Destroy();
 
     Win32Application& app_;
@@ -70,6 +72,7 @@ private:
     Win32ScreenDpi screen_;
     Win32SettingDialogFactory dialogs_{nullptr, app_, screen_};
     Win32SaveDialog saveDialog_;
+    Win32FindDialog dlgFind_{app_};
     TClipboardAccess access_{clipboard_};
     Win32Memo memClipText_;
     Win32Memo memRireki_;

@@ -53,6 +53,12 @@ void Win32Memo::SetText(std::u16string_view text) {
         throw Exception(std::u16string(kMemoLimitMessage));
 }
 
+TMemoSelection Win32Memo::GetSel() const {
+    DWORD start = 0, end = 0;
+    SendMessageW(edit_, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    return {std::min(start, end), std::max(start, end)};
+}
+
 void Win32Memo::SetSel(size_t start, size_t end) {
     SendMessageW(edit_, EM_SETSEL, static_cast<WPARAM>(start), static_cast<LPARAM>(end));
 }
@@ -128,32 +134,27 @@ Win32Application::~Win32Application() {
     if (shortcuts_) DestroyAcceleratorTable(shortcuts_);
 }
 
-void Win32Application::SetShortcuts(HWND target, HACCEL table) {
+void Win32Application::SetShortcuts(HWND window, HACCEL table) {
     if (shortcuts_) DestroyAcceleratorTable(shortcuts_);
-    shortcutTarget_ = target;
+    shortcutWindow_ = window;
     shortcuts_ = table;
 }
 
-bool Win32Application::PreTranslate(MSG& msg) {
-    // Not the dialog manager: it would select the whole text of a box the
-    // focus enters, and its Escape closes (destroys) the parent of a
-    // multi-line edit.
-    if (!main_ || (msg.hwnd != main_ && !IsChild(main_, msg.hwnd))) return false;
-    if (shortcuts_ && TranslateAcceleratorW(shortcutTarget_, shortcuts_, &msg)) return true;
-    return NavigationKey(msg);
-}
+namespace {
+bool IsFor(HWND window, const MSG& msg) { return window && (msg.hwnd == window || IsChild(window, msg.hwnd)); }
+}  // namespace
 
-bool Win32Application::NavigationKey(const MSG& msg) {
-    if (msg.message != WM_KEYDOWN || (msg.wParam != VK_TAB && msg.wParam != VK_ESCAPE)) return false;
-    // A control that holds the mouse is in the middle of a drag and takes its
-    // own keys (Escape cancels a splitter drag).
-    if (GetCapture()) return false;
-    if (msg.wParam == VK_ESCAPE) return true;
-    HWND focus = GetFocus();
-    if (focus && !IsChild(main_, focus)) focus = nullptr;
-    // The focus moves and nothing else: the box it enters keeps its selection.
-    if (HWND next = GetNextDlgTabItem(main_, focus, GetKeyState(VK_SHIFT) < 0)) SetFocus(next);
-    return true;
+bool Win32Application::PreTranslate(MSG& msg) {
+    // Only the dialog's own messages: the dialog manager would take the keys
+    // of any other window too.
+    if (IsFor(dialog_, msg) && IsDialogMessageW(dialog_, &msg)) return true;
+    // Not the dialog manager for the main window: it would select the whole
+    // text of a box the focus enters, and its Escape closes (destroys) the
+    // parent of a multi-line edit.
+    if (!IsFor(main_, msg)) return false;
+    if (shortcuts_ && IsFor(shortcutWindow_, msg) && TranslateAcceleratorW(shortcutWindow_, shortcuts_, &msg))
+        return true;
+    return NavigationKey(msg);
 }
 
 void Win32Application::ProcessMessages() {

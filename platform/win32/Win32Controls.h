@@ -15,6 +15,7 @@ public:
     size_t GetLineCount() const override;
     std::u16string GetTextRange(size_t start, size_t end) const override;
     void SetText(std::u16string_view text) override;
+    TMemoSelection GetSel() const override;
     void SetSel(size_t start, size_t end) override;
     void ReplaceSel(std::u16string_view text) override;
     void ReplaceAll(std::u16string_view text) override;
@@ -60,25 +61,28 @@ public:
     Win32Application() = default;
     ~Win32Application() override;
     void SetMainWindow(HWND window) { main_ = window; }
-    // The window-wide shortcut keys: their WM_COMMAND goes to target. The
-    // application owns the table from here on.
-    void SetShortcuts(HWND target, HACCEL table);
+    // The window-wide shortcut keys of window and its controls; the table is
+    // the application's to destroy from now on.
+    void SetShortcuts(HWND window, HACCEL table);
+    // A modeless dialog whose keys go through the dialog manager (nullptr: none).
+    void SetDialog(HWND dialog) { dialog_ = dialog; }
     void ProcessMessages() override;
     void SetBusyCursor(bool busy) override;
     void ShowException(const Exception& e) override;
     bool Busy() const { return busy_; }
     // Runs the message loop until WM_QUIT; returns its exit code.
     int Run();
-    // The main window's keys for a message of the loop: the shortcuts, then
-    // Tab / Shift+Tab among the controls and Escape, which does nothing. True
-    // when the message has been handled.
+    // The keys of a message of the loop: the modeless dialog's own, then the
+    // main window's shortcuts, Tab / Shift+Tab among its controls and Escape,
+    // which does nothing. True when the message has been handled.
     bool PreTranslate(MSG& msg);
 
 private:
     bool NavigationKey(const MSG& msg);
 
     HWND main_ = nullptr;
-    HWND shortcutTarget_ = nullptr;
+    HWND dialog_ = nullptr;
+    HWND shortcutWindow_ = nullptr;
     HACCEL shortcuts_ = nullptr;
     bool busy_ = false;
     bool quit_ = false;

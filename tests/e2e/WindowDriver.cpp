@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <cwchar>
 #include <stdexcept>
 
 #include "tests/e2e/Driver.h"
@@ -237,6 +238,35 @@ bool Drag(HWND bar, POINT from, POINT to) {
         MoveMouse({from.x + (to.x - from.x) * i / kSteps, from.y + (to.y - from.y) * i / kSteps});
     LeftButton(false, to);
     return WaitFor([&] { return CaptureOf(bar) == nullptr; });
+}
+
+// ---- Top-level windows ------------------------------------------------------
+
+namespace {
+struct FindOwned {
+    DWORD pid;
+    const wchar_t* cls;
+    HWND owner;  // nullptr: any
+    HWND found;
+};
+
+BOOL CALLBACK FindOwnedWindow(HWND w, LPARAM p) {
+    auto* f = reinterpret_cast<FindOwned*>(p);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(w, &pid);
+    wchar_t cls[64] = {};
+    GetClassNameW(w, cls, 64);
+    if (pid != f->pid || wcscmp(cls, f->cls) != 0 || !IsWindowVisible(w)) return TRUE;
+    if (f->owner && GetWindow(w, GW_OWNER) != f->owner) return TRUE;
+    f->found = w;
+    return FALSE;
+}
+}  // namespace
+
+HWND FindWindowOf(DWORD processId, const wchar_t* cls, HWND owner) {
+    FindOwned f{processId, cls, owner, nullptr};
+    EnumWindows(FindOwnedWindow, reinterpret_cast<LPARAM>(&f));
+    return f.found;
 }
 
 // ---- Tooltips ----------------------------------------------------------------

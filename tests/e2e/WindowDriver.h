@@ -83,6 +83,10 @@ HWND CaptureOf(HWND w);
 bool Drag(HWND bar, POINT from, POINT to);
 POINT ClampToScreen(POINT p);
 
+// A visible top-level window of a process with this class and, when given,
+// this owner; nullptr when there is none.
+HWND FindWindowOf(DWORD processId, const wchar_t* cls, HWND owner = nullptr);
+
 // The visible tooltip window of a process, or nullptr.
 HWND VisibleTooltip(DWORD processId);
 // The visible popup menu of a process (a context menu), or nullptr.

@@ -8,36 +8,14 @@
 #include <sstream>
 
 #include "tests/e2e/Driver.h"
+#include "tests/e2e/WindowDriver.h"
 #include "ui/ControlIds.h"
 #include "ui/SettingDialogIds.h"
 #include "ui/UFrmMain.h"
 
 namespace {
 
-struct FindOwned {
-    DWORD pid;
-    const wchar_t* cls;
-    HWND owner;  // nullptr: any
-    HWND found;
-};
-
-BOOL CALLBACK FindOwnedWindow(HWND w, LPARAM p) {
-    auto* f = reinterpret_cast<FindOwned*>(p);
-    DWORD pid = 0;
-    GetWindowThreadProcessId(w, &pid);
-    wchar_t cls[64] = {};
-    GetClassNameW(w, cls, 64);
-    if (pid != f->pid || wcscmp(cls, f->cls) != 0 || !IsWindowVisible(w)) return TRUE;
-    if (f->owner && GetWindow(w, GW_OWNER) != f->owner) return TRUE;
-    f->found = w;
-    return FALSE;
-}
-
-HWND FindWindowOf(DWORD pid, const wchar_t* cls, HWND owner = nullptr) {
-    FindOwned f{pid, cls, owner, nullptr};
-    EnumWindows(FindOwnedWindow, reinterpret_cast<LPARAM>(&f));
-    return f.found;
-}
+using windriver::FindWindowOf;
 
 // WM_GETTEXT itself: GetWindowText does not ask another process's controls.
 std::wstring WindowText(HWND w) {

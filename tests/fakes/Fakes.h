@@ -13,6 +13,7 @@
 #include "platform/ClipboardSystem.h"
 #include "platform/Controls.h"
 #include "platform/SaveDialog.h"
+#include "platform/FindDialog.h"
 #include "platform/Text.h"
 
 class FakeMemo final : public IMemo {
@@ -48,6 +49,9 @@ public:
         selStart = selEnd = 0;
         undoText.reset();
     }
+    TMemoSelection GetSel() const override {
+        return {std::min(selStart, selEnd), std::max(selStart, selEnd)};
+    }
     void SetSel(size_t start, size_t end) override {
         selStart = std::min(start, text.size());
         selEnd = std::min(end, text.size());
@@ -75,6 +79,15 @@ public:
     void ScrollCaret() override { ++scrollCalls; }
     void SetEnabled(bool e) override { enabled = e; }
     void SetRedraw(bool r) override { redraw = r; }
+};
+
+// The Find dialog: records what it was shown with and the messages it showed.
+class FakeFindDialog final : public IFindDialog {
+public:
+    std::vector<TFindQuery> shown;
+    std::vector<std::u16string> messages;
+    void Execute(const TFindQuery& query) override { shown.push_back(query); }
+    void ShowMessage(std::u16string_view text) override { messages.emplace_back(text); }
 };
 
 class FakeListBox final : public IListBox {

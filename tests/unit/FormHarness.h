@@ -47,6 +47,7 @@ public:
         return memo_.GetTextRange(start, end);
     }
     void SetText(std::u16string_view text) override { memo_.SetText(text); }
+    TMemoSelection GetSel() const override { return memo_.GetSel(); }
     void SetSel(size_t start, size_t end) override {
         Log("sel " + std::to_string(start) + " " + std::to_string(end));
         memo_.SetSel(start, end);
@@ -111,8 +112,9 @@ struct FormHarness {
     FakeSettingDialogFactory dialogs{screen};
     FakeSaveDialog saveDialog;
     FakeMainWindow window;
+    FakeFindDialog findDialog;
     TFrmMain form{{app, access, chainProbe, SystemText(), files, screen, dialogs, saveDialog},
-                  {window, clipText, formats, rirekiProbe, timerProbe}};
+                  {window, clipText, formats, rirekiProbe, timerProbe, findDialog}};
 
     bool lateNotices = false;  // notices wait until DeliverNotices
     int waitingNotices = 0;
