@@ -130,7 +130,8 @@ TEST_F(Win32Files, AFileOpenForWritingElsewhereCannotBeRead) {
         CloseHandle(writer);
         store.WriteString(u"X", u"1");
     }
-    EXPECT_EQ(Get(), "X=1\r\n");
+    // The list lacks the file's lines: its last save does not replace them.
+    EXPECT_EQ(Get(), "FormTop=5\r\n");
 }
 
 TEST_F(Win32Files, OtherReadersDoNotStopAReadButDoStopAReplace) {
