@@ -190,10 +190,16 @@ private:
         });
     }
     static void SelectAllOnCtrlA(IMemo& memo, std::uint16_t key, bool ctrl);
+    // Passes a chain message on to the next viewer, unless one is being
+    // passed on already.
+    void Forward(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam);
 
     TFrmMainServices services_;
     // Clipboard sequence numbers: of the last change notice, and of the
     // content the last complete snapshot handled (it is never recorded twice).
     std::uint32_t noticedSequence_ = 0;
     std::uint32_t snapshotSequence_ = 0;
+    bool forwarding_ = false;
+    // The formats the last listing found, in its order.
+    std::vector<std::uint32_t> listedFormats_;
 };

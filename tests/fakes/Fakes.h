@@ -125,9 +125,13 @@ public:
     ClipHandle nextHandle = 0x1000;
     std::function<void()> onClose;  // e.g. the notice a change sends
 
+    bool ownedByUs = false;     // the program's own window emptied it last
+    bool closeCounts = false;   // the close of a change counts as one more (as under Wine)
+    bool changedWhileOpen = false;
     // Another program replaces the clipboard content.
     void PutByOther(std::vector<Entry> content) {
         entries = std::move(content);
+        ownedByUs = false;
         ++sequence;
     }
     void PutTextByOther(std::u16string_view text) {
@@ -165,11 +169,15 @@ public:
     void Close() override {
         ++closes;
         isOpen = false;
+        if (closeCounts && changedWhileOpen) ++sequence;
+        changedWhileOpen = false;
         if (onClose) onClose();
     }
     bool Empty() override {
         ++empties;
         entries.clear();
+        ownedByUs = true;
+        changedWhileOpen = true;
         ++sequence;
         return true;
     }
@@ -214,6 +222,7 @@ public:
         return number;
     }
     std::uint32_t SequenceNumber() override { return sequence; }
+    bool OwnsContent() override { return ownedByUs; }
     std::vector<std::uint8_t> CopyBlock(ClipHandle h) override {
         if (failRead) throw EOutOfMemory();
         if (!h) return {};
@@ -255,12 +264,15 @@ public:
     std::vector<Sent> sent;
     std::vector<WindowHandle> leaves;
     int joins = 0;
+    std::function<void(const Sent&)> onSend;  // the next viewer's answer, while the send waits
     WindowHandle Join() override {
         ++joins;
         return firstViewer;
     }
     void Leave(WindowHandle next) override { leaves.push_back(next); }
     void Send(WindowHandle to, std::uint32_t m, std::uintptr_t w, std::intptr_t l) override {
-        sent.push_back({to, m, w, l});
+        const Sent message{to, m, w, l};
+        sent.push_back(message);
+        if (onSend) onSend(message);
     }
 };
