@@ -18,11 +18,13 @@ public:
     virtual std::u16string GetTextRange(size_t start, size_t end) const = 0;
     // Replaces the whole text as it stands (no line-break conversion).
     // Throws Exception("文字列の大きさがメモの制限を越えました") and keeps the
-    // old text when the control cannot take it.
-    virtual void SetText(std::u16string_view text) = 0;
+    // old text when the control cannot take it. A whole string, so that its
+    // terminating zero goes to the control as it is: a long history is never
+    // copied just to add one.
+    virtual void SetText(const std::u16string& text) = 0;
     virtual void SetSel(size_t start, size_t end) = 0;
     // Replaces the selection; same failure as SetText.
-    virtual void ReplaceSel(std::u16string_view text) = 0;
+    virtual void ReplaceSel(const std::u16string& text) = 0;
     virtual void ScrollCaret() = 0;
     virtual void SetEnabled(bool enabled) = 0;
     virtual void SetRedraw(bool redraw) = 0;

@@ -36,7 +36,7 @@ public:
         end = std::min(end, text.size());
         return start >= end ? std::u16string() : text.substr(start, end - start);
     }
-    void SetText(std::u16string_view t) override {
+    void SetText(const std::u16string& t) override {
         ++setTextCalls;
         if (t.size() > limit) throw Exception(std::u16string(kMemoLimitMessage));
         text.assign(t);
@@ -46,7 +46,7 @@ public:
         selStart = std::min(start, text.size());
         selEnd = std::min(end, text.size());
     }
-    void ReplaceSel(std::u16string_view t) override {
+    void ReplaceSel(const std::u16string& t) override {
         size_t a = std::min(selStart, selEnd), b = std::max(selStart, selEnd);
         if (text.size() - (b - a) + t.size() > limit)
             throw Exception(std::u16string(kMemoLimitMessage));

@@ -46,12 +46,12 @@ public:
     std::u16string GetTextRange(size_t start, size_t end) const override {
         return memo_.GetTextRange(start, end);
     }
-    void SetText(std::u16string_view text) override { memo_.SetText(text); }
+    void SetText(const std::u16string& text) override { memo_.SetText(text); }
     void SetSel(size_t start, size_t end) override {
         Log("sel " + std::to_string(start) + " " + std::to_string(end));
         memo_.SetSel(start, end);
     }
-    void ReplaceSel(std::u16string_view text) override { memo_.ReplaceSel(text); }
+    void ReplaceSel(const std::u16string& text) override { memo_.ReplaceSel(text); }
     void ScrollCaret() override {
         Log("scroll");
         memo_.ScrollCaret();
