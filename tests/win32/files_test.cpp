@@ -186,6 +186,8 @@ TEST(Win32System, ExecutableErrorTextsAndScreen) {
     std::u16string exe = files.ExecutablePath();
     EXPECT_TRUE(files.FileExists(exe)) << Utf16ToUtf8(exe);
     EXPECT_FALSE(TrimErrorText(files.ErrorText(ERROR_ACCESS_DENIED)).empty());
+    // A code the system has no text for still gives the user something to quote.
+    EXPECT_EQ(files.ErrorText(0x2000F00Du), u"0x2000F00D");
     EXPECT_GT(Win32ScreenDpi().PixelsPerInch(), 0);
 }
 
