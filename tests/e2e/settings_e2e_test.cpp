@@ -431,8 +431,8 @@ TEST_F(SettingsE2E, ARestoredWindowComesBackWhereTheUserCanReachIt) {
         {"left of the screen", {"FormTop=-30000", "FormLeft=-30000", "FormWidth=400", "FormHeight=450"}, 400, 450},
         {"right of the screen", {"FormTop=100", "FormLeft=30000", "FormWidth=400", "FormHeight=450"}, 400, 450},
         {"caption above the screen", {"FormTop=-200", "FormLeft=10", "FormWidth=400", "FormHeight=450"}, 400, 450},
-        {"larger than the screen", {"FormTop=0", "FormLeft=0", "FormWidth=30000", "FormHeight=30000"},
-         workWidth, workHeight},
+        {"off the screen and larger than it",
+         {"FormTop=-30000", "FormLeft=-30000", "FormWidth=30000", "FormHeight=30000"}, workWidth, workHeight},
         {"no placement stored", {}, designedWidth, designedHeight},
     };
     for (const auto& c : cases) {
