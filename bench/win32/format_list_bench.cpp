@@ -44,7 +44,9 @@ double Median(std::vector<double> v) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int formats = argc > 1 ? std::atoi(argv[1]) : 10000;
+    // The walk per index grows with the square: at 1,000 formats it already
+    // takes seconds under Wine, at 10,000 many minutes.
+    const int formats = argc > 1 ? std::atoi(argv[1]) : 1000;
     // Offered for delayed rendering, as a program can offer them for free.
     HWND owner = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
     if (!OpenClipboard(owner)) return 1;
