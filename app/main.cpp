@@ -18,8 +18,14 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand) {
 
     Win32Application app;
     MainWindow window(app);
-    window.Create();
-    window.Show(showCommand);
+    // A start that fails says why, and tells a calling script it failed.
+    bool started = false;
+    RunGuarded(app, [&] {
+        window.Create();
+        window.Show(showCommand);
+        started = true;
+    });
+    if (!started) return 1;
     app.Run();
     return 0;
 }

@@ -26,6 +26,14 @@ std::uint32_t TClipboardAccess::ClipboardFormatAt(int index) {
     return format;
 }
 
+std::vector<std::uint32_t> TClipboardAccess::ClipboardFormats() {
+    ClipboardAccessScope scope(*this);
+    std::vector<std::uint32_t> formats;
+    for (std::uint32_t format = system_.EnumFormats(0); format != 0; format = system_.EnumFormats(format))
+        formats.push_back(format);
+    return formats;
+}
+
 std::u16string TClipboardAccess::ReadClipboardText(size_t maxUnits, size_t* length) {
     ClipboardAccessScope scope(*this);
     size_t whole = 0;
@@ -35,23 +43,43 @@ std::u16string TClipboardAccess::ReadClipboardText(size_t maxUnits, size_t* leng
     return text;
 }
 
-void TClipboardAccess::WriteClipboardText(std::u16string_view text) {
+void TClipboardAccess::WriteClipboardText(std::u16string_view text) { WriteText(text, nullptr); }
+
+bool TClipboardAccess::WriteClipboardTextIfUnchanged(std::u16string_view text, std::uint32_t sequence) {
+    return WriteText(text, &sequence);
+}
+
+bool TClipboardAccess::WriteText(std::u16string_view text, const std::uint32_t* expectedSequence) {
+    const bool outermost = openCount_ == 0;
+    std::uint32_t written = 0;
     {
         ClipboardAccessScope scope(*this);
-        ClipHandle block = system_.AllocTextBlock(text);
-        try {
-            if (!emptied_) {
-                system_.Empty();
-                emptied_ = true;
-            }
-            if (!system_.SetData(kCfUnicodeText, block))
-                throw Exception(std::u16string(kClipboardSetMessage));
-        } catch (...) {
-            system_.FreeBlock(block);
-            throw;
-        }
+        if (expectedSequence && system_.SequenceNumber() != *expectedSequence) return false;
+        written = PutText(text);
     }
-    if (openCount_ == 0) ownSequence_ = system_.SequenceNumber();
+    if (outermost) {
+        // The close sends the change notices, and while they are passed along
+        // the chain another program may copy: the number after the close is
+        // ours only while our window still owns the content. (Some systems,
+        // Wine among them, count the close itself as a change.)
+        ownSequence_ = system_.OwnsContent() ? system_.SequenceNumber() : written;
+    }
+    return true;
+}
+
+std::uint32_t TClipboardAccess::PutText(std::u16string_view text) {
+    ClipHandle block = system_.AllocTextBlock(text);
+    try {
+        if (!emptied_) {
+            system_.Empty();
+            emptied_ = true;
+        }
+        if (!system_.SetData(kCfUnicodeText, block)) throw Exception(std::u16string(kClipboardSetMessage));
+    } catch (...) {
+        system_.FreeBlock(block);
+        throw;
+    }
+    return system_.SequenceNumber();
 }
 
 void TClipboardAccess::ClearClipboard() {
@@ -74,10 +102,24 @@ bool TClipboardAccess::HoldsPrivateContent() {
         (viewerIgnoreFormat_ && system_.IsFormatAvailable(viewerIgnoreFormat_)))
         return true;
     if (!historyFormat_ || !system_.IsFormatAvailable(historyFormat_)) return false;
+    // A marker that cannot be read, or is too short to hold its DWORD, may
+    // still mean "keep out": when in doubt, the content stays private.
     std::vector<std::uint8_t> value;
-    {
+    try {
         ClipboardAccessScope scope(*this);
         value = system_.CopyBlock(system_.GetData(historyFormat_));
+    } catch (const EClipboardException&) {
+        throw;  // the clipboard itself is refused: the snapshot's failure
+    } catch (...) {
+        return true;
     }
-    return value.size() >= 4 && value[0] == 0 && value[1] == 0 && value[2] == 0 && value[3] == 0;
+    return value.size() < 4 || (value[0] == 0 && value[1] == 0 && value[2] == 0 && value[3] == 0);
+}
+
+bool HoldsOnlyPlainText(const std::vector<std::uint32_t>& formats) {
+    constexpr std::uint32_t kCfOemText = 7, kCfLocale = 16;
+    for (std::uint32_t format : formats)
+        if (format != kCfText && format != kCfUnicodeText && format != kCfOemText && format != kCfLocale)
+            return false;
+    return true;
 }

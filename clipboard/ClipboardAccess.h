@@ -20,9 +20,17 @@ public:
     bool ClipboardHasFormat(std::uint32_t format) { return system_.IsFormatAvailable(format); }
     int ClipboardFormatCount() { return system_.CountFormats(); }
     std::uint32_t ClipboardFormatAt(int index);
+    // Every format on the clipboard in the system's order, from one walk of
+    // its enumeration.
+    std::vector<std::uint32_t> ClipboardFormats();
     // At most maxUnits of the text; the whole text's length in *length.
     std::u16string ReadClipboardText(size_t maxUnits = std::u16string::npos, size_t* length = nullptr);
     void WriteClipboardText(std::u16string_view text);
+    // Writes the text only while the clipboard still holds the content of
+    // sequence, checked under the write's own open. False, and nothing
+    // written, when another program has changed it since: its newer content
+    // stays and brings its own notice.
+    bool WriteClipboardTextIfUnchanged(std::u16string_view text, std::uint32_t sequence);
     void ClearClipboard();
     ClipHandle ClipboardDataHandle(std::uint32_t format);
 
@@ -44,6 +52,10 @@ public:
     int OpenCount() const { return openCount_; }
 
 private:
+    bool WriteText(std::u16string_view text, const std::uint32_t* expectedSequence);
+    // Empties (once per access) and puts the text; the sequence number then.
+    std::uint32_t PutText(std::u16string_view text);
+
     IClipboardSystem& system_;
     int openCount_ = 0;
     bool emptied_ = false;
@@ -64,6 +76,11 @@ public:
 private:
     TClipboardAccess& access_;
 };
+
+// Whether every format listed is one that writing text leaves on the
+// clipboard (the text itself and what the system derives from it): writing
+// the text back would change nothing but the sequence number.
+bool HoldsOnlyPlainText(const std::vector<std::uint32_t>& formats);
 
 inline constexpr std::u16string_view kClipboardOpenMessage = u"クリップボード %s を開けません";
 inline constexpr std::u16string_view kClipboardSetMessage = u"クリップボードにデータを設定できません";

@@ -36,6 +36,7 @@ void TMemoLines::Append(std::u16string_view s) {
 
 void TMemoLines::ReplaceText(std::u16string_view text) {
     std::u16string converted = NormalizeLineBreaks(text);
-    if (converted == memo_.GetText()) return;
+    // The control's length first: a different length needs no copy of its text.
+    if (converted.size() == memo_.GetTextLength() && converted == memo_.GetText()) return;
     memo_.ReplaceAll(converted);
 }

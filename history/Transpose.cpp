@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "history/LineText.h"
+#include "platform/Exception.h"
 #include "platform/Text.h"
 
 namespace {
@@ -105,8 +106,11 @@ std::u16string TransposeTable(std::u16string_view text) {
     if (columns == 0) return {};
 
     // Cells, one tab between neighbours, CR LF after each line.
+    const size_t size = CheckedMulAdd(columns, rows.size() + 1, cellUnits);
+    if (size > kTransposeLimit)
+        throw Exception(FormatText(kTransposeTooLargeMessage, {IntToStr(static_cast<std::int64_t>(kTransposeLimit))}));
     std::u16string out;
-    out.reserve(CheckedMulAdd(columns, rows.size() + 1, cellUnits));
+    out.reserve(size);
     const auto append = [&](const char16_t* p, size_t n) { out.append(p, n); };
     for (size_t j = 0; j < columns; ++j) {
         for (size_t i = 0; i < rows.size(); ++i) {

@@ -29,6 +29,9 @@ public:
     // RegisterClipboardFormatW: the number of a named format (0 on failure).
     virtual std::uint32_t RegisterFormat(std::u16string_view name) = 0;
     virtual std::uint32_t SequenceNumber() = 0;
+    // Whether the content was last written by this program's window
+    // (GetClipboardOwner): another program's copy takes that from us.
+    virtual bool OwnsContent() = 0;
 
     // Global memory. Copy and text reads lock the block, take the size the
     // system reports for it and unlock again; a null handle reads as empty.

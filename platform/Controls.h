@@ -23,17 +23,19 @@ public:
     virtual std::u16string GetTextRange(size_t start, size_t end) const = 0;
     // Replaces the whole text as it stands (no line-break conversion).
     // Throws Exception("文字列の大きさがメモの制限を越えました") and keeps the
-    // old text when the control cannot take it.
-    virtual void SetText(std::u16string_view text) = 0;
+    // old text when the control cannot take it. A whole string, so that its
+    // terminating zero goes to the control as it is: a long history is never
+    // copied just to add one.
+    virtual void SetText(const std::u16string& text) = 0;
     virtual TMemoSelection GetSel() const = 0;
     virtual void SetSel(size_t start, size_t end) = 0;
     // Replaces the selection; same failure as SetText. It cannot be undone,
     // and the control forgets what it could undo before.
-    virtual void ReplaceSel(std::u16string_view text) = 0;
+    virtual void ReplaceSel(const std::u16string& text) = 0;
     // Replaces the whole text (no line-break conversion) in one step that the
     // control's own one-level undo takes back, and a second undo does again.
     // Same failure as SetText.
-    virtual void ReplaceAll(std::u16string_view text) = 0;
+    virtual void ReplaceAll(const std::u16string& text) = 0;
     virtual void ScrollCaret() = 0;
     virtual void SetEnabled(bool enabled) = 0;
     virtual void SetRedraw(bool redraw) = 0;

@@ -2,28 +2,49 @@
 
 #include "platform/Exception.h"
 
+namespace {
+// The range the first continuation byte must lie in after a lead byte (the
+// later ones are always 80..BF), and how many continuation bytes it takes;
+// 0 for a byte that cannot start a character.
+struct Utf8Lead {
+    int continuations;
+    unsigned char low, high;
+};
+Utf8Lead LeadOf(unsigned char c) {
+    if (c >= 0xC2 && c <= 0xDF) return {1, 0x80, 0xBF};
+    if (c == 0xE0) return {2, 0xA0, 0xBF};  // no overlong forms
+    if (c == 0xED) return {2, 0x80, 0x9F};  // no surrogates
+    if (c >= 0xE1 && c <= 0xEF) return {2, 0x80, 0xBF};
+    if (c == 0xF0) return {3, 0x90, 0xBF};
+    if (c >= 0xF1 && c <= 0xF3) return {3, 0x80, 0xBF};
+    if (c == 0xF4) return {3, 0x80, 0x8F};  // nothing above U+10FFFF
+    return {0, 0, 0};
+}
+}  // namespace
+
+// Strict: a malformed sequence becomes one U+FFFD for its longest valid
+// beginning, and the byte that broke it starts the next character.
 std::u16string Utf8ToUtf16(std::string_view s) {
     std::u16string out;
     out.reserve(s.size());
     for (size_t i = 0; i < s.size();) {
-        unsigned char c = static_cast<unsigned char>(s[i]);
-        char32_t cp = 0xFFFD;
-        size_t n = 1;
+        unsigned char c = static_cast<unsigned char>(s[i++]);
         if (c < 0x80) {
-            cp = c;
-        } else if ((c >> 5) == 0x6 && i + 1 < s.size()) {
-            cp = ((c & 0x1F) << 6) | (s[i + 1] & 0x3F);
-            n = 2;
-        } else if ((c >> 4) == 0xE && i + 2 < s.size()) {
-            cp = ((c & 0x0F) << 12) | ((s[i + 1] & 0x3F) << 6) | (s[i + 2] & 0x3F);
-            n = 3;
-        } else if ((c >> 3) == 0x1E && i + 3 < s.size()) {
-            cp = ((c & 0x07) << 18) | ((s[i + 1] & 0x3F) << 12) | ((s[i + 2] & 0x3F) << 6) |
-                 (s[i + 3] & 0x3F);
-            n = 4;
+            out.push_back(c);
+            continue;
         }
-        i += n;
-        if (cp >= 0x10000) {
+        Utf8Lead lead = LeadOf(c);
+        char32_t cp = c & (0x3F >> lead.continuations);
+        int taken = 0;
+        for (; taken < lead.continuations && i < s.size(); ++taken, ++i) {
+            unsigned char next = static_cast<unsigned char>(s[i]);
+            unsigned char low = taken == 0 ? lead.low : 0x80, high = taken == 0 ? lead.high : 0xBF;
+            if (next < low || next > high) break;
+            cp = (cp << 6) | (next & 0x3F);
+        }
+        if (lead.continuations == 0 || taken < lead.continuations) {
+            out.push_back(u'\uFFFD');
+        } else if (cp >= 0x10000) {
             cp -= 0x10000;
             out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
             out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));

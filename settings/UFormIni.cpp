@@ -134,7 +134,7 @@ TFormPropertyToIniData::TFormPropertyToIniData(const TSettingsServices& services
       services_(services) {}
 
 TFormPropertyToIniData::~TFormPropertyToIniData() {
-    if (!saveOnDestroy_) return;
+    if (!saveOnDestroy_ || unreadFile_) return;
     try {
         SaveToIni();
     } catch (...) {
@@ -171,14 +171,35 @@ void TFormPropertyToIniData::WriteBool(std::u16string_view key, bool value) {
 void TFormPropertyToIniData::LoadFromIni() {
     std::string bytes;
     std::uint32_t error = 0;
-    if (!services_.Files.ReadWholeFile(FFileName, bytes, error))
+    if (!services_.Files.ReadWholeFile(FFileName, bytes, error)) {
+        unreadFile_ = services_.Files.FileExists(FFileName);
         throw Exception(FormatText(
             kIniOpenMessage, {FFileName, TrimErrorText(services_.Files.ErrorText(error))}));
+    }
     SetText(DecodeSettingsFile(bytes, services_.Text));
+    unreadFile_ = false;
+}
+
+bool TFormPropertyToIniData::CatchUpWithUnreadFile() {
+    if (!unreadFile_) return true;
+    try {
+        LoadFromIni();
+    } catch (const Exception&) {
+        return !unreadFile_;
+    }
+    return true;
+}
+
+std::string EncodeSettingsFile(std::u16string_view text, const ISystemText& system) {
+    std::string ansi = system.UnicodeToAnsi(text);
+    if (DecodeSettingsFile(ansi, system) == text) return ansi;
+    // The code page lacks a character (or the text begins like a byte-order
+    // mark): UTF-8 keeps them all, and its mark tells the reader.
+    return "\xEF\xBB\xBF" + Utf16ToUtf8(text);
 }
 
 void TFormPropertyToIniData::SaveToIni() {
-    std::string bytes = services_.Text.UnicodeToAnsi(GetText());
+    std::string bytes = EncodeSettingsFile(GetText(), services_.Text);
     std::uint32_t error = 0;
     if (!services_.Files.WriteWholeFile(FFileName, bytes, error))
         throw Exception(FormatText(
@@ -224,6 +245,7 @@ void TFormPropertyToIniData::ReadFont(TFontDesc& font, std::u16string_view prefi
 // ---- Windows ---------------------------------------------------------------
 
 void TFormPropertyToIniData::WriteFormProperty(const IFormWindow& form) {
+    if (!CatchUpWithUnreadFile()) return;
     TWindowState state = form.GetWindowState();
     WriteInteger(kWindowStateKey, static_cast<std::int32_t>(state));
     if (state == TWindowState::wsNormal) {

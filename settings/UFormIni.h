@@ -39,13 +39,18 @@ bool TryTextToBool(std::u16string_view text, char16_t decimalSeparator, bool& va
 // byte-order mark is recognised, anything else is the ANSI code page.
 std::u16string DecodeSettingsFile(std::string_view bytes, const ISystemText& text);
 
+// Text -> the settings file's bytes: the ANSI code page when it holds every
+// character, otherwise UTF-8 with a byte-order mark.
+std::string EncodeSettingsFile(std::u16string_view text, const ISystemText& system);
+
 class TFormPropertyToIniData : public TIniDataList {
 public:
     // Fixes FFileName from the executable's path; the file is not touched.
     explicit TFormPropertyToIniData(const TSettingsServices& services);
-    // Saves the file once more. A destructor must not throw, so a failure of
-    // this last save is dropped: the store's user saves explicitly beforehand
-    // (WriteFormProperty) and gets its failure reported there.
+    // Saves the file once more, unless it could not be read. A destructor must
+    // not throw, so a failure of this last save is dropped: the store's user
+    // saves explicitly beforehand (WriteFormProperty) and gets its failure
+    // reported there.
     ~TFormPropertyToIniData() override;
 
     const std::u16string& FileName() const { return FFileName; }
@@ -62,13 +67,17 @@ public:
     // Replaces the whole list by the file's lines. On failure throws the open
     // error and leaves the list as it was.
     void LoadFromIni();
-    // Writes the whole list, CR LF after every line, in the ANSI code page.
+
+    // Writes the whole list, CR LF after every line (EncodeSettingsFile).
     // On failure throws the create error; the old file stays as it was.
     void SaveToIni();
 
     void WriteFont(const TFontDesc& font, std::u16string_view prefix);
     void ReadFont(TFontDesc& font, std::u16string_view prefix);
 
+    // Loads a file that could not be read before, so that its other lines
+    // stay; while it still cannot be read it is left as it is, and nothing
+    // is written.
     void WriteFormProperty(const IFormWindow& form);
     void ReadFormProperty(IFormWindow& form);
 
@@ -80,6 +89,14 @@ protected:
     const std::u16string FFileName;
 
 private:
+    // Tries the load again after a failed one; false while the file still
+    // cannot be read.
+    bool CatchUpWithUnreadFile();
+
     TSettingsServices services_;
     bool saveOnDestroy_ = true;
+    // The last load found the file but could not read it (a virus scanner or
+    // another copy of the program held it): it holds the user's settings,
+    // which the list lacks, so it is never saved over.
+    bool unreadFile_ = false;
 };

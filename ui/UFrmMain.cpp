@@ -7,6 +7,7 @@
 #include "history/Transpose.h"
 #include "platform/Text.h"
 
+#include <algorithm>
 #include <optional>
 
 TFrmMain::TFrmMain(const TFrmMainServices& services, const TFrmMainControls& controls)
@@ -116,7 +117,20 @@ void TFrmMain::FormDestroy() {
 void TFrmMain::WMDrawClipboard() {
     noticedSequence_ = services_.Clipboard.SequenceNumber();
     if (!timEvent.Enabled()) timEvent.SetEnabled(true);
-    if (FNextViewer != 0) services_.Chain.Send(FNextViewer, kWmDrawClipboard, 0, 0);
+    Forward(kWmDrawClipboard, 0, 0);
+}
+
+void TFrmMain::Forward(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
+    // The send lets incoming messages run while it waits; a viewer that sends
+    // a notice straight back would otherwise take us round until the stack
+    // runs out. The notice it echoes is already on its way.
+    if (FNextViewer == 0 || forwarding_) return;
+    forwarding_ = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{forwarding_};
+    services_.Chain.Send(FNextViewer, message, wParam, lParam);
 }
 
 void TFrmMain::WMClipboardUpdate() {
@@ -131,9 +145,7 @@ void TFrmMain::WMClipboardUpdate() {
 
 std::intptr_t TFrmMain::WMChangeCBChain(WindowHandle removed, WindowHandle next) {
     if (removed == FNextViewer) FNextViewer = next;
-    if (FNextViewer != 0)
-        services_.Chain.Send(FNextViewer, kWmChangeCbChain, removed,
-                             static_cast<std::intptr_t>(next));
+    Forward(kWmChangeCbChain, removed, static_cast<std::intptr_t>(next));
     return 0;
 }
 
@@ -188,9 +200,12 @@ void TFrmMain::timEventTimer() {
             bool handled = sequence != 0 && sequence == snapshotSequence_;
             if (!FSelfCopy && !ownWrite && !handled && actTextRec.Checked())
                 TMemoLines(MemRireki).Append(text);
-            if (actPlanText.Checked() && !ownWrite && !handled) {
+            // Text that is already plain stays as it is: two programs that
+            // both convert would otherwise hand it back and forth for ever.
+            if (actPlanText.Checked() && !ownWrite && !handled && !HoldsOnlyPlainText(listedFormats_)) {
                 FSelfCopy = true;
-                clipboard.WriteClipboardText(text);
+                // A copy made since the read is newer than our text; it stays.
+                clipboard.WriteClipboardTextIfUnchanged(text, sequence);
             }
         }
         snapshotSequence_ = sequence;
@@ -208,8 +223,10 @@ void TFrmMain::ShowClipText(const std::u16string& text, size_t length) {
         MemClipText.SetText(text);
         return;
     }
-    size_t shown = kViewLimit;
-    if ((text[shown - 1] & 0xFC00) == 0xD800) --shown;  // never half a character
+    // A file list holds only the names within the record limit, so it can
+    // be far shorter than its counted length.
+    size_t shown = std::min(kViewLimit, text.size());
+    if (shown > 0 && (text[shown - 1] & 0xFC00) == 0xD800) --shown;  // never half a character
     std::u16string view = text.substr(0, shown);
     view += kCrLf;
     if (length > kRecordLimit)
@@ -225,8 +242,8 @@ void TFrmMain::ListClipFormats() {
     // Counted while we hold the clipboard: a program that is still writing it
     // holds it too, and a count taken then names a half-written content.
     ClipboardAccessScope access(clipboard);
-    int count = clipboard.ClipboardFormatCount();
-    for (int i = 0; i < count; ++i) LstClipMode.Add(GetClipFormatName(clipboard.ClipboardFormatAt(i)));
+    listedFormats_ = clipboard.ClipboardFormats();
+    for (std::uint32_t format : listedFormats_) LstClipMode.Add(GetClipFormatName(format));
 }
 
 std::u16string TFrmMain::GetClipFormatName(std::uint32_t format) {
@@ -310,7 +327,13 @@ void TFrmMain::actPlanTextExecute() { actPlanText.SetChecked(!actPlanText.Checke
 
 void TFrmMain::actCopyExecute() {
     FSelfCopy = true;
-    services_.Clipboard.WriteClipboardText(MemRireki.GetText());
+    try {
+        services_.Clipboard.WriteClipboardText(MemRireki.GetText());
+    } catch (...) {
+        // Nothing of ours is coming: the next copy of another program counts.
+        FSelfCopy = false;
+        throw;
+    }
 }
 
 void TFrmMain::actTextClsExecute() { TMemoLines(MemRireki).Clear(); }

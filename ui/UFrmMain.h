@@ -222,10 +222,16 @@ private:
     void FindAgain(bool down);
     // Selects the next match from the selection on, or says there is none.
     void SearchHistory(const TFindQuery& query);
+    // Passes a chain message on to the next viewer, unless one is being
+    // passed on already.
+    void Forward(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam);
 
     TFrmMainServices services_;
     // Clipboard sequence numbers: of the last change notice, and of the
     // content the last complete snapshot handled (it is never recorded twice).
     std::uint32_t noticedSequence_ = 0;
     std::uint32_t snapshotSequence_ = 0;
+    bool forwarding_ = false;
+    // The formats the last listing found, in its order.
+    std::vector<std::uint32_t> listedFormats_;
 };

@@ -99,13 +99,59 @@ void MainWindow::Create() {
     app_.SetMainWindow(window_);
     app_.SetShortcuts(window_, CreateAcceleratorTableW(const_cast<ACCEL*>(kShortcuts), std::size(kShortcuts)));
     RunGuarded(app_, [&] { form_->FormCreate(); });
+    KeepWithinReach({r.right - r.left, r.bottom - r.top});
+    // A maximized window's panes are judged once it has its full size.
+    if (shownState_ == TWindowState::wsNormal) ClampPanes();
 }
 
 void MainWindow::Show(int showCommand) {
     int command = shownState_ == TWindowState::wsMaximized ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;
     if (showCommand == SW_SHOWMAXIMIZED || showCommand == SW_SHOWMINNOACTIVE) command = showCommand;
     ShowWindow(window_, command);
+    if (IsZoomed(window_)) ClampPanes();
     UpdateWindow(window_);
+}
+
+// ---- Placement ---------------------------------------------------------------
+
+namespace {
+// Whether enough of the caption of a window at r to take hold of lies on the
+// work area of the monitor nearest to it.
+bool CaptionReachable(const RECT& r) {
+    const int frame = GetSystemMetrics(SM_CYSIZEFRAME), captionHeight = GetSystemMetrics(SM_CYCAPTION);
+    const RECT caption{r.left + frame, r.top + frame, r.right - frame, r.top + frame + captionHeight};
+    MONITORINFO monitor{sizeof monitor};
+    if (!GetMonitorInfoW(MonitorFromRect(&caption, MONITOR_DEFAULTTONEAREST), &monitor)) return true;
+    RECT onScreen{};
+    if (!IntersectRect(&onScreen, &caption, &monitor.rcWork)) return false;
+    constexpr int kGrip = 48;
+    return onScreen.right - onScreen.left >= std::min<LONG>(kGrip, caption.right - caption.left) &&
+           onScreen.bottom - onScreen.top >= captionHeight / 2;
+}
+}  // namespace
+
+void MainWindow::KeepWithinReach(SIZE designed) {
+    RECT r = OuterRect();
+    int width = r.right - r.left, height = r.bottom - r.top;
+    if (width <= GetSystemMetrics(SM_CXMINTRACK) || height <= GetSystemMetrics(SM_CYMINTRACK)) {
+        width = designed.cx;
+        height = designed.cy;
+    } else if (CaptionReachable(r)) {
+        return;
+    }
+    MONITORINFO monitor{sizeof monitor};
+    if (!GetMonitorInfoW(MonitorFromRect(&r, MONITOR_DEFAULTTONEAREST), &monitor)) return;
+    const RECT& work = monitor.rcWork;
+    width = std::min<int>(width, work.right - work.left);
+    height = std::min<int>(height, work.bottom - work.top);
+    const int left = std::clamp<int>(r.left, work.left, work.right - width);
+    const int top = std::clamp<int>(r.top, work.top, work.bottom - height);
+    MoveOuter(left, top, width, height);
+}
+
+void MainWindow::ClampPanes() {
+    SetPnlTopHeight(splMain_.ClampedSize(pnlTopHeight_));
+    SetLstClipModeWidth(splSide_.ClampedSize(lstClipModeWidth_));
 }
 
 void MainWindow::CreateControls() {
@@ -415,8 +461,11 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             return TRUE;
         case WM_ENDSESSION:
             if (wParam) {
-                // The session ends from inside this message: save, but do not
-                // leave the chain ourselves.
+                // The session ends from inside this message: save, and leave
+                // the chain only when the session goes on (an installer or an
+                // update closing programs), so the viewers after us keep
+                // their notices.
+                if (lParam & ENDSESSION_CLOSEAPP) RunGuarded(app_, [&] { form_->FormClose(); });
                 Destroy();
                 ExitProcess(0);
             }

@@ -53,6 +53,13 @@ public:
 private:
     RECT OuterRect() const;
     void MoveOuter(int left, int top, int width, int height);
+    // A restored placement whose caption lies on no monitor's work area (a
+    // monitor gone, a resolution lowered) moves into the nearest one, shrunk
+    // to fit; a size no one could have left (none stored) becomes the designed
+    // one.
+    void KeepWithinReach(SIZE designed);
+    // Restored pane sizes within the limits a splitter drag keeps to.
+    void ClampPanes();
     HBRUSH ControlColors(HDC dc, HWND control);
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     static LRESULT CALLBACK PanelProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

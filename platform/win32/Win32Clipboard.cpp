@@ -87,6 +87,8 @@ std::uint32_t Win32Clipboard::RegisterFormat(std::u16string_view name) {
 
 std::uint32_t Win32Clipboard::SequenceNumber() { return GetClipboardSequenceNumber(); }
 
+bool Win32Clipboard::OwnsContent() { return owner_ && GetClipboardOwner() == owner_; }
+
 std::vector<std::uint8_t> Win32Clipboard::CopyBlock(ClipHandle block) {
     if (!block) return {};
     GlobalLockScope lock(reinterpret_cast<HGLOBAL>(block));

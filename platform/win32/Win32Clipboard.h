@@ -19,6 +19,7 @@ public:
     std::u16string FormatName(std::uint32_t format) override;
     std::uint32_t RegisterFormat(std::u16string_view name) override;
     std::uint32_t SequenceNumber() override;
+    bool OwnsContent() override;
     std::vector<std::uint8_t> CopyBlock(ClipHandle block) override;
     std::u16string ReadTextBlock(ClipHandle block, size_t maxUnits, size_t& length) override;
     ClipHandle AllocTextBlock(std::u16string_view text) override;

@@ -47,9 +47,8 @@ std::u16string Win32Memo::GetTextRange(size_t start, size_t end) const {
     return start < end ? text.substr(start, end - start) : u"";
 }
 
-void Win32Memo::SetText(std::u16string_view text) {
-    std::u16string copy(text);
-    if (!SendMessageW(edit_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(copy.c_str())))
+void Win32Memo::SetText(const std::u16string& text) {
+    if (!SendMessageW(edit_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str())))
         throw Exception(std::u16string(kMemoLimitMessage));
 }
 
@@ -63,23 +62,21 @@ void Win32Memo::SetSel(size_t start, size_t end) {
     SendMessageW(edit_, EM_SETSEL, static_cast<WPARAM>(start), static_cast<LPARAM>(end));
 }
 
-void Win32Memo::ReplaceSel(std::u16string_view text) {
+void Win32Memo::ReplaceSel(const std::u16string& text) {
     DWORD selStart = 0, selEnd = 0;
     SendMessageW(edit_, EM_GETSEL, reinterpret_cast<WPARAM>(&selStart), reinterpret_cast<LPARAM>(&selEnd));
     size_t before = GetTextLength();
-    std::u16string copy(text);
-    SendMessageW(edit_, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(copy.c_str()));
+    SendMessageW(edit_, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
     if (GetTextLength() != before - (selEnd - selStart) + text.size())
         throw Exception(std::u16string(kMemoLimitMessage));
 }
 
-void Win32Memo::ReplaceAll(std::u16string_view text) {
+void Win32Memo::ReplaceAll(const std::u16string& text) {
     // Emptied first: the control would add a removal at the same place to
     // the removal it can already undo (a Delete pressed at the start).
     SendMessageW(edit_, EM_EMPTYUNDOBUFFER, 0, 0);
     SendMessageW(edit_, EM_SETSEL, 0, -1);
-    std::u16string copy(text);
-    SendMessageW(edit_, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(copy.c_str()));
+    SendMessageW(edit_, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text.c_str()));
     if (GetTextLength() != text.size()) throw Exception(std::u16string(kMemoLimitMessage));
 }
 

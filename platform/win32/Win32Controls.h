@@ -14,11 +14,11 @@ public:
     size_t GetTextLength() const override;
     size_t GetLineCount() const override;
     std::u16string GetTextRange(size_t start, size_t end) const override;
-    void SetText(std::u16string_view text) override;
+    void SetText(const std::u16string& text) override;
     TMemoSelection GetSel() const override;
     void SetSel(size_t start, size_t end) override;
-    void ReplaceSel(std::u16string_view text) override;
-    void ReplaceAll(std::u16string_view text) override;
+    void ReplaceSel(const std::u16string& text) override;
+    void ReplaceAll(const std::u16string& text) override;
     void ScrollCaret() override;
     void SetEnabled(bool enabled) override;
     void SetRedraw(bool redraw) override;

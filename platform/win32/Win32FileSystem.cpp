@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/win32/Win32Util.h"
+
 namespace {
 
 std::wstring Wide(std::u16string_view text) { return std::wstring(text.begin(), text.end()); }
@@ -123,16 +125,7 @@ std::u16string Win32FileSystem::ExecutablePath() const {
     }
 }
 
-std::u16string Win32FileSystem::ErrorText(std::uint32_t code) const {
-    wchar_t* text = nullptr;
-    DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                 FORMAT_MESSAGE_IGNORE_INSERTS,
-                             nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    if (n == 0 || !text) return {};
-    std::u16string result = FromWide(text, n);
-    LocalFree(text);
-    return result;
-}
+std::u16string Win32FileSystem::ErrorText(std::uint32_t code) const { return SystemErrorText(code); }
 
 int Win32ScreenDpi::PixelsPerInch() const {
     HDC dc = GetDC(nullptr);

@@ -9,7 +9,10 @@ HFONT CreateFontFromDesc(const TFontDesc& font) {
 }
 
 COLORREF ColorFromDesc(std::int32_t color) {
+    // Any stored value with the top bit set names a system colour by its low
+    // byte, whatever else that byte holds; the main window and the font
+    // dialog must agree on it.
     auto value = static_cast<std::uint32_t>(color);
-    if ((value & 0xFF000000u) == 0xFF000000u) return GetSysColor(static_cast<int>(value & 0xFF));
+    if (color < 0) return GetSysColor(static_cast<int>(value & 0xFF));
     return value & 0x00FFFFFFu;
 }

@@ -5,7 +5,8 @@
 
 // A GDI font for a font description; the caller deletes it.
 HFONT CreateFontFromDesc(const TFontDesc& font);
-// A stored colour as GDI takes it: system colours (top byte 0xFF) resolved.
+// A stored colour as GDI takes it: system colours (top bit set) resolved.
+// The one place stored colours are resolved.
 COLORREF ColorFromDesc(std::int32_t color);
 
 // Owns one GDI font.

@@ -10,6 +10,7 @@
 
 #include "platform/Exception.h"
 #include "platform/Guard.h"
+#include "platform/win32/Win32Font.h"
 #include "platform/win32/Win32Util.h"
 #include "ui/SettingDialogIds.h"
 
@@ -75,7 +76,7 @@ public:
 
     void Attach(HWND edit) { edit_ = edit; }
     HWND Handle() const { return edit_; }
-    COLORREF TextColor() const { return FontColorToRgb(font_.Color); }
+    COLORREF TextColor() const { return ColorFromDesc(font_.Color); }
 
     TFontDesc GetFont() const override { return font_; }
     void SetFont(const TFontDesc& font) override {
@@ -443,16 +444,12 @@ bool Win32FontDialog::Execute(TFontDesc& font) {
     choose.lpLogFont = &chosen;
     // The hook only watches which choices the user changes.
     choose.Flags = CF_SCREENFONTS | CF_EFFECTS | CF_INITTOLOGFONTSTRUCT | CF_ENABLEHOOK;
-    choose.rgbColors = FontColorToRgb(font.Color);
+    choose.rgbColors = ColorFromDesc(font.Color);
     choose.lCustData = reinterpret_cast<LPARAM>(&watch);
     choose.lpfnHook = &FontDialogHook;
     if (!ChooseFontW(&choose)) return false;
     font = FontFromChoice(font, chosen, choose.rgbColors, watch.colorChanged, watch.scriptChanged);
     return true;
-}
-
-COLORREF FontColorToRgb(std::int32_t color) {
-    return color < 0 ? GetSysColor(color & 0xFF) : static_cast<COLORREF>(color);
 }
 
 LOGFONTW LogFontOf(const TFontDesc& font) {

@@ -44,8 +44,6 @@ private:
     HWND owner_;
 };
 
-// A colour as the system draws it: system colours (top byte 0xFF) resolved.
-COLORREF FontColorToRgb(std::int32_t color);
 LOGFONTW LogFontOf(const TFontDesc& font);
 // What the font dialog's OK makes of the font it started from: face, height
 // and style as chosen; the colour only when the user changed the colour

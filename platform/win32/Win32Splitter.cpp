@@ -191,3 +191,12 @@ void Win32Splitter::InvertLine(const RECT& bar, int offset) const {
     }
     ReleaseDC(parent, dc);
 }
+
+int Win32Splitter::ClampedSize(int size) const {
+    SplitterDrag drag;
+    drag.startSize = size;
+    drag.maxSize = options_.maxSize();
+    drag.pane = options_.pane;
+    drag.autoSnap = options_.autoSnap;
+    return SplitterNewSize(drag, 0);
+}

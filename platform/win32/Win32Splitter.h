@@ -41,6 +41,9 @@ public:
     void Create(IApplication& app, HWND parent, int id, Options options);
     HWND Handle() const { return window_; }
     bool Dragging() const { return drag_.has_value(); }
+    // The size a drag that ends where it started would give a pane of this
+    // size: within the limits, snapped as a drag snaps.
+    int ClampedSize(int size) const;
 
 private:
     struct Drag {

@@ -313,7 +313,11 @@ LRESULT CALLBACK ChainViewer::Proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
         case WM_DRAWCLIPBOARD:
             if (!self) return 0;
             ++self->notices_;
-            if (self->delayMs_ == 0)
+            if (HWND back = self->echoTo_; back && self->echoDepth_ < 100) {
+                ++self->echoDepth_;
+                SendMessageW(back, WM_DRAWCLIPBOARD, 0, 0);
+                --self->echoDepth_;
+            } else if (self->delayMs_ == 0)
                 self->Forward();
             else if (self->pending_++ == 0)
                 SetTimer(w, 1, self->delayMs_, nullptr);

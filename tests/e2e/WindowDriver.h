@@ -106,6 +106,9 @@ public:
     HWND Next() const { return next_; }
     // The window named as leaving by the last WM_CHANGECBCHAIN.
     HWND LastRemoved() const { return removed_; }
+    // Misbehaves from now on: every change notice goes straight back to the
+    // window given, while that window's send still waits (at most 100 deep).
+    void SendNoticesBackTo(HWND window) { echoTo_ = window; }
 
 private:
     static LRESULT CALLBACK Proc(HWND w, UINT m, WPARAM wp, LPARAM lp);
@@ -120,6 +123,8 @@ private:
     std::atomic<HWND> removed_{nullptr};
     std::atomic<bool> ready_{false};
     std::atomic<int> notices_{0};
+    std::atomic<HWND> echoTo_{nullptr};
+    int echoDepth_ = 0;  // the viewer's thread only
 };
 
 }  // namespace windriver

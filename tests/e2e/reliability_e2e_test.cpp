@@ -13,6 +13,7 @@
 
 #include "tests/e2e/AppFixture.h"
 #include "tests/e2e/Driver.h"
+#include "tests/e2e/WindowDriver.h"
 #include "ui/ControlIds.h"
 #include "ui/UFrmMain.h"
 
@@ -95,6 +96,27 @@ TEST(Reliability, AViewerThatDiesInTheChainDoesNotCutMorunamiOff) {
     EXPECT_TRUE(WaitFor([&] { return app.Text(kIdMemClipText) == L"after it died"; }, 10000));
     EXPECT_TRUE(Responsive(app.Main()));
     EXPECT_EQ(app.Text(kIdMemRireki), L"while the other viewer lives\r\nafter it died\r\n");
+    EXPECT_EQ(app.Close(), 0u);
+}
+
+TEST(Reliability, AViewerThatSendsNoticesStraightBackCannotTakeMorunamiRound) {
+    ClipboardWriter writer;
+    writer.Empty();
+    windriver::ChainViewer echo;  // joins first, so it becomes Morunami's next viewer
+    MorunamiProcess app;
+    ASSERT_TRUE(WaitFor([&] { return echo.Notices() > 0; }));  // the notice of joining
+    app.Sync();
+    echo.SendNoticesBackTo(app.Main());
+    for (int i = 0; i < 3; ++i) {
+        const int before = echo.Notices();
+        std::wstring text = L"echoed " + std::to_wstring(i);
+        writer.PutText(text);
+        ASSERT_TRUE(WaitFor([&] { return app.Text(kIdMemClipText) == text; }, 10000)) << i;
+        EXPECT_TRUE(Responsive(app.Main()));
+        // Passed on once; the echo is not passed on again.
+        EXPECT_EQ(echo.Notices() - before, 1) << i;
+    }
+    EXPECT_EQ(app.Text(kIdMemRireki), L"echoed 0\r\nechoed 1\r\nechoed 2\r\n");
     EXPECT_EQ(app.Close(), 0u);
 }
 

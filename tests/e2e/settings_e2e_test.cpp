@@ -268,7 +268,32 @@ INSTANTIATE_TEST_SUITE_P(
                                  [](const std::wstring& s) { return "\xEF\xBB\xBF" + Encode(CP_UTF8, s); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(SettingsE2E, FileLockedAtStartIsReportedAndTheWindowStaysOutOfTheChain) {
+// The prepared file with the values of the first-run file put over its own.
+std::string PreparedUnderFirstRunValues(HWND window) {
+    std::vector<std::string> firstRun;
+    const std::string first = FirstRunFile(window);
+    for (size_t at = 0, end; (end = first.find("\r\n", at)) != std::string::npos; at = end + 2)
+        firstRun.push_back(first.substr(at, end - at));
+    const std::string prepared = Encode(932, PreparedSettings(L"FormTop"));
+    std::string out;
+    for (size_t at = 0, end; (end = prepared.find("\r\n", at)) != std::string::npos; at = end + 2) {
+        std::string line = prepared.substr(at, end - at);
+        const size_t eq = line.find('=');
+        for (const std::string& value : firstRun)
+            if (eq != std::string::npos && value.compare(0, eq + 1, line, 0, eq + 1) == 0) line = value;
+        out += line + "\r\n";
+    }
+    return out;
+}
+
+struct LockCase {
+    const char* name;
+    bool freedBeforeExit;
+};
+
+class SettingsLockedE2E : public SettingsE2E, public testing::WithParamInterface<LockCase> {};
+
+TEST_P(SettingsLockedE2E, FileLockedAtStartIsReportedAndNeverReplacedByDefaults) {
     ClipboardWriter writer;
     writer.PutText(L"present at start");
     // Held by the driver, as another program would hold it.
@@ -280,11 +305,12 @@ TEST_F(SettingsE2E, FileLockedAtStartIsReportedAndTheWindowStaysOutOfTheChain) {
         }
         ~Lock() { Release(); }
     } lock;
+    const std::string prepared = Encode(932, PreparedSettings(L"FormTop"));
     MorunamiProcess::Options options;
     options.waitVisible = false;
     options.prepare = [&](const std::wstring& folder) {
         const std::wstring path = folder + L"\\Morunami.ini";
-        WriteBytes(path, Encode(932, PreparedSettings(L"FormTop")));
+        WriteBytes(path, prepared);
         // Writing, and nobody else may read.
         lock.handle = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     };
@@ -316,11 +342,64 @@ TEST_F(SettingsE2E, FileLockedAtStartIsReportedAndTheWindowStaysOutOfTheChain) {
         return !app.Text(kIdMemClipText).empty() || !app.ListItems(kIdLstClipMode).empty();
     }, 1500)) << "a clipboard change was shown";
 
-    // Once the file is free again, the exit writes what the window has.
-    lock.Release();
-    const std::string expected = FirstRunFile(app.Main());
+    // Freed again, the file is read at exit: its other lines stay under the
+    // window's values. Still held, it is left as it is, without a word more.
+    if (GetParam().freedBeforeExit) lock.Release();
+    const std::string expected = GetParam().freedBeforeExit ? PreparedUnderFirstRunValues(app.Main()) : prepared;
     ASSERT_EQ(app.Close(), 0u);
+    lock.Release();
     EXPECT_EQ(ReadBytes(app.IniPath()), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, SettingsLockedE2E,
+                         testing::Values(LockCase{"FreedBeforeExit", true}, LockCase{"HeldThroughExit", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A placement saved on a monitor that is gone, or larger than this screen,
+// or none at all; panes taller or wider than the window allows.
+TEST_F(SettingsE2E, ARestoredWindowComesBackWhereTheUserCanReachIt) {
+    RECT work{};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    const int workWidth = work.right - work.left, workHeight = work.bottom - work.top;
+    RECT designed{0, 0, Scaled(469), Scaled(522)};
+    AdjustWindowRectEx(&designed, WS_OVERLAPPEDWINDOW, FALSE, WS_EX_APPWINDOW | WS_EX_CONTROLPARENT);
+    const int designedWidth = designed.right - designed.left, designedHeight = designed.bottom - designed.top;
+    const struct {
+        const char* name;
+        std::vector<std::string> placement;
+        int width, height;  // expected
+    } cases[] = {
+        {"left of the screen", {"FormTop=-30000", "FormLeft=-30000", "FormWidth=400", "FormHeight=450"}, 400, 450},
+        {"right of the screen", {"FormTop=100", "FormLeft=30000", "FormWidth=400", "FormHeight=450"}, 400, 450},
+        {"caption above the screen", {"FormTop=-200", "FormLeft=10", "FormWidth=400", "FormHeight=450"}, 400, 450},
+        {"off the screen and larger than it",
+         {"FormTop=-30000", "FormLeft=-30000", "FormWidth=30000", "FormHeight=30000"}, workWidth, workHeight},
+        {"no placement stored", {}, designedWidth, designedHeight},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> lines{"FormWindowState=0"};
+        lines.insert(lines.end(), c.placement.begin(), c.placement.end());
+        lines.push_back("SplittetTop=5000");
+        lines.push_back("SplittetLeft=5000");
+        MorunamiProcess app(WithIni(Lines(lines)));
+        app.Sync();
+        const RECT r = WindowRect(app.Main());
+        EXPECT_EQ(r.right - r.left, c.width);
+        EXPECT_EQ(r.bottom - r.top, c.height);
+        EXPECT_GE(r.left, work.left);
+        EXPECT_GE(r.top, work.top);
+        EXPECT_LE(r.right, work.right);
+        EXPECT_LE(r.bottom, work.bottom);
+
+        // The panes as far as a drag could take them: the history keeps 30
+        // pixels, the clipboard view keeps the splitter's 4 and 30.
+        RECT client{}, pane = WindowRect(app.Control(kIdPnlTop)), list = WindowRect(app.Control(kIdLstClipMode));
+        GetClientRect(app.Main(), &client);
+        EXPECT_EQ(pane.bottom - pane.top, client.bottom - 30 - 2 * Scaled(26) - Scaled(8));
+        EXPECT_EQ(list.right - list.left, (pane.right - pane.left) - 34);
+        ASSERT_EQ(app.Close(), 0u);
+    }
 }
 
 struct UnwritableCase {

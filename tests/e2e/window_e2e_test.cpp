@@ -693,6 +693,14 @@ TEST_F(WindowStartE2E, ClosingExitsZeroAndKeepsTheChainLinked) {
              Chord({VK_MENU, VK_F4});
          }},
         {"system menu Close", [](HWND main) { PostMessageW(main, WM_SYSCOMMAND, SC_CLOSE, 0); }},
+        // An installer or update closes programs while the session goes on.
+        {"restart manager",
+         [](HWND main) {
+             DWORD_PTR answer = 0;
+             SendMessageTimeoutW(main, WM_QUERYENDSESSION, 0, ENDSESSION_CLOSEAPP, SMTO_NORMAL, 5000, &answer);
+             EXPECT_TRUE(answer);
+             PostMessageW(main, WM_ENDSESSION, TRUE, ENDSESSION_CLOSEAPP);
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -42,7 +42,7 @@ public:
         end = std::min(end, text.size());
         return start >= end ? std::u16string() : text.substr(start, end - start);
     }
-    void SetText(std::u16string_view t) override {
+    void SetText(const std::u16string& t) override {
         ++setTextCalls;
         if (t.size() > limit) throw Exception(std::u16string(kMemoLimitMessage));
         text.assign(t);
@@ -56,7 +56,7 @@ public:
         selStart = std::min(start, text.size());
         selEnd = std::min(end, text.size());
     }
-    void ReplaceSel(std::u16string_view t) override {
+    void ReplaceSel(const std::u16string& t) override {
         size_t a = std::min(selStart, selEnd), b = std::max(selStart, selEnd);
         if (text.size() - (b - a) + t.size() > limit)
             throw Exception(std::u16string(kMemoLimitMessage));
@@ -64,10 +64,10 @@ public:
         selStart = selEnd = a + t.size();
         undoText.reset();
     }
-    void ReplaceAll(std::u16string_view t) override {
+    void ReplaceAll(const std::u16string& t) override {
         ++setTextCalls;
         if (t.size() > limit) throw Exception(std::u16string(kMemoLimitMessage));
-        undoText = std::exchange(text, std::u16string(t));
+        undoText = std::exchange(text, t);
         selStart = selEnd = text.size();
     }
     // The control's undo (Ctrl+Z): false when there is nothing to undo.
@@ -157,9 +157,13 @@ public:
     ClipHandle nextHandle = 0x1000;
     std::function<void()> onClose;  // e.g. the notice a change sends
 
+    bool ownedByUs = false;     // the program's own window emptied it last
+    bool closeCounts = false;   // the close of a change counts as one more (as under Wine)
+    bool changedWhileOpen = false;
     // Another program replaces the clipboard content.
     void PutByOther(std::vector<Entry> content) {
         entries = std::move(content);
+        ownedByUs = false;
         ++sequence;
     }
     void PutTextByOther(std::u16string_view text) {
@@ -197,11 +201,15 @@ public:
     void Close() override {
         ++closes;
         isOpen = false;
+        if (closeCounts && changedWhileOpen) ++sequence;
+        changedWhileOpen = false;
         if (onClose) onClose();
     }
     bool Empty() override {
         ++empties;
         entries.clear();
+        ownedByUs = true;
+        changedWhileOpen = true;
         ++sequence;
         return true;
     }
@@ -246,6 +254,7 @@ public:
         return number;
     }
     std::uint32_t SequenceNumber() override { return sequence; }
+    bool OwnsContent() override { return ownedByUs; }
     std::vector<std::uint8_t> CopyBlock(ClipHandle h) override {
         if (failRead) throw EOutOfMemory();
         if (!h) return {};
@@ -287,13 +296,16 @@ public:
     std::vector<Sent> sent;
     std::vector<WindowHandle> leaves;
     int joins = 0;
+    std::function<void(const Sent&)> onSend;  // the next viewer's answer, while the send waits
     WindowHandle Join() override {
         ++joins;
         return firstViewer;
     }
     void Leave(WindowHandle next) override { leaves.push_back(next); }
     void Send(WindowHandle to, std::uint32_t m, std::uintptr_t w, std::intptr_t l) override {
-        sent.push_back({to, m, w, l});
+        const Sent message{to, m, w, l};
+        sent.push_back(message);
+        if (onSend) onSend(message);
     }
 };
 

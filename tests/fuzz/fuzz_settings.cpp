@@ -1,5 +1,6 @@
 // Any bytes as a settings file: decoding, the Name=Value list and the value
-// parsers never crash, and a save gives back every line that was loaded.
+// parsers never crash, a save gives back every line that was loaded, and the
+// saved bytes read back as the same text.
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
@@ -12,6 +13,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     std::string_view bytes(reinterpret_cast<const char*>(data), size);
     const ISystemText& text = SystemText();
     std::u16string decoded = DecodeSettingsFile(bytes, text);
+    // UTF-8 is read strictly: no ASCII byte is ever swallowed by a malformed
+    // sequence before it, and none is made up.
+    if (bytes.starts_with("\xEF\xBB\xBF")) {
+        std::u16string asciiIn, asciiOut;
+        for (char c : bytes.substr(3))
+            if (static_cast<unsigned char>(c) < 0x80) asciiIn.push_back(static_cast<char16_t>(c));
+        for (char16_t c : decoded)
+            if (c < 0x80) asciiOut.push_back(c);
+        if (asciiIn != asciiOut) std::abort();
+    }
     TIniDataList list(text);
     list.SetText(decoded);
     const auto lines = list.Lines();
@@ -29,6 +40,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     TIniDataList again(text);
     again.SetText(list.GetText());
     if (again.Lines() != lines) std::abort();
+    // The file's bytes lose no character the text can hold: a lone surrogate
+    // has no encoding, anything else survives.
+    bool loneSurrogate = false;
+    for (size_t i = 0; i < decoded.size(); ++i) {
+        char16_t c = decoded[i];
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < decoded.size() && decoded[i + 1] >= 0xDC00 &&
+            decoded[i + 1] < 0xE000)
+            ++i;
+        else if (c >= 0xD800 && c < 0xE000)
+            loneSurrogate = true;
+    }
+    if (!loneSurrogate && DecodeSettingsFile(EncodeSettingsFile(decoded, text), text) != decoded) std::abort();
     // Writing and removing a key keeps the other lines in place.
     list.SetValues(u"FormTop", u"1");
     list.SetValues(u"FormTop", u"");

@@ -46,14 +46,14 @@ public:
     std::u16string GetTextRange(size_t start, size_t end) const override {
         return memo_.GetTextRange(start, end);
     }
-    void SetText(std::u16string_view text) override { memo_.SetText(text); }
+    void SetText(const std::u16string& text) override { memo_.SetText(text); }
     TMemoSelection GetSel() const override { return memo_.GetSel(); }
     void SetSel(size_t start, size_t end) override {
         Log("sel " + std::to_string(start) + " " + std::to_string(end));
         memo_.SetSel(start, end);
     }
-    void ReplaceSel(std::u16string_view text) override { memo_.ReplaceSel(text); }
-    void ReplaceAll(std::u16string_view text) override { memo_.ReplaceAll(text); }
+    void ReplaceSel(const std::u16string& text) override { memo_.ReplaceSel(text); }
+    void ReplaceAll(const std::u16string& text) override { memo_.ReplaceAll(text); }
     void ScrollCaret() override {
         Log("scroll");
         memo_.ScrollCaret();

@@ -25,6 +25,7 @@ public:
     std::u16string FormatName(std::uint32_t f) override { return inner_.FormatName(f); }
     std::uint32_t RegisterFormat(std::u16string_view n) override { return inner_.RegisterFormat(n); }
     std::uint32_t SequenceNumber() override { return inner_.SequenceNumber(); }
+    bool OwnsContent() override { return false; }
     std::vector<std::uint8_t> CopyBlock(ClipHandle b) override { return inner_.CopyBlock(b); }
     std::u16string ReadTextBlock(ClipHandle b, size_t max, size_t& length) override {
         return inner_.ReadTextBlock(b, max, length);

@@ -93,7 +93,9 @@ TEST(HistoryCopy, PutsTheWholeHistoryAsTextAndDoesNotRecordIt) {
     }
 }
 
-TEST(HistoryCopy, FailedWriteIsReportedAndTheNextSnapshotStillDoesNotRecord) {
+// Nothing of ours reaches the clipboard, so the next copy of another program
+// is the user's and is recorded.
+TEST(HistoryCopy, FailedWriteIsReportedAndTheNextCopyIsRecorded) {
     const struct {
         const char* name;
         std::function<void(FakeClipboard&, bool)> trouble;
@@ -111,7 +113,7 @@ TEST(HistoryCopy, FailedWriteIsReportedAndTheNextSnapshotStillDoesNotRecord) {
         c.trouble(w.clipboard, true);
         RunGuarded(w.app, [&] { w.form.actCopyExecute(); });
         EXPECT_EQ(w.app.reports, std::vector<std::u16string>{c.report});
-        EXPECT_TRUE(w.form.FSelfCopy);
+        EXPECT_FALSE(w.form.FSelfCopy);
         EXPECT_FALSE(w.clipboard.isOpen);
         EXPECT_EQ(w.access.OpenCount(), 0);
         EXPECT_EQ(w.clipboard.LiveBlocks(), 0u);
@@ -120,9 +122,28 @@ TEST(HistoryCopy, FailedWriteIsReportedAndTheNextSnapshotStillDoesNotRecord) {
         w.OtherCopiesText(u"other");
         w.Settle();
         EXPECT_EQ(w.clipText.text, u"other");
-        EXPECT_EQ(w.rireki.text, u"h\r\n");
+        EXPECT_EQ(w.rireki.text, u"h\r\nother\r\n");
         EXPECT_FALSE(w.form.FSelfCopy);
     }
+}
+
+// One line of 10,000 words over 7,000 empty lines would make 70 million
+// units of tabs: refused before any of it is built, the history as it was.
+TEST(HistoryTranspose, AResultPastTheLimitIsRefusedAndTheHistoryKept) {
+    FormHarness w;
+    std::u16string words;
+    for (int i = 0; i < 10000; ++i) words += u"w ";
+    std::u16string history = words;
+    for (int i = 0; i < 7001; ++i) history += u"\r\n";
+    w.rireki.text = history;
+    w.rireki.selStart = w.rireki.selEnd = 5;
+    RunGuarded(w.app, [&] { w.form.actGridChg.Execute(); });
+    EXPECT_EQ(w.app.reports, std::vector<std::u16string>{u"行列交換の結果が 67108864 文字を超えるため実行できません."});
+    EXPECT_TRUE(w.rireki.text == history);
+    EXPECT_FALSE(w.form.FBusy);
+    EXPECT_TRUE(w.rireki.enabled);
+    EXPECT_TRUE(w.rireki.redraw);
+    EXPECT_FALSE(w.app.busyCursor);
 }
 
 TEST(HistoryClear, EmptiesWithoutTheBracket) {

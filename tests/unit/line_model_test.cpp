@@ -109,6 +109,30 @@ TEST(LineModel, ReplaceTextLeavesAnEqualTextAlone) {
     EXPECT_EQ(memo.setTextCalls, 0);
 }
 
+// On a long history a second copy of the whole text is memory the program may
+// not have; a text of another length cannot be equal.
+TEST(LineModel, ReplaceTextReadsTheOldTextOnlyWhenTheLengthsAgree) {
+    const struct {
+        const char* name;
+        std::u16string before, after;
+        int reads, writes;
+    } cases[] = {
+        {"longer", u"abc", u"abcd", 0, 1},
+        {"shorter", u"abc", u"ab", 0, 1},
+        {"same length, other text", u"abc", u"ABC", 1, 1},
+        {"equal", u"abc", u"abc", 1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeMemo memo;
+        memo.text = c.before;
+        TMemoLines(memo).ReplaceText(c.after);
+        EXPECT_EQ(memo.text, c.after);
+        EXPECT_EQ(memo.getTextCalls, c.reads);
+        EXPECT_EQ(memo.setTextCalls, c.writes);
+    }
+}
+
 TEST(LineModel, ReplaceTextKeepsTheOldTextWhenTheMemoRefuses) {
     FakeMemo memo;
     memo.text = u"old";

@@ -46,7 +46,8 @@ TEST(ClipboardListener, ALateChainNoticeAfterTheListenersSnapshotRecordsNothingM
         FormHarness w;
         w.form.actPlanText.SetChecked(conversion);
         w.lateNotices = true;
-        w.OtherCopiesText(u"once");  // its chain notice waits
+        // Formatted, so that conversion writes it back.
+        w.OtherCopies({{kHtmlFormat, {'<'}}, {13, FakeClipboard::TextBytes(u"once")}});  // its chain notice waits
         ListenerNotice(w);           // the listener is first
         w.Tick();
         EXPECT_EQ(w.rireki.text, u"once\r\n");

@@ -18,7 +18,9 @@ TEST(PrivateContent, MarkedTextIsListedButNeverShownRecordedOrWrittenBack) {
         {"viewer ignore", u"Clipboard Viewer Ignore", {}, true},
         {"not for clipboard history", u"CanIncludeInClipboardHistory", {0, 0, 0, 0}, true},
         {"allowed in clipboard history", u"CanIncludeInClipboardHistory", {1, 0, 0, 0}, false},
-        {"history value too short", u"CanIncludeInClipboardHistory", {0, 0}, false},
+        // A marker that does not say "allowed" keeps the content private.
+        {"history value too short", u"CanIncludeInClipboardHistory", {1, 0}, true},
+        {"history value empty", u"CanIncludeInClipboardHistory", {}, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -56,18 +58,19 @@ TEST(PrivateContent, MarkedFileDropIsNotShown) {
     EXPECT_EQ(w.rireki.text, u"");
 }
 
-TEST(PrivateContent, UnreadableHistoryMarkerShowsNothing) {
-    // If the marker's value cannot be read, the content is not shown either.
+TEST(PrivateContent, UnreadableHistoryMarkerKeepsTheContentPrivate) {
     FormHarness w;
     const std::uint32_t marker = w.clipboard.RegisterFormat(u"CanIncludeInClipboardHistory");
     auto content = TextContent(u"s3cret");
     content.push_back({marker, {0, 0, 0, 0}});
     w.OtherCopies(content);
     w.clipboard.failRead = true;
+    w.form.actPlanText.SetChecked(true);
     w.Settle();
-    EXPECT_EQ(w.formats.items, std::vector<std::u16string>{std::u16string(kInternalErrorLine)});
+    EXPECT_EQ(w.formats.items.size(), content.size());
     EXPECT_EQ(w.clipText.text, u"");
     EXPECT_EQ(w.rireki.text, u"");
+    EXPECT_EQ(FormatsOf(w.clipboard.entries), FormatsOf(content)) << "written back";
 }
 
 }  // namespace

@@ -254,12 +254,14 @@ TEST(MainWindowLifecycleSettings, AFileLockedAgainstReadingEndsCreationOutsideTh
     EXPECT_EQ(w.form.FIniData->Count(), 0u);
     EXPECT_TRUE(w.window.log.empty());
 
-    // Once the other program lets go, the exit writes the window's values as usual.
+    // Once the other program lets go, the exit reads the file after all and
+    // writes the window's values over its lines; the others stay.
     w.files.lockedAgainstReading.clear();
     w.window.top = 9;
     w.form.FormDestroy();
-    std::vector<std::u16string> expected = kDesignedKeys;
-    expected[1] = u"FormTop=9";
+    std::vector<std::u16string> expected = {u"FormTop=9", u"Unknown=kept?"};
+    for (const auto& line : kDesignedKeys)
+        if (!line.starts_with(u"FormTop=")) expected.push_back(line);
     EXPECT_EQ(IniLines(w), expected);
     EXPECT_EQ(w.form.FIniData, nullptr);
 }

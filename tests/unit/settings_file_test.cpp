@@ -74,6 +74,57 @@ TEST_F(SettingsFile, ReadsByteOrderMarksAndSavesAnsiWithCrLf) {
     EXPECT_EQ(store.ReadString(u"memrireki_fontname"), u"ＭＳ ゴシック");
 }
 
+TEST_F(SettingsFile, CharactersTheCodePageLacksAreSavedAsUtf8) {
+    const struct {
+        const char* what;
+        std::u16string line;
+        bool ansi;
+    } cases[] = {
+        {"the code page has them", u"MemRireki_FontName=ＭＳ ゴシック", true},
+        {"Hangul", u"MemRireki_FontName=맑은 고딕", false},
+        {"outside the basic plane", u"Note=\U0001F600 ＭＳ", false},
+        {"accented Latin", u"FrmMain_FontName=Segoe UI Café", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            TFormPropertyToIniData store(services);
+            store.Assign({u"A=1", c.line});
+            store.SaveToIni();
+        }
+        const std::u16string text = u"A=1\r\n" + c.line + u"\r\n";
+        EXPECT_EQ(files.files[kIni], c.ansi ? Ansi(text) : "\xEF\xBB\xBF" + Utf16ToUtf8(text));
+        TFormPropertyToIniData reader(services);
+        reader.LoadFromIni();
+        EXPECT_EQ(reader.Lines(), (Lines{u"A=1", c.line}));
+    }
+}
+
+// Every malformed sequence is one U+FFFD for its valid beginning; the byte
+// that broke it, "=" above all, is read as itself.
+TEST_F(SettingsFile, Utf8IsReadStrictly) {
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::u16string text;
+    } cases[] = {
+        {"lead byte before =", "\xC3=1", u"\uFFFD=1"},
+        {"three-byte lead cut short", "\xE3\x81=", u"\uFFFD="},
+        {"cut short at the end", "A\xE3\x81", u"A\uFFFD"},
+        {"lead bytes past U+10FFFF", "\xF5\x80=\xF7=", u"\uFFFD\uFFFD=\uFFFD="},
+        {"above U+10FFFF", "\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},
+        {"overlong", "\xC0\xAF\xE0\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD"},
+        {"surrogate", "\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},
+        {"lone continuation", "\x80=", u"\uFFFD="},
+        {"valid", "\xC3\xA9\xE3\x81\x82\xF0\x9F\x98\x80\xF4\x8F\xBF\xBF",
+         u"é\u3042\U0001F600\U0010FFFF"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(DecodeSettingsFile("\xEF\xBB\xBF" + c.bytes, SystemText()), c.text);
+    }
+}
+
 TEST_F(SettingsFile, LinesThatAreNoSettingsKeepTheirPlaces) {
     files.files[kIni] = Ansi(u"[Main]\r\rcomment\nformtop=100\n\nA =1");
     TFormPropertyToIniData store(services);

@@ -227,15 +227,30 @@ TEST_F(MainWindowSettings, AnUnreadableFileStopsTheRestore) {
     EXPECT_TRUE(window.log.empty());
     EXPECT_EQ(store->Count(), 0u);
 
-    // At exit the window's values are written as usual; lines the file held
-    // that the store never saw are not kept.
+    // At exit the file is read again, so its lines stay under the window's
+    // values.
     files.lockedAgainstReading.clear();
     store->WriteFormProperty(window);
     store.reset();
     EXPECT_EQ(FileLines(files.files[kIni]),
-              Concat({u"FormWindowState=0", u"FormTop=120", u"FormLeft=240", u"FormWidth=485",
+              Concat({u"FormWindowState=0", u"Unknown=1", u"FormTop=120", u"FormLeft=240", u"FormWidth=485",
                       u"FormHeight=560"},
                      kDesignedOtherKeys));
+}
+
+// A virus scanner or a second copy of the program holds the file through the
+// whole run: the user's settings are not replaced by the designed values.
+TEST_F(MainWindowSettings, AFileUnreadableFromStartToExitIsLeftAsItIs) {
+    const std::string old = CrLfFile({u"FormWindowState=0", u"FormTop=7", u"Unknown=1"});
+    files.files[kIni] = old;
+    files.lockedAgainstReading.insert(kIni);
+    FakeMainWindow window;
+    auto store = std::make_unique<TIniFrmMain>(services);
+    EXPECT_THROW(store->ReadFormProperty(window), Exception);
+    EXPECT_NO_THROW(store->WriteFormProperty(window));
+    EXPECT_NO_THROW(store.reset());
+    EXPECT_EQ(files.writes, 0);
+    EXPECT_EQ(files.files[kIni], old);
 }
 
 TEST_F(MainWindowSettings, AnUnwritableFileAtExitRaisesAndKeepsTheOldFile) {

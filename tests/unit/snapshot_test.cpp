@@ -13,6 +13,14 @@ const std::u16string kPath1 = u"C:\\My Files\\a b.txt";
 const std::u16string kPath2 = u"D:\\日本\\x";
 const std::u16string kPathList = kPath1 + u"\r\n" + kPath2 + u"\r\n";
 
+// Text as a program that copies formatted text offers it.
+std::vector<FakeClipboard::Entry> HtmlContent(std::u16string_view text) {
+    auto content = TextContent(text);
+    content.insert(content.begin(), {kHtmlFormat, {'<', 'b', '>'}});
+    return content;
+}
+const Names kHtmlNames = {kHtmlFormatName, u"CF_UNICODETEXT", u"CF_LOCALE ", u"CF_TEXT", u"CF_OEMTEXT"};
+
 // What every snapshot that got past its format listing leaves behind.
 void ExpectSnapshotEnded(FormHarness& w) {
     EXPECT_FALSE(w.form.FSelfCopy);
@@ -54,10 +62,13 @@ TEST(Snapshot, ShowsRecordsAndConvertsWhatTheClipboardHolds) {
          {{kHtmlFormat, {'<', 'b', '>'}}, {13, FakeClipboard::TextBytes(u"abc")}, {1, {}}, {7, {}}},
          true, true, false, u"", {kHtmlFormatName, u"CF_UNICODETEXT", u"CF_TEXT", u"CF_OEMTEXT"},
          u"abc", u"abc\r\n", u"abc"},
-        {"conversion on, recording off", TextContent(u"abc"), false, true, false, u"", kTextNames,
+        {"conversion on, recording off", HtmlContent(u"abc"), false, true, false, u"", kHtmlNames,
          u"abc", u"", u"abc"},
-        {"conversion on, own copy pending", TextContent(u"abc"), true, true, true, u"", kTextNames,
+        {"conversion on, own copy pending", HtmlContent(u"abc"), true, true, true, u"", kHtmlNames,
          u"abc", u"", u"abc"},
+        // Writing it back would change nothing but hand the text round again.
+        {"conversion on, text already plain", TextContent(u"abc"), true, true, false, u"", kTextNames,
+         u"abc", u"abc\r\n"},
         {"file drop", {{15, WideDropBlock({kPath1, kPath2})}}, true, false, false, u"",
          {u"CF_HDROP"}, kPathList, kPathList + u"\r\n"},
         {"file drop, conversion on", {{15, WideDropBlock({kPath1, kPath2})}, {2, {}}}, false, true,
@@ -132,10 +143,13 @@ TEST(Snapshot, BusyTickChangesNothingAndKeepsTheTimerArmed) {
 // Neither kind is recorded or written back again; another program's change,
 // even to the same text, is.
 TEST(Snapshot, OwnWritesAreNeitherRecordedNorWrittenBackAgain) {
-    for (bool late : {false, true}) {
-        for (bool conversion : {false, true}) {
-            SCOPED_TRACE(std::string(late ? "late" : "prompt") + (conversion ? ", conversion" : ""));
+    for (int variant = 0; variant < 8; ++variant) {
+        const bool late = variant & 1, conversion = variant & 2, closeCounts = variant & 4;
+        {
+            SCOPED_TRACE(std::string(late ? "late" : "prompt") + (conversion ? ", conversion" : "") +
+                         (closeCounts ? ", the close counts as a change" : ""));
             FormHarness w;
+            w.clipboard.closeCounts = closeCounts;
             w.lateNotices = late;
             w.form.actPlanText.SetChecked(conversion);
             w.OtherCopies({{kHtmlFormat, {'<'}}, {13, FakeClipboard::TextBytes(u"abc")}});
@@ -159,7 +173,7 @@ TEST(Snapshot, OwnWritesAreNeitherRecordedNorWrittenBackAgain) {
             ExpectSnapshotEnded(w);
 
             // Another program copies the same text again: recorded.
-            w.OtherCopiesText(u"abc");
+            w.OtherCopies(HtmlContent(u"abc"));
             w.Settle();
             EXPECT_EQ(w.rireki.text, u"abc\r\nabc\r\n");
             EXPECT_EQ(w.clipboard.empties, empties + 1 + (conversion ? 1 : 0));
@@ -228,7 +242,7 @@ TEST(Snapshot, LongTextsAreShownInPartAndRecordedOnlyUpToTheLimit) {
             std::u16string text;
             while (text.size() < c.length) text += u"line " + IntToStr(static_cast<std::int64_t>(text.size())) + u"\r\n";
             text.resize(c.length);
-            w.OtherCopies(TextContent(text));
+            w.OtherCopies(HtmlContent(text));
             w.Settle();
             EXPECT_TRUE(w.clipText.text == (c.note.empty() ? text : text.substr(0, 65536) + c.note))
                 << w.clipText.text.size();
@@ -236,7 +250,7 @@ TEST(Snapshot, LongTextsAreShownInPartAndRecordedOnlyUpToTheLimit) {
             // A text too long to record is not written back either: the
             // clipboard keeps all of it, in all its formats.
             EXPECT_EQ(FormatsOf(w.clipboard.entries),
-                      conversion && c.recorded ? std::vector<std::uint32_t>{13} : FormatsOf(TextContent(u"")));
+                      conversion && c.recorded ? std::vector<std::uint32_t>{13} : FormatsOf(HtmlContent(u"")));
             EXPECT_EQ(w.clipboard.Text()->size(), c.length);
             ExpectSnapshotEnded(w);
         }
@@ -335,7 +349,7 @@ TEST(Snapshot, ReadingFailureShowsOnlyTheInternalErrorLine) {
         {"the history refuses the text", TextContent(u"abc"), false,
          [](FormHarness& w) { w.rireki.limit = 4; }, u"h\r\n"},
         // Recorded before the write back fails.
-        {"write back refused", TextContent(u"abc"), false,
+        {"write back refused", HtmlContent(u"abc"), false,
          [](FormHarness& w) {
              w.form.actPlanText.SetChecked(true);
              w.clipboard.failSetData = true;
@@ -363,6 +377,119 @@ TEST(Snapshot, ReadingFailureShowsOnlyTheInternalErrorLine) {
         ExpectSnapshotEnded(w);
         w.Settle();
         EXPECT_EQ(w.snapshots, 1);  // not retried
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Snapshot, AFileListCutShortByOneHugeNameShowsOnlyWhatItHolds) {
+    // The list stops at the record limit, so the short name before the huge
+    // one is all it holds, far less than the view limit.
+    const std::u16string shortName = u"C:\\short name.txt";
+    const std::u16string hugeName = u"C:\\" + std::u16string(kRecordLimit, u'x');
+    FormHarness w;
+    w.OtherCopies({{15, WideDropBlock({shortName, hugeName})}});
+    w.Settle();
+    const std::u16string list = shortName + u"\r\n";
+    const size_t whole = list.size() + hugeName.size() + 2;
+    EXPECT_EQ(w.clipText.text,
+              list + u"\r\n" +
+                  FormatText(kNotRecordedNote, {IntToStr(static_cast<std::int64_t>(list.size())),
+                                                IntToStr(static_cast<std::int64_t>(whole)),
+                                                IntToStr(static_cast<std::int64_t>(kRecordLimit))}));
+    EXPECT_EQ(w.rireki.text, u"");
+    ExpectSnapshotEnded(w);
+}
+
+// Another program copies between the snapshot's read and its write back: the
+// newer copy stays on the clipboard and is recorded by its own snapshot.
+TEST(Snapshot, ConversionLeavesANewerCopyAlone) {
+    FormHarness w;
+    w.form.actPlanText.SetChecked(true);
+    w.OtherCopies({{kHtmlFormat, {'<'}}, {13, FakeClipboard::TextBytes(u"first")}});
+    w.lateNotices = true;  // another program's notice comes after the snapshot
+    bool copied = false;
+    auto notice = w.clipboard.onClose;
+    w.clipboard.onClose = [&] {
+        if (!copied) {
+            copied = true;
+            w.clipboard.PutByOther({{kHtmlFormat, {'<'}}, {13, FakeClipboard::TextBytes(u"second")}});
+        }
+        notice();
+    };
+    w.Settle();
+    ASSERT_TRUE(copied);
+    EXPECT_EQ(w.rireki.text, u"first\r\nsecond\r\n");
+    EXPECT_EQ(w.clipText.text, u"second");
+    // The newer copy was converted by its own snapshot, never overwritten by
+    // the older text.
+    EXPECT_EQ(w.clipboard.empties, 1);
+    EXPECT_EQ(w.clipboard.Text(), u"second");
+    ExpectSnapshotEnded(w);
+}
+
+// A second converter (another copy of this program, a plain-text tool) writes
+// back every change that is not its own.
+TEST(Snapshot, TwoConvertersDoNotHandTheTextBackAndForth) {
+    for (bool plainFirst : {false, true}) {
+        SCOPED_TRACE(plainFirst ? "copied as plain text" : "copied with formatting");
+        FormHarness w;
+        w.lateNotices = true;
+        w.form.actPlanText.SetChecked(true);
+        int peerWrites = 0;
+        std::uint32_t peerSequence = 0;
+        auto notice = w.clipboard.onClose;
+        w.clipboard.onClose = [&] {
+            notice();
+            if (w.clipboard.sequence == peerSequence || peerWrites > 10) return;
+            auto text = w.clipboard.Text();
+            if (!text) return;
+            ++peerWrites;
+            w.clipboard.PutByOther({{13, FakeClipboard::TextBytes(*text)}});
+            peerSequence = w.clipboard.sequence;
+            w.Changed();
+        };
+        if (plainFirst)
+            w.OtherCopiesText(u"abc");
+        else
+            w.OtherCopies({{kHtmlFormat, {'<'}}, {13, FakeClipboard::TextBytes(u"abc")}});
+        w.Settle();
+        EXPECT_LE(peerWrites, 1);
+        EXPECT_LE(w.clipboard.empties, 1);
+        // The first copy, and at most once the peer's write of it.
+        EXPECT_TRUE(w.rireki.text == u"abc\r\n" || w.rireki.text == u"abc\r\nabc\r\n") << U8(w.rireki.text);
+        EXPECT_EQ(w.clipboard.Text(), u"abc");
+        ExpectSnapshotEnded(w);
+    }
+}
+
+// The close of our own write back sends the change notices; while they go
+// along the chain another program may copy, and that copy is the user's.
+TEST(Snapshot, ACopyMadeWhileOurWriteIsAnnouncedIsRecorded) {
+    for (bool closeCounts : {false, true}) {
+        SCOPED_TRACE(closeCounts ? "the close counts as a change" : "");
+        FormHarness w;
+        w.clipboard.closeCounts = closeCounts;
+        w.rireki.text = u"h\r\n";
+        w.lateNotices = true;
+        w.form.actPlanText.SetChecked(true);
+        bool copied = false;
+        auto notice = w.clipboard.onClose;
+        w.clipboard.onClose = [&] {
+            notice();
+            if (!copied && FormatsOf(w.clipboard.entries) == std::vector<std::uint32_t>{13}) {
+                copied = true;
+                w.OtherCopiesText(u"other");
+            }
+        };
+        w.OtherCopies({{kHtmlFormat, {'<'}}, {13, FakeClipboard::TextBytes(u"first")}});
+        w.Settle();
+        ASSERT_TRUE(copied);
+        EXPECT_EQ(w.clipText.text, u"other");
+        EXPECT_EQ(w.rireki.text, u"h\r\nfirst\r\nother\r\n");
+        ExpectSnapshotEnded(w);
     }
 }
 

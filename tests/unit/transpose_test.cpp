@@ -2,6 +2,7 @@
 
 #include "history/LineText.h"
 #include "history/Transpose.h"
+#include "platform/Exception.h"
 #include "platform/Text.h"
 
 namespace {
@@ -96,6 +97,20 @@ TEST(TransposeTable, LongCellSurvives) {
     std::u16string cell;
     for (int i = 0; i < 5000; ++i) cell.push_back(i % 5 == 0 ? u'\u8868' : static_cast<char16_t>(u'a' + i % 26));
     EXPECT_EQ(TransposeTable(Hist({cell + u",x", u"y"})), Hist({cell + u"\ty", u"x\t"}));
+}
+
+// Rows x columns of separators: one line of 10,000 words over 7,000 empty
+// lines asks for 70 million units, past the limit, from a text of 34,000.
+TEST(TransposeTable, RefusesAResultPastTheLimit) {
+    std::u16string table;
+    for (int i = 0; i < 10000; ++i) table += u"w ";
+    for (int i = 0; i < 7001; ++i) table += u"\r\n";
+    try {
+        TransposeTable(table);
+        ADD_FAILURE() << "no exception";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), u"行列交換の結果が 67108864 文字を超えるため実行できません");
+    }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "unit/FormHarness.h"
 
 inline void PrintTo(const FakeChain::Sent& s, std::ostream* os) {
@@ -105,6 +107,55 @@ TEST(ViewerChain, CreateJoinsAndTheFirstNoticeShowsTheClipboardAtStart) {
         w.OtherCopiesText(u"later");
         EXPECT_EQ(w.chain.sent, SentTo(first, kWmDrawClipboard, 0, 0));
     }
+}
+
+// A misbehaving viewer sends every message it gets straight back to us while
+// our send waits. (It gives up after 50 rounds, so that a fault shows as a
+// failure rather than a stack overflow.)
+TEST(ViewerChain, AMessageSentBackWhileItIsPassedOnIsNotPassedOnAgain) {
+    const struct {
+        const char* name;
+        std::function<void(TFrmMain&)> receive;
+        bool armsTimer;
+    } cases[] = {
+        {"change notice", [](TFrmMain& f) { f.WMDrawClipboard(); }, true},
+        {"chain change", [](TFrmMain& f) { f.WMChangeCBChain(kThird, kFurther); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FormHarness w;
+        w.form.FNextViewer = kNext;
+        int depth = 0;
+        w.chain.onSend = [&](const Sent& s) {
+            if (++depth > 50) return;
+            if (s.message == kWmDrawClipboard)
+                w.form.WMDrawClipboard();
+            else
+                w.form.WMChangeCBChain(static_cast<WindowHandle>(s.wParam), static_cast<WindowHandle>(s.lParam));
+        };
+        c.receive(w.form);
+        EXPECT_EQ(w.chain.sent.size(), 1u);
+        EXPECT_EQ(w.form.FNextViewer, kNext);
+        EXPECT_EQ(w.timer.enabled, c.armsTimer);
+
+        // Once the send has returned, the next message is passed on as usual.
+        w.chain.onSend = nullptr;
+        c.receive(w.form);
+        EXPECT_EQ(w.chain.sent.size(), 2u);
+    }
+}
+
+// The viewer after us leaves the chain while our notice to it waits: the link
+// is mended even though the message is not passed on from inside the send.
+TEST(ViewerChain, TheNextViewerLeavingWhileANoticeIsPassedOnIsRelinked) {
+    FormHarness w;
+    w.form.FNextViewer = kNext;
+    w.chain.onSend = [&](const Sent& s) {
+        if (s.message == kWmDrawClipboard) w.form.WMChangeCBChain(kNext, kThird);
+    };
+    w.form.WMDrawClipboard();
+    EXPECT_EQ(w.form.FNextViewer, kThird);
+    EXPECT_EQ(w.chain.sent, SentTo(kNext, kWmDrawClipboard, 0, 0));
 }
 
 TEST(ViewerChain, CloseLeavesWithTheCurrentNextWindow) {

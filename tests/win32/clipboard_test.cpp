@@ -3,15 +3,40 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
+#include <vector>
 
 #include "clipboard/ClipboardAccess.h"
 #include "platform/Exception.h"
 #include "platform/SystemText.h"
 #include "platform/win32/Win32Clipboard.h"
 
+namespace {
+
+// A window of this program that owns what it writes, as the main window does.
+struct OwnerWindow {
+    HWND handle = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    ~OwnerWindow() { DestroyWindow(handle); }
+};
+
+// Another program's copy, from another thread.
+void OtherProgramCopies(const std::u16string& text) {
+    std::thread([&] {
+        OwnerWindow window;
+        Win32Clipboard other;
+        other.SetOwner(window.handle);
+        TClipboardAccess otherAccess(other);
+        otherAccess.WriteClipboardText(text);
+    }).join();
+}
+
+}  // namespace
+
 TEST(Win32Clipboard, WritesAndReadsBackUnicodeText) {
+    OwnerWindow window;
     Win32Clipboard system;
+    system.SetOwner(window.handle);
     TClipboardAccess access(system);
     const std::u16string text = u"日本語 text\r\n2行目";
     access.WriteClipboardText(text);
@@ -23,6 +48,49 @@ TEST(Win32Clipboard, WritesAndReadsBackUnicodeText) {
     EXPECT_EQ(length, text.size());
     EXPECT_TRUE(access.HoldsOwnWrite());
     EXPECT_EQ(access.OpenCount(), 0);
+}
+
+// Our own write is known by its sequence number even where the close counts
+// as a change of its own (Wine's does); another program's copy never is.
+TEST(Win32Clipboard, OurOwnWriteIsToldApartFromAnotherProgramsCopy) {
+    OwnerWindow window;
+    Win32Clipboard system;
+    system.SetOwner(window.handle);
+    TClipboardAccess access(system);
+    access.WriteClipboardText(u"ours");
+    EXPECT_TRUE(access.HoldsOwnWrite());
+    EXPECT_TRUE(system.OwnsContent());
+    OtherProgramCopies(u"theirs");
+    EXPECT_FALSE(system.OwnsContent());
+    EXPECT_FALSE(access.HoldsOwnWrite());
+}
+
+TEST(Win32Clipboard, AWriteBackLeavesANewerContentAlone) {
+    OwnerWindow window;
+    Win32Clipboard system;
+    system.SetOwner(window.handle);
+    TClipboardAccess access(system);
+    access.WriteClipboardText(u"read");
+    const std::uint32_t read = access.SequenceNumber();
+    OtherProgramCopies(u"newer");
+    EXPECT_FALSE(access.WriteClipboardTextIfUnchanged(u"older", read));
+    EXPECT_EQ(access.ReadClipboardText(), u"newer");
+    const std::uint32_t now = access.SequenceNumber();
+    EXPECT_TRUE(access.WriteClipboardTextIfUnchanged(u"converted", now)) << now << " " << access.SequenceNumber();
+    EXPECT_EQ(access.ReadClipboardText(), u"converted");
+    EXPECT_TRUE(access.HoldsOwnWrite());
+}
+
+// One walk of the enumeration names the formats a walk per index names.
+TEST(Win32Clipboard, FormatsComeFromOneWalkInTheSystemsOrder) {
+    Win32Clipboard system;
+    TClipboardAccess access(system);
+    access.WriteClipboardText(u"text");
+    ClipboardAccessScope scope(access);
+    const std::vector<std::uint32_t> formats = access.ClipboardFormats();
+    ASSERT_EQ(formats.size(), static_cast<size_t>(access.ClipboardFormatCount()));
+    for (size_t i = 0; i < formats.size(); ++i) EXPECT_EQ(formats[i], access.ClipboardFormatAt(static_cast<int>(i)));
+    EXPECT_NE(std::find(formats.begin(), formats.end(), 13u), formats.end());
 }
 
 TEST(Win32Clipboard, HeldOpenElsewhereGivesTheClipboardError) {

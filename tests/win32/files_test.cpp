@@ -130,7 +130,8 @@ TEST_F(Win32Files, AFileOpenForWritingElsewhereCannotBeRead) {
         CloseHandle(writer);
         store.WriteString(u"X", u"1");
     }
-    EXPECT_EQ(Get(), "X=1\r\n");
+    // The list lacks the file's lines: its last save does not replace them.
+    EXPECT_EQ(Get(), "FormTop=5\r\n");
 }
 
 TEST_F(Win32Files, OtherReadersDoNotStopAReadButDoStopAReplace) {
@@ -185,6 +186,8 @@ TEST(Win32System, ExecutableErrorTextsAndScreen) {
     std::u16string exe = files.ExecutablePath();
     EXPECT_TRUE(files.FileExists(exe)) << Utf16ToUtf8(exe);
     EXPECT_FALSE(TrimErrorText(files.ErrorText(ERROR_ACCESS_DENIED)).empty());
+    // A code the system has no text for still gives the user something to quote.
+    EXPECT_EQ(files.ErrorText(0x2000F00Du), u"0x2000F00D");
     EXPECT_GT(Win32ScreenDpi().PixelsPerInch(), 0);
 }
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/Text.h"
+#include "platform/win32/Win32Font.h"
 #include "platform/win32/Win32SettingDialog.h"
 #include "platform/win32/Win32Util.h"
 #include "ui/SettingDialogIds.h"
@@ -555,8 +556,20 @@ TEST(Win32FontChoice, FontDialogResultKeepsColourAndCharsetUnlessChanged) {
     EXPECT_EQ(back.lfWeight, FW_BOLD);
     EXPECT_EQ(back.lfUnderline, TRUE);
     EXPECT_EQ(back.lfItalic, FALSE);
-    EXPECT_EQ(FontColorToRgb(kClWindowText), GetSysColor(COLOR_WINDOWTEXT));
-    EXPECT_EQ(FontColorToRgb(0x00123456), 0x00123456u);
+}
+
+// The main window and the font dialog draw a stored colour alike.
+TEST(StoredColour, ResolvesTheSameWayEverywhere) {
+    const struct {
+        std::uint32_t stored;
+        COLORREF drawn;
+    } cases[] = {
+        {static_cast<std::uint32_t>(kClWindowText), GetSysColor(COLOR_WINDOWTEXT)},
+        {0x80000005u, GetSysColor(5)},  // top bit set, top byte not 0xFF
+        {0x00123456u, 0x00123456u},
+        {0x01123456u, 0x00123456u},  // a stray top byte is no part of the colour
+    };
+    for (const auto& c : cases) EXPECT_EQ(ColorFromDesc(static_cast<std::int32_t>(c.stored)), c.drawn) << std::hex << c.stored;
 }
 
 }  // namespace
