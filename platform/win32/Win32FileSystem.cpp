@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/win32/Win32Dpi.h"
+
 namespace {
 
 std::wstring Wide(std::u16string_view text) { return std::wstring(text.begin(), text.end()); }
@@ -134,9 +136,4 @@ std::u16string Win32FileSystem::ErrorText(std::uint32_t code) const {
     return result;
 }
 
-int Win32ScreenDpi::PixelsPerInch() const {
-    HDC dc = GetDC(nullptr);
-    int dpi = dc ? GetDeviceCaps(dc, LOGPIXELSY) : 0;
-    if (dc) ReleaseDC(nullptr, dc);
-    return dpi > 0 ? dpi : 96;
-}
+int Win32ScreenDpi::PixelsPerInch() const { return dpi_ > 0 ? dpi_ : SystemDpi(); }
