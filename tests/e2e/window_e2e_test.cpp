@@ -504,6 +504,28 @@ TEST_F(WindowE2E, ADpiChangeTakesTheSuggestedRectangleAndScalesEveryPart) {
     EXPECT_EQ(LookNow(), before);
 }
 
+TEST_F(WindowE2E, ToolbarButtonsKeepTheirFaceAcrossADpiChangeAndStillWork) {
+    PlaceSmall(400, 380);
+    auto face = [&](const wchar_t* caption, int image, bool checked) {
+        return WaitFor([&] {
+            const ToolButton b = Button(kIdAtbTop, cmdTextRec);
+            return b.text == caption && b.image == image && ((b.state & TBSTATE_CHECKED) != 0) == checked;
+        });
+    };
+    // Recording turned off at 100 %, then the window moves to 200 %.
+    ClickButton(kIdAtbTop, cmdTextRec);
+    ASSERT_TRUE(face(L"テキスト履歴(停止)", 3, false));
+    SendDpiChanged(app->Main(), 192, OuterFor(20, 20, 800, 760));
+    EXPECT_TRUE(face(L"テキスト履歴(停止)", 3, false));
+    EXPECT_TRUE(Button(kIdAtbTop, cmdPlanText).hasText);
+    EXPECT_EQ(ToolbarButtons(Ctl(kIdAtbRireki)).size(), kRirekiItems.size());
+    // A click on the larger button turns recording on again, and it records.
+    ClickButton(kIdAtbTop, cmdTextRec);
+    ASSERT_TRUE(face(L"テキスト履歴(記録中)", 2, true));
+    writer.PutText(L"recorded at 200 %");
+    EXPECT_TRUE(WaitFor([&] { return History() == L"recorded at 200 %\r\n"; })) << Utf8(History());
+}
+
 TEST_F(WindowE2E, AtTwiceTheScaleSplittersKeepScaledLimitsAndDraggedSizesSurviveAVisitBack) {
     HWND main = app->Main();
     const RECT at100 = PlaceSmall(400, 380);
