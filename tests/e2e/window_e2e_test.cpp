@@ -198,9 +198,9 @@ protected:
         Box box;
     };
     // Where every control stands for a client size, a top panel height and a
-    // format list width, on a monitor of k times the designed scale.
-    static std::vector<Expected> LayoutFor(int width, int height, int pnlTop, int list, int k = 1) {
-        const int bar = 26 * k, splMain = 8 * k, splSide = 4 * k;
+    // format list width, on a monitor at 100, 150 or 200 percent.
+    static std::vector<Expected> LayoutFor(int width, int height, int pnlTop, int list, int percent = 100) {
+        const int bar = 26 * percent / 100, splMain = 8 * percent / 100, splSide = 4 * percent / 100;
         const int rirekiTop = bar + pnlTop + splMain + bar, rest = std::max(0, height - rirekiTop);
         return {
             {"atbTop", kIdAtbTop, {0, 0, width, bar}},
@@ -478,30 +478,38 @@ TEST_F(WindowE2E, ADpiChangeTakesTheSuggestedRectangleAndScalesEveryPart) {
     app->SetText(kIdMemClipText, L"first\r\nsecond");
     const RECT at100 = PlaceSmall(400, 380);
     const Look before = LookNow();
+    // On a monitor of another scale the system suggests a client area grown
+    // in proportion. 159 x 1.5 = 238.5 rounds up.
+    const struct {
+        int dpi, percent, pnlTop, list;
+    } cases[] = {{144, 150, 239, 186}, {192, 200, 318, 248}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dpi);
+        const int width = 400 * c.percent / 100, height = 380 * c.percent / 100;
+        const RECT moved = OuterFor(20, 20, width, height);
+        SendDpiChanged(main, c.dpi, moved);
+        EXPECT_EQ(BoxOf(WindowRectOf(main)), BoxOf(moved));
+        ExpectLayout(LayoutFor(width, height, c.pnlTop, c.list, c.percent));
+        const Look after = LookNow();
+        // Fonts grown in proportion (a face's cell may round by a pixel),
+        // pictures of 32 pixels instead of 16 on buttons that fit their bars.
+        auto scaled = [&](int length) { return length * c.percent / 100; };
+        EXPECT_NEAR(after.historyLine, scaled(before.historyLine), 2) << testing::PrintToString(after);
+        EXPECT_NEAR(after.viewLine, scaled(before.viewLine), 2);
+        EXPECT_NEAR(after.listItem, scaled(before.listItem), 2);
+        EXPECT_GE(after.pictureWidth, before.pictureWidth + 16);
+        EXPECT_GE(after.pictureHeight, before.pictureHeight + 16);
+        EXPECT_LE(after.pictureHeight, scaled(26));
+        const int captionBefore = before.captionWidth - before.pictureWidth;
+        const int captionAfter = after.captionWidth - after.pictureWidth;
+        EXPECT_NEAR(captionAfter, scaled(captionBefore), captionBefore / 4) << testing::PrintToString(after);
 
-    // On a monitor at 200 % the system suggests twice the client area.
-    const RECT at200 = OuterFor(20, 20, 800, 760);
-    SendDpiChanged(main, 192, at200);
-    EXPECT_EQ(BoxOf(WindowRectOf(main)), BoxOf(at200));
-    ExpectLayout(LayoutFor(800, 760, 318, 248, 2));
-    const Look after = LookNow();
-    // Fonts twice as tall (a face's cell may round by a pixel), pictures of
-    // 32 pixels instead of 16 on buttons that fit their taller bars.
-    EXPECT_NEAR(after.historyLine, 2 * before.historyLine, 2) << testing::PrintToString(after);
-    EXPECT_NEAR(after.viewLine, 2 * before.viewLine, 2);
-    EXPECT_NEAR(after.listItem, 2 * before.listItem, 2);
-    EXPECT_GE(after.pictureWidth, before.pictureWidth + 16);
-    EXPECT_GE(after.pictureHeight, before.pictureHeight + 16);
-    EXPECT_LE(after.pictureHeight, 52);
-    const int captionBefore = before.captionWidth - before.pictureWidth;
-    const int captionAfter = after.captionWidth - after.pictureWidth;
-    EXPECT_NEAR(captionAfter, 2 * captionBefore, captionBefore / 4) << testing::PrintToString(after);
-
-    // Back on a monitor at 100 %: everything exactly as it was.
-    SendDpiChanged(main, 96, at100);
-    EXPECT_EQ(BoxOf(WindowRectOf(main)), BoxOf(at100));
-    ExpectLayout(LayoutFor(400, 380, 159, 124));
-    EXPECT_EQ(LookNow(), before);
+        // Back on a monitor at 100 %: everything exactly as it was.
+        SendDpiChanged(main, 96, at100);
+        EXPECT_EQ(BoxOf(WindowRectOf(main)), BoxOf(at100));
+        ExpectLayout(LayoutFor(400, 380, 159, 124));
+        EXPECT_EQ(LookNow(), before);
+    }
 }
 
 TEST_F(WindowE2E, ToolbarButtonsKeepTheirFaceAcrossADpiChangeAndStillWork) {
@@ -545,14 +553,14 @@ TEST_F(WindowE2E, AtTwiceTheScaleSplittersKeepScaledLimitsAndDraggedSizesSurvive
     for (const auto& d : drags) {
         SCOPED_TRACE(testing::Message() << d.bar << " by " << d.dx << "," << d.dy);
         DragBar(d.bar, d.dx, d.dy);
-        ExpectLayout(LayoutFor(800, 760, d.pnlTop, d.list, 2));
+        ExpectLayout(LayoutFor(800, 760, d.pnlTop, d.list, 200));
     }
     // At 100 % the panes are half as large (50.5 rounds up); back at 200 % they
     // are the dragged sizes again, not a rounded half doubled.
     SendDpiChanged(main, 96, at100);
     ExpectLayout(LayoutFor(400, 380, 290, 51));
     SendDpiChanged(main, 192, OuterFor(20, 20, 800, 760));
-    ExpectLayout(LayoutFor(800, 760, 580, 101, 2));
+    ExpectLayout(LayoutFor(800, 760, 580, 101, 200));
 }
 
 // ---- Keys --------------------------------------------------------------------
