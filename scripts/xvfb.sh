@@ -1,10 +1,10 @@
-# Sourced: start_xvfb starts a private virtual display and exports DISPLAY;
-# stop_xvfb ends it.
+# Sourced: start_xvfb [WIDTHxHEIGHT] starts a private virtual display
+# (1280x1024 unless given) and exports DISPLAY; stop_xvfb ends it.
 start_xvfb() {
   local fifo
   fifo=$(mktemp -u)
   mkfifo "$fifo"
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "${1:-1280x1024}x24" -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
   XVFB_PID=$!
   local n
   read -r n <"$fifo"

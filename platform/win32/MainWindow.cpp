@@ -2,46 +2,36 @@
 
 #include <commctrl.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <iterator>
 
 #include "platform/Guard.h"
+#include "platform/win32/Win32Dpi.h"
 #include "platform/win32/Win32Util.h"
 #include "ui/ControlIds.h"
+#include "ui/MainLayout.h"
 
 namespace {
 const wchar_t kPanelClass[] = L"TPanel";
 
-// Designed sizes at 96 dots per inch.
-constexpr int kToolbarHeight = 26;
-constexpr int kSplMainHeight = 8;
-constexpr int kSplSideWidth = 4;
-constexpr int kClientWidth = 469;
-constexpr int kClientHeight = 522;
-constexpr int kPnlTopHeight = 159;
-constexpr int kLstClipModeWidth = 124;
+// The designed fonts, in points; the window-text colour is system colour 8.
+constexpr std::int32_t clWindowText = static_cast<std::int32_t>(0xFF000008u);
+constexpr int kWindowFontPoints = 8;
+constexpr int kHistoryFontPoints = 9;
 
-// A copy of a 32-bit strip enlarged by a whole factor, nearest neighbour.
-HBITMAP ScaleStrip(HBITMAP strip, int factor) {
-    BITMAP info{};
-    GetObjectW(strip, sizeof info, &info);
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-    bi.bmiHeader.biWidth = info.bmWidth * factor;
-    bi.bmiHeader.biHeight = info.bmHeight * factor;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    HBITMAP scaled = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (!scaled || !info.bmBits) return strip;
-    const auto* src = static_cast<const std::uint32_t*>(info.bmBits);
-    auto* dst = static_cast<std::uint32_t*>(bits);
-    const int w = info.bmWidth * factor, h = info.bmHeight * factor;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) dst[y * w + x] = src[(y / factor) * info.bmWidth + x / factor];
-    DeleteObject(strip);
-    return scaled;
+// The font as it is drawn at toDpi when it was given at fromDpi.
+TFontDesc FontAtDpi(TFontDesc font, int fromDpi, int toDpi) {
+    font.Height = DpiLength{font.Height, fromDpi}.At(toDpi);
+    return font;
+}
+
+// The toolbars keep this font whatever the window's becomes.
+TFontDesc ToolbarFont(int dpi) {
+    return {u"Tahoma", FontHeightFromPoints(kWindowFontPoints, dpi), DEFAULT_CHARSET, clWindowText};
+}
+
+void Place(HWND control, const LayoutBox& box) {
+    MoveWindow(control, box.x, box.y, box.width, box.height, TRUE);
 }
 
 // The window-wide shortcut keys; each runs its action's command.
@@ -62,9 +52,7 @@ HWND Child(const wchar_t* cls, DWORD style, DWORD exStyle, HWND parent, int id) 
 
 MainWindow::MainWindow(Win32Application& app) : app_(app) {}
 
-MainWindow::~MainWindow() {
-    if (images_) ImageList_Destroy(images_);
-}
+MainWindow::~MainWindow() = default;
 
 void MainWindow::Create() {
     HINSTANCE instance = GetModuleHandleW(nullptr);
@@ -85,17 +73,19 @@ void MainWindow::Create() {
 
     const DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
     const DWORD exStyle = WS_EX_APPWINDOW | WS_EX_CONTROLPARENT;
-    HDC screen = GetDC(nullptr);
-    dpi_ = GetDeviceCaps(screen, LOGPIXELSY);
-    ReleaseDC(nullptr, screen);
-    pnlTopHeight_ = Scale(kPnlTopHeight);
-    lstClipModeWidth_ = Scale(kLstClipModeWidth);
-    RECT r{0, 0, Scale(kClientWidth), Scale(kClientHeight)};
-    AdjustWindowRectEx(&r, style, FALSE, exStyle);
+    // Sized for the system's scale; the monitor the window lands on may have
+    // another.
+    const int systemDpi = SystemDpi();
+    const LayoutBox client = DesignedClient(systemDpi);
+    const SIZE outer = OuterSizeForClient(client.width, client.height, style, exStyle, systemDpi);
     window_ = CreateWindowExW(exStyle, kMainWindowClass, W(kApplicationTitle), style, CW_USEDEFAULT,
-                              CW_USEDEFAULT, r.right - r.left, r.bottom - r.top, nullptr, nullptr,
-                              instance, this);
+                              CW_USEDEFAULT, outer.cx, outer.cy, nullptr, nullptr, instance, this);
     if (!window_) throw Exception(u"ウィンドウを作成できません");
+    if (Dpi() != systemDpi) {
+        const LayoutBox designed = DesignedClient(Dpi());
+        const SIZE size = OuterSizeForClient(designed.width, designed.height, style, exStyle, Dpi());
+        SetWindowPos(window_, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
     app_.SetMainWindow(window_);
     app_.SetShortcuts(window_, CreateAcceleratorTableW(const_cast<ACCEL*>(kShortcuts), std::size(kShortcuts)));
     RunGuarded(app_, [&] { form_->FormCreate(); });
@@ -157,12 +147,12 @@ void MainWindow::ClampPanes() {
 void MainWindow::CreateControls() {
     clipboard_.SetOwner(window_);
     chain_.SetWindow(window_);
-    // The designed fonts; the window-text colour is system colour 8.
-    constexpr std::int32_t clWindowText = static_cast<std::int32_t>(0xFF000008u);
-    windowFont_ = {u"Tahoma", -MulDiv(8, dpi_, 72), DEFAULT_CHARSET, clWindowText};
-    historyFont_ = {u"ＭＳ ゴシック", -MulDiv(9, dpi_, 72), SHIFTJIS_CHARSET, clWindowText};
-    // The toolbars keep their own font whatever the window's becomes.
-    toolbarFontHandle_ = FontHandle(windowFont_);
+    const int dpi = WindowDpi(window_);
+    screen_.SetPixelsPerInch(dpi);
+    windowFont_ = {u"Tahoma", FontHeightFromPoints(kWindowFontPoints, dpi), DEFAULT_CHARSET, clWindowText};
+    historyFont_ = {u"ＭＳ ゴシック", FontHeightFromPoints(kHistoryFontPoints, dpi), SHIFTJIS_CHARSET, clWindowText};
+    windowFontDpi_ = historyFontDpi_ = dpi;
+    toolbarFontHandle_ = FontHandle(ToolbarFont(dpi));
 
     dialogs_.SetOwner(window_);
     saveDialog_.SetOwner(window_);
@@ -173,22 +163,13 @@ void MainWindow::CreateControls() {
     for (TAction* action : form_->Actions())
         action->OnChange = [this](TAction& a) { OnActionChanged(a); };
 
-    // The pictures carry their transparency in the alpha channel.
-    if (HBITMAP strip = static_cast<HBITMAP>(
-            LoadImageW(GetModuleHandleW(nullptr), L"IMGMAIN", IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION))) {
-        // Pixel art stays crisp when scaled by a whole factor.
-        const int factor = std::max(1, (dpi_ + 48) / 96);
-        if (factor > 1) strip = ScaleStrip(strip, factor);
-        images_ = ImageList_Create(16 * factor, 16 * factor, ILC_COLOR32, 19, 0);
-        ImageList_Add(images_, strip, nullptr);
-        DeleteObject(strip);
-    }
+    images_ = CreatePictureList(dpi);
 
     TFrmMain& f = *form_;
-    atbTop_.Create(window_, kIdAtbTop, images_, toolbarFontHandle_.Get(),
+    atbTop_.Create(window_, kIdAtbTop, images_.Get(), toolbarFontHandle_.Get(),
                    {{&f.actClear, false}, {nullptr, false}, {&f.actTextRec, true},
                     {&f.actPlanText, true}, {nullptr, false}, {&f.actSetting, false}});
-    atbRireki_.Create(window_, kIdAtbRireki, images_, toolbarFontHandle_.Get(),
+    atbRireki_.Create(window_, kIdAtbRireki, images_.Get(), toolbarFontHandle_.Get(),
                       {{&f.actTextCls, false}, {nullptr, false}, {&f.actDelLine, false},
                        {&f.actDelSpc, false}, {&f.actDupDel, false}, {&f.actUCase, false},
                        {&f.actLCase, false}, {&f.actAscSort, false}, {&f.Action1, false},
@@ -198,13 +179,13 @@ void MainWindow::CreateControls() {
     pnlRireki_ = Child(kPanelClass, WS_CLIPCHILDREN, WS_EX_CONTROLPARENT, window_, kIdPnlRireki);
     // splMain sets pnlTop's height; the history panel keeps at least 30 pixels.
     splMain_.Create(app_, window_, kIdSplMain,
-                    {SplitterAxis::Y, SplitterPane::Before, false, true, [this] { return pnlTopHeight_; },
+                    {SplitterAxis::Y, SplitterPane::Before, false, true, [this] { return GetPnlTopHeight(); },
                      [this] {
                          RECT client{};
                          GetClientRect(window_, &client);
-                         return client.bottom - 30 - 2 * Scale(kToolbarHeight) - Scale(kSplMainHeight);
+                         return PnlTopMaxHeight(client.bottom, Dpi());
                      },
-                     [this](int size) { SetPnlTopHeight(size); }});
+                     [this](int size) { SetPnlTopHeight(size); }, [this] { return SplitterMinimum(Dpi()); }});
 
     const DWORD memoStyle = WS_TABSTOP | WS_HSCROLL | WS_VSCROLL | ES_MULTILINE | ES_AUTOHSCROLL |
                             ES_AUTOVSCROLL | ES_NOHIDESEL;
@@ -213,18 +194,17 @@ void MainWindow::CreateControls() {
     memClipText_.Attach(Child(L"EDIT", memoStyle | ES_READONLY, WS_EX_CLIENTEDGE, pnlTop_, kIdMemClipText));
     // splSide sets the format list's width; 30 pixels or less hides the list.
     splSide_.Create(app_, pnlTop_, kIdSplSide,
-                    {SplitterAxis::X, SplitterPane::After, true, false, [this] { return lstClipModeWidth_; },
+                    {SplitterAxis::X, SplitterPane::After, true, false, [this] { return GetLstClipModeWidth(); },
                      [this] {
                          RECT panel{};
                          GetClientRect(pnlTop_, &panel);
-                         return panel.right - 34;
+                         return LstClipModeMaxWidth(panel.right, Dpi());
                      },
-                     [this](int size) { SetLstClipModeWidth(size); }});
+                     [this](int size) { SetLstClipModeWidth(size); }, [this] { return SplitterMinimum(Dpi()); }});
     memRireki_.Attach(Child(L"EDIT", memoStyle | ES_WANTRETURN, WS_EX_CLIENTEDGE, pnlRireki_, kIdMemRireki));
     timEvent_.Attach(window_);
 
-    SetFont(windowFont_);
-    SetMemRirekiFont(historyFont_);
+    ApplyFonts();
     SetWindowSubclass(memClipText_.Handle(), &EditProc, kIdMemClipText, reinterpret_cast<DWORD_PTR>(this));
     SetWindowSubclass(memRireki_.Handle(), &EditProc, kIdMemRireki, reinterpret_cast<DWORD_PTR>(this));
 }
@@ -232,28 +212,43 @@ void MainWindow::CreateControls() {
 void MainWindow::Layout() {
     RECT client{};
     GetClientRect(window_, &client);
-    const int width = client.right, height = client.bottom;
-    int y = 0;
-    const int toolbarHeight = Scale(kToolbarHeight), splMainHeight = Scale(kSplMainHeight);
-    MoveWindow(atbTop_.Handle(), 0, y, width, toolbarHeight, TRUE);
-    y += toolbarHeight;
-    MoveWindow(pnlTop_, 0, y, width, pnlTopHeight_, TRUE);
-    y += pnlTopHeight_;
-    MoveWindow(splMain_.Handle(), 0, y, width, splMainHeight, TRUE);
-    y += splMainHeight;
-    MoveWindow(atbRireki_.Handle(), 0, y, width, toolbarHeight, TRUE);
-    y += toolbarHeight;
-    MoveWindow(pnlRireki_, 0, y, width, std::max(0, height - y), TRUE);
+    const int dpi = Dpi();
+    const MainLayout l =
+        LayOutMainWindow(client.right, client.bottom, pnlTopHeight_.At(dpi), lstClipModeWidth_.At(dpi), dpi);
+    Place(atbTop_.Handle(), l.atbTop);
+    Place(pnlTop_, l.pnlTop);
+    Place(splMain_.Handle(), l.splMain);
+    Place(atbRireki_.Handle(), l.atbRireki);
+    Place(pnlRireki_, l.pnlRireki);
+    Place(lstClipMode_.Handle(), l.lstClipMode);
+    Place(splSide_.Handle(), l.splSide);
+    Place(memClipText_.Handle(), l.memClipText);
+    Place(memRireki_.Handle(), l.memRireki);
+}
 
-    // Inside the panels' 1-pixel bevel.
-    const int innerWidth = std::max(0, width - 2), innerTop = std::max(0, pnlTopHeight_ - 2);
-    int listLeft = std::max(1, 1 + innerWidth - lstClipModeWidth_);
-    MoveWindow(lstClipMode_.Handle(), listLeft, 1, lstClipModeWidth_, innerTop, TRUE);
-    const int splSideWidth = Scale(kSplSideWidth);
-    int splLeft = std::max(1, listLeft - splSideWidth);
-    MoveWindow(splSide_.Handle(), splLeft, 1, splSideWidth, innerTop, TRUE);
-    MoveWindow(memClipText_.Handle(), 1, 1, std::max(0, splLeft - 1), innerTop, TRUE);
-    MoveWindow(memRireki_.Handle(), 1, 1, innerWidth, std::max(0, height - y - 2), TRUE);
+// Everything drawn in pixels follows the new scale: fonts, pictures, bars
+// and panes. The window's own rectangle and the layout are the caller's.
+bool MainWindow::ApplyDpi(int dpi) {
+    if (dpi <= 0 || dpi == Dpi() || !form_) return false;
+    screen_.SetPixelsPerInch(dpi);
+    ImageListHandle images = CreatePictureList(dpi);
+    FontHandle toolbarFont(ToolbarFont(dpi));
+    atbTop_.SetLook(images.Get(), toolbarFont.Get());
+    atbRireki_.SetLook(images.Get(), toolbarFont.Get());
+    // The old ones go only now that no toolbar draws with them.
+    images_ = std::move(images);
+    toolbarFontHandle_ = std::move(toolbarFont);
+    ApplyFonts();
+    return true;
+}
+
+void MainWindow::OnDpiChanged(int dpi, const RECT* suggested) {
+    ApplyDpi(dpi);
+    // While the settings place the window, their rectangle is the one to keep.
+    if (suggested && !placing_)
+        SetWindowPos(window_, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                     suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+    Layout();
 }
 
 // ---- Settings ----------------------------------------------------------------
@@ -286,7 +281,11 @@ int MainWindow::GetHeight() const {
 }
 
 void MainWindow::MoveOuter(int left, int top, int width, int height) {
+    placing_ = true;
     SetWindowPos(window_, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    placing_ = false;
+    // A hidden window moved to another monitor need not be told of its scale.
+    if (ApplyDpi(WindowDpi(window_))) Layout();
 }
 
 void MainWindow::SetTop(int top) { MoveOuter(GetLeft(), top, GetWidth(), GetHeight()); }
@@ -294,9 +293,25 @@ void MainWindow::SetLeft(int left) { MoveOuter(left, GetTop(), GetWidth(), GetHe
 void MainWindow::SetWidth(int width) { MoveOuter(GetLeft(), GetTop(), width, GetHeight()); }
 void MainWindow::SetHeight(int height) { MoveOuter(GetLeft(), GetTop(), GetWidth(), height); }
 
+// Each font is kept as it was given, with the scale it was given at.
+TFontDesc MainWindow::GetFont() const { return FontAtDpi(windowFont_, windowFontDpi_, Dpi()); }
+
 void MainWindow::SetFont(const TFontDesc& font) {
     windowFont_ = font;
-    windowFontHandle_ = FontHandle(font);
+    windowFontDpi_ = Dpi();
+    ApplyFonts();
+}
+
+TFontDesc MainWindow::GetMemRirekiFont() const { return FontAtDpi(historyFont_, historyFontDpi_, Dpi()); }
+
+void MainWindow::SetMemRirekiFont(const TFontDesc& font) {
+    historyFont_ = font;
+    historyFontDpi_ = Dpi();
+    ApplyFonts();
+}
+
+void MainWindow::ApplyFonts() {
+    windowFontHandle_ = FontHandle(GetFont());
     for (HWND h : {lstClipMode_.Handle(), memClipText_.Handle(), pnlTop_, pnlRireki_})
         SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(windowFontHandle_.Get()), TRUE);
     // Items as tall as the font's full cell, so descenders and underscores show.
@@ -307,22 +322,22 @@ void MainWindow::SetFont(const TFontDesc& font) {
     SelectObject(dc, old);
     ReleaseDC(lstClipMode_.Handle(), dc);
     SendMessageW(lstClipMode_.Handle(), LB_SETITEMHEIGHT, 0, metrics.tmHeight + metrics.tmExternalLeading + 1);
+    historyFontHandle_ = FontHandle(GetMemRirekiFont());
+    SendMessageW(memRireki_.Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(historyFontHandle_.Get()), TRUE);
     InvalidateRect(window_, nullptr, TRUE);
 }
 
-void MainWindow::SetMemRirekiFont(const TFontDesc& font) {
-    historyFont_ = font;
-    historyFontHandle_ = FontHandle(font);
-    SendMessageW(memRireki_.Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(historyFontHandle_.Get()), TRUE);
-}
+int MainWindow::GetPnlTopHeight() const { return pnlTopHeight_.At(Dpi()); }
 
 void MainWindow::SetPnlTopHeight(int height) {
-    pnlTopHeight_ = height;
+    pnlTopHeight_ = {height, Dpi()};
     Layout();
 }
 
+int MainWindow::GetLstClipModeWidth() const { return lstClipModeWidth_.At(Dpi()); }
+
 void MainWindow::SetLstClipModeWidth(int width) {
-    lstClipModeWidth_ = width;
+    lstClipModeWidth_ = {width, Dpi()};
     Layout();
 }
 
@@ -385,6 +400,10 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_SIZE:
             Layout();
+            return 0;
+        case WM_DPICHANGED:
+            // Both words carry the same value.
+            RunGuarded(app_, [&] { OnDpiChanged(HIWORD(wParam), reinterpret_cast<const RECT*>(lParam)); });
             return 0;
         case WM_ACTIVATE:
             // As the dialog manager does: the control that had the focus gets it

@@ -11,9 +11,11 @@
 #include "platform/win32/Win32FindDialog.h"
 #include "platform/win32/Win32Font.h"
 #include "platform/win32/Win32SaveDialog.h"
+#include "platform/win32/Win32Pictures.h"
 #include "platform/win32/Win32SettingDialog.h"
 #include "platform/win32/Win32Splitter.h"
 #include "platform/win32/Win32Toolbar.h"
+#include "ui/MainLayout.h"
 #include "ui/UFrmMain.h"
 
 // The real main window: creates the controls of the form, routes their
@@ -41,13 +43,14 @@ public:
     void SetWidth(int width) override;
     int GetHeight() const override;
     void SetHeight(int height) override;
-    TFontDesc GetFont() const override { return windowFont_; }
+    // Fonts and pane sizes in pixels of the monitor the window is on now.
+    TFontDesc GetFont() const override;
     void SetFont(const TFontDesc& font) override;
-    TFontDesc GetMemRirekiFont() const override { return historyFont_; }
+    TFontDesc GetMemRirekiFont() const override;
     void SetMemRirekiFont(const TFontDesc& font) override;
-    int GetPnlTopHeight() const override { return pnlTopHeight_; }
+    int GetPnlTopHeight() const override;
     void SetPnlTopHeight(int height) override;
-    int GetLstClipModeWidth() const override { return lstClipModeWidth_; }
+    int GetLstClipModeWidth() const override;
     void SetLstClipModeWidth(int width) override;
 
 private:
@@ -68,6 +71,9 @@ private:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void CreateControls();
     void Layout();
+    void ApplyFonts();
+    bool ApplyDpi(int dpi);  // false when nothing changed
+    void OnDpiChanged(int dpi, const RECT* suggested);
     void OnActionChanged(TAction& action);
     void OnFindNotice(LPARAM notice);
     void Destroy();
@@ -96,17 +102,19 @@ private:
     Win32Splitter splMain_;
     TFontDesc windowFont_;
     TFontDesc historyFont_;
+    int windowFontDpi_ = kDesignDpi;
+    int historyFontDpi_ = kDesignDpi;
     FontHandle windowFontHandle_;
     FontHandle historyFontHandle_;
     FontHandle toolbarFontHandle_;
     TWindowState shownState_ = TWindowState::wsNormal;
-    HIMAGELIST images_ = nullptr;
+    ImageListHandle images_;
     // Designed sizes are for 96 dots per inch; the window scales them to the
-    // screen's (the program is system-DPI aware).
-    int Scale(int designed) const { return MulDiv(designed, dpi_, 96); }
-    int dpi_ = 96;
-    int pnlTopHeight_ = 0;
-    int lstClipModeWidth_ = 0;
+    // monitor it is on.
+    int Dpi() const { return screen_.PixelsPerInch(); }
+    DpiLength pnlTopHeight_{159, kDesignDpi};
+    DpiLength lstClipModeWidth_{124, kDesignDpi};
+    bool placing_ = false;  // the settings are moving the window
     bool destroyed_ = false;
     HWND lastFocus_ = nullptr;  // the control to focus when the window is active again
 };

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/win32/Win32Util.h"
+#include "platform/win32/Win32Dpi.h"
 
 namespace {
 
@@ -127,9 +128,4 @@ std::u16string Win32FileSystem::ExecutablePath() const {
 
 std::u16string Win32FileSystem::ErrorText(std::uint32_t code) const { return SystemErrorText(code); }
 
-int Win32ScreenDpi::PixelsPerInch() const {
-    HDC dc = GetDC(nullptr);
-    int dpi = dc ? GetDeviceCaps(dc, LOGPIXELSY) : 0;
-    if (dc) ReleaseDC(nullptr, dc);
-    return dpi > 0 ? dpi : 96;
-}
+int Win32ScreenDpi::PixelsPerInch() const { return dpi_ > 0 ? dpi_ : SystemDpi(); }

@@ -134,6 +134,7 @@ void Win32Splitter::BeginDrag(int pos) {
     Drag d{};
     d.math.startSize = options_.currentSize();
     d.math.maxSize = options_.maxSize();
+    if (options_.minSize) d.math.minSize = options_.minSize();
     d.math.pane = options_.pane;
     d.math.autoSnap = options_.autoSnap;
     d.downPos = pos;

@@ -24,11 +24,12 @@ public:
     struct Options {
         SplitterAxis axis = SplitterAxis::X;
         SplitterPane pane = SplitterPane::Before;
-        bool autoSnap = false;  // a size of kSplitterMinSize or less hides the pane
+        bool autoSnap = false;  // a size of the minimum or less hides the pane
         bool beveled = false;   // raised bevel instead of a plain face
         std::function<int()> currentSize;              // the pane's size now
         std::function<int()> maxSize;                  // asked once when a drag starts
         std::function<void(int newSize)> applySize;    // on release, when the size changed
+        std::function<int()> minSize;                  // asked with maxSize; empty: kSplitterMinSize
     };
 
     Win32Splitter() = default;

@@ -16,13 +16,17 @@ void Win32Toolbar::Create(HWND parent, int id, HIMAGELIST images, HFONT font,
     SendMessageW(toolbar_, TB_SETEXTENDEDSTYLE, 0, TBSTYLE_EX_MIXEDBUTTONS);
     if (font) SendMessageW(toolbar_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     SendMessageW(toolbar_, TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(images));
+    AddButtons(images != nullptr);
+}
+
+void Win32Toolbar::AddButtons(bool withPictures) {
     std::vector<TBBUTTON> buttons;
     for (const Item& item : items_) {
         TBBUTTON b{};
         if (!item.action) {
             b.fsStyle = BTNS_SEP;
         } else {
-            b.iBitmap = images ? item.action->ImageIndex() : I_IMAGENONE;
+            b.iBitmap = withPictures ? item.action->ImageIndex() : I_IMAGENONE;
             b.idCommand = item.action->CommandId;
             b.fsState = TBSTATE_ENABLED | (item.action->Checked() ? TBSTATE_CHECKED : 0);
             b.fsStyle = BTNS_BUTTON | BTNS_AUTOSIZE | BTNS_NOPREFIX |
@@ -39,6 +43,16 @@ int Win32Toolbar::Height() const {
     RECT r{};
     GetWindowRect(toolbar_, &r);
     return r.bottom - r.top;
+}
+
+void Win32Toolbar::SetLook(HIMAGELIST images, HFONT font) {
+    SendMessageW(toolbar_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    SendMessageW(toolbar_, TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(images));
+    // The toolbar measures its buttons when they are added: add them again.
+    while (SendMessageW(toolbar_, TB_BUTTONCOUNT, 0, 0) > 0)
+        if (!SendMessageW(toolbar_, TB_DELETEBUTTON, 0, 0)) break;
+    AddButtons(images != nullptr);
+    InvalidateRect(toolbar_, nullptr, TRUE);
 }
 
 void Win32Toolbar::Update(TAction& action) {

@@ -17,12 +17,17 @@ public:
     void Create(HWND parent, int id, HIMAGELIST images, HFONT font, const std::vector<Item>& items);
     HWND Handle() const { return toolbar_; }
     int Height() const;
+    // New pictures and caption font (another scale): the buttons take the
+    // sizes these need.
+    void SetLook(HIMAGELIST images, HFONT font);
     // Refreshes a button after its action changed.
     void Update(TAction& action);
     // TTN_GETDISPINFOW from this toolbar's tooltips: the action's hint.
     bool HandleTooltip(NMHDR* header);
 
 private:
+    void AddButtons(bool withPictures);
+
     HWND toolbar_ = nullptr;
     std::vector<Item> items_;
 };

@@ -70,6 +70,26 @@ void RemoteBuffer::Read(void* data, size_t size) const {
         throw std::runtime_error("ReadProcessMemory");
 }
 
+void RemoteBuffer::Write(const void* data, size_t size) const {
+    SIZE_T written = 0;
+    if (size > size_ || !WriteProcessMemory(process_, address_, data, size, &written) || written != size)
+        throw std::runtime_error("WriteProcessMemory");
+}
+
+void SendDpiChanged(HWND window, int dpi, const RECT& suggested) {
+    // The rectangle goes by pointer, which the system does not carry across.
+    RemoteBuffer remote(window, sizeof suggested);
+    remote.Write(&suggested, sizeof suggested);
+    SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), remote.Address());
+}
+
+int LineHeight(HWND edit) {
+    const LRESULT second = SendMessageW(edit, EM_LINEINDEX, 1, 0);
+    const LRESULT a = SendMessageW(edit, EM_POSFROMCHAR, 0, 0);
+    const LRESULT b = SendMessageW(edit, EM_POSFROMCHAR, static_cast<WPARAM>(second), 0);
+    return static_cast<short>(HIWORD(b)) - static_cast<short>(HIWORD(a));
+}
+
 // ---- Toolbars ----------------------------------------------------------------
 
 std::vector<ToolButton> ToolbarButtons(HWND toolbar) {

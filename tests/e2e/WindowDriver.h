@@ -37,6 +37,7 @@ public:
     RemoteBuffer& operator=(const RemoteBuffer&) = delete;
     LPARAM Address() const { return reinterpret_cast<LPARAM>(address_); }
     void Read(void* data, size_t size) const;
+    void Write(const void* data, size_t size) const;
 
 private:
     HANDLE process_ = nullptr;
@@ -91,6 +92,13 @@ HWND FindWindowOf(DWORD processId, const wchar_t* cls, HWND owner = nullptr);
 HWND VisibleTooltip(DWORD processId);
 // The visible popup menu of a process (a context menu), or nullptr.
 HWND VisibleMenu(DWORD processId);
+
+// What the system sends a window that moved to a monitor of another scale:
+// the new dots per inch and the rectangle it suggests. Returns once handled.
+void SendDpiChanged(HWND window, int dpi, const RECT& suggested);
+// The distance between the first two lines of a multi-line edit control
+// that holds at least two: the line height of its font.
+int LineHeight(HWND edit);
 
 // A clipboard viewer on its own thread that keeps the chain intact when a
 // window behind it leaves, and passes every notice on: at once, or in order

@@ -11,9 +11,12 @@
 
 #include "tests/e2e/Driver.h"
 #include "tests/e2e/Files.h"
+#include "tests/e2e/WindowDriver.h"
 #include "ui/ControlIds.h"
 
 namespace {
+
+using windriver::SendDpiChanged;
 
 // "ＭＳ ゴシック" in code page 932, spelled out so that the check does not rest
 // on the conversion under test.
@@ -105,10 +108,12 @@ TextLayout LaidOut(HWND edit) {
     return {static_cast<int>(next.y - first.y), static_cast<int>(lineEnd.x - first.x)};
 }
 
-TextLayout LaidOut(const wchar_t* face, int points, bool bold, bool italic, BYTE charset) {
-    HFONT font =
-        CreateFontW(-MulDiv(points, Dpi(), 72), 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, italic, FALSE, FALSE,
-                    charset, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, face);
+// The pixel height of a font of that many points on this screen.
+int PointsToPixels(int points) { return -MulDiv(points, Dpi(), 72); }
+
+TextLayout LaidOutInPixels(const wchar_t* face, int height, bool bold, bool italic, BYTE charset) {
+    HFONT font = CreateFontW(height, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, italic, FALSE, FALSE, charset,
+                             OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, face);
     HDC dc = GetDC(nullptr);
     HGDIOBJ old = SelectObject(dc, font);
     TEXTMETRICW metrics{};
@@ -119,6 +124,10 @@ TextLayout LaidOut(const wchar_t* face, int points, bool bold, bool italic, BYTE
     ReleaseDC(nullptr, dc);
     DeleteObject(font);
     return {static_cast<int>(metrics.tmHeight), static_cast<int>(size.cx)};
+}
+
+TextLayout LaidOut(const wchar_t* face, int points, bool bold, bool italic, BYTE charset) {
+    return LaidOutInPixels(face, PointsToPixels(points), bold, italic, charset);
 }
 
 TextLayout DesignedHistoryFont() { return LaidOut(L"ＭＳ ゴシック", 9, false, false, SHIFTJIS_CHARSET); }
@@ -147,6 +156,47 @@ TEST_F(SettingsE2E, FirstRunWritesTheDesignedSettingsInTheirOrder) {
     ASSERT_EQ(app.Close(), 0u);
     // 23 keys, CR LF, code page 932 without a byte-order mark.
     EXPECT_EQ(ReadBytes(app.IniPath()), expected);
+}
+
+TEST_F(SettingsE2E, AnExitAtTwiceTheScaleKeepsTheFontSizesAndStoresThePanesInThatScalesPixels) {
+    std::string written;
+    RECT moved{};
+    {
+        MorunamiProcess app;
+        HWND main = app.Main();
+        SetWindowPos(main, nullptr, 10, 10, 320, 300, SWP_NOZORDER);
+        app.Sync();
+        RECT client{};
+        GetClientRect(main, &client);
+        // Moved to a monitor of twice the scale: the client area doubles.
+        moved = {10, 10, 10 + 320 + client.right, 10 + 300 + client.bottom};
+        SendDpiChanged(main, 2 * Dpi(), moved);
+        app.SetText(kIdMemRireki, kSample);
+        EXPECT_EQ(LaidOut(app.Control(kIdMemRireki)),
+                  LaidOutInPixels(L"ＭＳ ゴシック", 2 * PointsToPixels(9), false, false, SHIFTJIS_CHARSET));
+        ASSERT_EQ(app.Close(), 0u);
+        written = ReadBytes(app.IniPath());
+    }
+    // The fonts keep their points; the panes, like the placement, are pixels
+    // of the monitor the window stood on.
+    std::vector<std::string> lines{"FormWindowState=0", "FormTop=10", "FormLeft=10",
+                                   "FormWidth=" + std::to_string(moved.right - moved.left),
+                                   "FormHeight=" + std::to_string(moved.bottom - moved.top)};
+    for (std::string line : DesignedOtherLines()) {
+        if (line.starts_with("SplittetTop=")) line = "SplittetTop=" + std::to_string(2 * Scaled(159));
+        if (line.starts_with("SplittetLeft=")) line = "SplittetLeft=" + std::to_string(2 * Scaled(124));
+        lines.push_back(line);
+    }
+    EXPECT_EQ(written, Lines(lines));
+
+    // The next start, here, takes those pixels as they stand, and the fonts at
+    // their sizes.
+    MorunamiProcess app(WithIni(written));
+    RECT pane = WindowRect(app.Control(kIdPnlTop));
+    EXPECT_EQ(pane.bottom - pane.top, 2 * Scaled(159));
+    app.SetText(kIdMemRireki, kSample);
+    EXPECT_EQ(LaidOut(app.Control(kIdMemRireki)), DesignedHistoryFont());
+    EXPECT_EQ(app.Close(), 0u);
 }
 
 struct MaximizeCase {

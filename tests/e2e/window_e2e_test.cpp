@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <ostream>
 
 #include "tests/e2e/Driver.h"
 #include "tests/e2e/WindowDriver.h"
@@ -75,7 +76,28 @@ const std::vector<ToolItem> kRirekiItems = {
 };
 
 int Width(const RECT& r) { return r.right - r.left; }
+int Height(const RECT& r) { return r.bottom - r.top; }
 Box BoxOf(const RECT& r) { return {r.left, r.top, r.right - r.left, r.bottom - r.top}; }
+
+RECT WindowRectOf(HWND w) {
+    RECT r{};
+    GetWindowRect(w, &r);
+    return r;
+}
+
+// What fonts and pictures look like, measured through the controls: line
+// heights of the text boxes, the list's item height, and the buttons (a
+// picture-only one, and one with a caption beside its picture).
+struct Look {
+    int historyLine, viewLine, listItem;
+    int pictureWidth, pictureHeight, captionWidth;
+    bool operator==(const Look&) const = default;
+};
+
+void PrintTo(const Look& l, std::ostream* os) {
+    *os << "lines " << l.historyLine << "/" << l.viewLine << ", item " << l.listItem << ", button "
+        << l.pictureWidth << "x" << l.pictureHeight << ", caption button " << l.captionWidth;
+}
 
 // The width of a caption in the toolbars' font.
 int CaptionWidth(const std::wstring& text) {
@@ -136,6 +158,33 @@ protected:
         const LRESULT packed = SendMessageW(Ctl(id), EM_GETSEL, 0, 0);
         return {LOWORD(packed), HIWORD(packed)};
     }
+    Look LookNow() const {
+        const RECT picture = Button(kIdAtbRireki, cmdCopy).rect;
+        const RECT caption = Button(kIdAtbTop, cmdPlanText).rect;
+        return {LineHeight(Ctl(kIdMemRireki)),
+                LineHeight(Ctl(kIdMemClipText)),
+                static_cast<int>(SendMessageW(Ctl(kIdLstClipMode), LB_GETITEMHEIGHT, 0, 0)),
+                Width(picture),
+                Height(picture),
+                Width(caption)};
+    }
+    // The outer rectangle of the window with its top-left corner at x, y and
+    // a client area of width x height.
+    RECT OuterFor(int x, int y, int width, int height) const {
+        RECT r{0, 0, width, height};
+        AdjustWindowRectEx(&r, GetWindowLongW(app->Main(), GWL_STYLE), FALSE,
+                           GetWindowLongW(app->Main(), GWL_EXSTYLE));
+        OffsetRect(&r, x - r.left, y - r.top);
+        return r;
+    }
+    // At 100 %, a window of that client size at 20, 20 (room for it twice as
+    // large on the screen); returns its outer rectangle.
+    RECT PlaceSmall(int width, int height) {
+        const RECT outer = OuterFor(20, 20, width, height);
+        SetWindowPos(app->Main(), nullptr, outer.left, outer.top, Width(outer), Height(outer), SWP_NOZORDER);
+        EXPECT_TRUE(WaitFor([&] { return ClientBox(app->Main()) == (Box{0, 0, width, height}); }));
+        return outer;
+    }
     // Drags a splitter by its middle.
     void DragBar(int id, int dx, int dy) {
         POINT from = Center(Ctl(id));
@@ -148,17 +197,18 @@ protected:
         Box box;
     };
     // Where every control stands for a client size, a top panel height and a
-    // format list width.
-    static std::vector<Expected> LayoutFor(int width, int height, int pnlTop, int list) {
-        const int rirekiTop = 26 + pnlTop + 8 + 26, rest = std::max(0, height - rirekiTop);
+    // format list width, on a monitor at 100, 150 or 200 percent.
+    static std::vector<Expected> LayoutFor(int width, int height, int pnlTop, int list, int percent = 100) {
+        const int bar = 26 * percent / 100, splMain = 8 * percent / 100, splSide = 4 * percent / 100;
+        const int rirekiTop = bar + pnlTop + splMain + bar, rest = std::max(0, height - rirekiTop);
         return {
-            {"atbTop", kIdAtbTop, {0, 0, width, 26}},
-            {"pnlTop", kIdPnlTop, {0, 26, width, pnlTop}},
-            {"MemClipText", kIdMemClipText, {1, 1, width - 2 - list - 4, pnlTop - 2}},
-            {"splSide", kIdSplSide, {width - 1 - list - 4, 1, 4, pnlTop - 2}},
+            {"atbTop", kIdAtbTop, {0, 0, width, bar}},
+            {"pnlTop", kIdPnlTop, {0, bar, width, pnlTop}},
+            {"MemClipText", kIdMemClipText, {1, 1, width - 2 - list - splSide, pnlTop - 2}},
+            {"splSide", kIdSplSide, {width - 1 - list - splSide, 1, splSide, pnlTop - 2}},
             {"LstClipMode", kIdLstClipMode, {width - 1 - list, 1, list, pnlTop - 2}},
-            {"splMain", kIdSplMain, {0, 26 + pnlTop, width, 8}},
-            {"atbRireki", kIdAtbRireki, {0, 26 + pnlTop + 8, width, 26}},
+            {"splMain", kIdSplMain, {0, bar + pnlTop, width, splMain}},
+            {"atbRireki", kIdAtbRireki, {0, bar + pnlTop + splMain, width, bar}},
             {"pnlRireki", kIdPnlRireki, {0, rirekiTop, width, rest}},
             {"MemRireki", kIdMemRireki, {1, 1, width - 2, std::max(0, rest - 2)}},
         };
@@ -417,6 +467,99 @@ TEST_F(WindowE2E, EscapeDuringADragCancelsIt) {
         DragBar(c.bar, c.vertical ? 0 : -20, c.vertical ? 20 : 0);
         EXPECT_TRUE(WaitFor([&] { return size() == c.designed + 20; })) << size();
     }
+}
+
+// ---- Monitors of other scales ------------------------------------------------
+
+TEST_F(WindowE2E, ADpiChangeTakesTheSuggestedRectangleAndScalesEveryPart) {
+    HWND main = app->Main();
+    app->SetText(kIdMemRireki, L"first\r\nsecond");
+    app->SetText(kIdMemClipText, L"first\r\nsecond");
+    const RECT at100 = PlaceSmall(400, 380);
+    const Look before = LookNow();
+    // On a monitor of another scale the system suggests a client area grown
+    // in proportion. 159 x 1.5 = 238.5 rounds up.
+    const struct {
+        int dpi, percent, pnlTop, list;
+    } cases[] = {{144, 150, 239, 186}, {192, 200, 318, 248}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dpi);
+        const int width = 400 * c.percent / 100, height = 380 * c.percent / 100;
+        const RECT moved = OuterFor(20, 20, width, height);
+        SendDpiChanged(main, c.dpi, moved);
+        EXPECT_EQ(BoxOf(WindowRectOf(main)), BoxOf(moved));
+        ExpectLayout(LayoutFor(width, height, c.pnlTop, c.list, c.percent));
+        const Look after = LookNow();
+        // Fonts grown in proportion (a face's cell may round by a pixel),
+        // pictures of 32 pixels instead of 16 on buttons that fit their bars.
+        auto scaled = [&](int length) { return length * c.percent / 100; };
+        EXPECT_NEAR(after.historyLine, scaled(before.historyLine), 2) << testing::PrintToString(after);
+        EXPECT_NEAR(after.viewLine, scaled(before.viewLine), 2);
+        EXPECT_NEAR(after.listItem, scaled(before.listItem), 2);
+        EXPECT_GE(after.pictureWidth, before.pictureWidth + 16);
+        EXPECT_GE(after.pictureHeight, before.pictureHeight + 16);
+        EXPECT_LE(after.pictureHeight, scaled(26));
+        const int captionBefore = before.captionWidth - before.pictureWidth;
+        const int captionAfter = after.captionWidth - after.pictureWidth;
+        EXPECT_NEAR(captionAfter, scaled(captionBefore), captionBefore / 4) << testing::PrintToString(after);
+
+        // Back on a monitor at 100 %: everything exactly as it was.
+        SendDpiChanged(main, 96, at100);
+        EXPECT_EQ(BoxOf(WindowRectOf(main)), BoxOf(at100));
+        ExpectLayout(LayoutFor(400, 380, 159, 124));
+        EXPECT_EQ(LookNow(), before);
+    }
+}
+
+TEST_F(WindowE2E, ToolbarButtonsKeepTheirFaceAcrossADpiChangeAndStillWork) {
+    PlaceSmall(400, 380);
+    auto face = [&](const wchar_t* caption, int image, bool checked) {
+        return WaitFor([&] {
+            const ToolButton b = Button(kIdAtbTop, cmdTextRec);
+            return b.text == caption && b.image == image && ((b.state & TBSTATE_CHECKED) != 0) == checked;
+        });
+    };
+    // Recording turned off at 100 %, then the window moves to 200 %.
+    ClickButton(kIdAtbTop, cmdTextRec);
+    ASSERT_TRUE(face(L"テキスト履歴(停止)", 3, false));
+    SendDpiChanged(app->Main(), 192, OuterFor(20, 20, 800, 760));
+    EXPECT_TRUE(face(L"テキスト履歴(停止)", 3, false));
+    EXPECT_TRUE(Button(kIdAtbTop, cmdPlanText).hasText);
+    EXPECT_EQ(ToolbarButtons(Ctl(kIdAtbRireki)).size(), kRirekiItems.size());
+    // A click on the larger button turns recording on again, and it records.
+    ClickButton(kIdAtbTop, cmdTextRec);
+    ASSERT_TRUE(face(L"テキスト履歴(記録中)", 2, true));
+    writer.PutText(L"recorded at 200 %");
+    EXPECT_TRUE(WaitFor([&] { return History() == L"recorded at 200 %\r\n"; })) << Utf8(History());
+}
+
+TEST_F(WindowE2E, AtTwiceTheScaleSplittersKeepScaledLimitsAndDraggedSizesSurviveAVisitBack) {
+    HWND main = app->Main();
+    const RECT at100 = PlaceSmall(400, 380);
+    SendDpiChanged(main, 192, OuterFor(20, 20, 800, 760));
+    ASSERT_TRUE(WaitFor([&] { return PlaceOf(kIdPnlTop).height == 318; }));
+    // One drag after the other; the minimum is 60 pixels, the history panel
+    // keeps as much: 760 - 60 - 52 - 16 - 52 = 580.
+    const struct {
+        int bar, dx, dy, pnlTop, list;
+    } drags[] = {
+        {kIdSplMain, 0, 41, 359, 248},
+        {kIdSplSide, 187, 0, 359, 61},  // 61 stays
+        {kIdSplSide, 1, 0, 359, 0},     // 60 hides the list
+        {kIdSplSide, -101, 0, 359, 101},
+        {kIdSplMain, 0, 1000, 580, 101},
+    };
+    for (const auto& d : drags) {
+        SCOPED_TRACE(testing::Message() << d.bar << " by " << d.dx << "," << d.dy);
+        DragBar(d.bar, d.dx, d.dy);
+        ExpectLayout(LayoutFor(800, 760, d.pnlTop, d.list, 200));
+    }
+    // At 100 % the panes are half as large (50.5 rounds up); back at 200 % they
+    // are the dragged sizes again, not a rounded half doubled.
+    SendDpiChanged(main, 96, at100);
+    ExpectLayout(LayoutFor(400, 380, 290, 51));
+    SendDpiChanged(main, 192, OuterFor(20, 20, 800, 760));
+    ExpectLayout(LayoutFor(800, 760, 580, 101, 200));
 }
 
 // ---- Keys --------------------------------------------------------------------

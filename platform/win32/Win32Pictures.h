@@ -1,0 +1,19 @@
+#pragma once
+// The program's pictures (the IMGMAIN strip of 19 pictures of 16 x 16) as an
+// image list for the toolbars, enlarged for the monitor's scale.
+#include <windows.h>
+#include <commctrl.h>
+
+#include "platform/win32/OwnedHandle.h"
+
+using BitmapHandle = OwnedHandle<HBITMAP, &DeleteObject>;
+using ImageListHandle = OwnedHandle<HIMAGELIST, &ImageList_Destroy>;
+
+// A new 32-bit bitmap: the strip (bottom-up, as LoadImage gives it) enlarged
+// by a whole factor, nearest neighbour, alpha kept. nullptr when the strip is no 32-bit DIB section (its pixels
+// cannot be read) or there is no memory; the strip stays the caller's.
+HBITMAP ScaleStrip(HBITMAP strip, int factor);
+
+// The pictures at the size for dpi; an empty handle when the resource is
+// missing.
+ImageListHandle CreatePictureList(int dpi);
