@@ -19,7 +19,8 @@ def channel(value, mask):
     return ((value & mask) >> shift) * 255 // top if top else 0
 
 
-def read_xwd(data):
+def read_xwd(data, keep=None):
+    """(width, height, rows of (r, g, b)), of the top left corner KEEP (w, h) if given."""
     fields = struct.unpack_from(">25I", data)
     header_size, _, pixmap_format, _, width, height = fields[:6]
     byte_order, bits_per_pixel, bytes_per_line = fields[7], fields[11], fields[12]
@@ -29,6 +30,8 @@ def read_xwd(data):
     order = "little" if byte_order == 0 else "big"
     step = bits_per_pixel // 8
     start = header_size + 12 * ncolors
+    if keep:
+        width, height = min(keep[0], width), min(keep[1], height)
     rows = []
     for y in range(height):
         line = data[start + y * bytes_per_line:start + y * bytes_per_line + width * step]
@@ -40,10 +43,8 @@ def read_xwd(data):
 def main(argv):
     if len(argv) not in (1, 2):
         sys.exit(__doc__)
-    width, height, rows = read_xwd(sys.stdin.buffer.read())
-    if len(argv) == 2:
-        width, height = (min(a, b) for a, b in zip(map(int, argv[1].split("x")), (width, height)))
-        rows = [row[:width] for row in rows[:height]]
+    keep = tuple(map(int, argv[1].split("x"))) if len(argv) == 2 else None
+    width, height, rows = read_xwd(sys.stdin.buffer.read(), keep)
     canvas = Canvas(width, height, (0, 0, 0))
     canvas.rows = rows
     canvas.png(argv[0])
