@@ -22,15 +22,19 @@ cp "$build/windows/bin/Morunami.exe" "$shot_dir/"
 # copies make a few history lines, the last one stays in the view.
 copy() { printf '%s' "$1" | xclip -selection clipboard -i; }
 "$WINE" explorer /desktop=Morunami,640x640 "$shot_dir/Morunami.exe" &
-for _ in $(seq 1 100); do
-  xwininfo -root -tree 2>/dev/null | grep -q '"Morunami"' && break
+# The program's process, by its path (Unix or Windows form); the desktop's
+# process names the same path after a blank.
+proc="[^ ]*$(basename "$shot_dir" | sed 's/\./\\./g')[/\\]Morunami\.exe"
+for _ in $(seq 1 300); do
+  pgrep -fx "$proc" >/dev/null && break
   sleep 0.2
 done
+sleep 3  # its window, the first snapshot
 for text in '会議は 15 時から 3 階の第 2 会議室' 'https://example.com/morunami/' '見積書_2026年12月.xlsx'; do
   copy "$text"
-  sleep 1  # the program takes a change 50 ms after its notice
+  sleep 2  # the program takes a change 50 ms after its notice; more on a busy machine
 done
 copy $'クリップボードの履歴 Morunami\r\n二行目 second line'
-sleep 2  # let the last snapshot and the repaint finish
+sleep 3  # let the last snapshot and the repaint finish
 xwd -root -silent | python3 "$root/scripts/xwd2png.py" "$out" 640x640
 echo "screenshot: $out"
