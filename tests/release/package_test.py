@@ -23,7 +23,9 @@ EPOCH = 1765000000
 class ReleasePackage(unittest.TestCase):
     def setUp(self):
         self.folder = tempfile.mkdtemp()
-        self.zip = package_zip.write_package(EXE, README, self.folder, VERSION, EPOCH)
+        # A copy, so that touching it leaves the build alone.
+        self.exe = shutil.copy(EXE, os.path.join(tempfile.mkdtemp(dir=self.folder), "Morunami.exe"))
+        self.zip = package_zip.write_package(self.exe, README, self.folder, VERSION, EPOCH)
 
     def tearDown(self):
         shutil.rmtree(self.folder)
@@ -57,8 +59,8 @@ class ReleasePackage(unittest.TestCase):
     def test_same_inputs_give_the_same_bytes(self):
         with open(self.zip, "rb") as f:
             first = f.read()
-        os.utime(EXE)  # a newer file time must not reach the zip
-        again = package_zip.write_package(EXE, README, self.folder, VERSION, EPOCH)
+        os.utime(self.exe, (EPOCH + 3600, EPOCH + 3600))  # file times must not reach the zip
+        again = package_zip.write_package(self.exe, README, self.folder, VERSION, EPOCH)
         with open(again, "rb") as f:
             self.assertEqual(f.read(), first)
         self.assertEqual(os.listdir(self.folder).count("Morunami-1.1.6.16-win32.zip.tmp"), 0)
