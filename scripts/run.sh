@@ -30,6 +30,6 @@ fi
 start_xvfb
 trap '"$WINESERVER" -k 2>/dev/null || true; stop_xvfb' EXIT
 echo "No display found: Morunami runs on the virtual display $DISPLAY."
-echo "See it with:  DISPLAY=$DISPLAY xwd -root -silent | convert xwd:- screen.png"
+echo "See it with:  DISPLAY=$DISPLAY xwd -root -silent | python3 $root/scripts/xwd2png.py screen.png"
 echo "(or scripts/screenshot.sh for a framed screenshot). Ctrl+C ends it."
 "$WINE" explorer /desktop=Morunami,1024x768 "$run_dir/Morunami.exe"

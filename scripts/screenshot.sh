@@ -16,13 +16,6 @@ case $dpi in ''|*[!0-9]*) echo "DPI must be a number: $dpi"; exit 2 ;; esac
 desktop=$((640 * dpi / 96))
 
 bash "$root/scripts/setup.sh"
-# ImageMagick's own convert, not whatever else of that name comes first in PATH.
-convert=/usr/bin/convert
-"$convert" -version 2>/dev/null | grep -q ImageMagick || {
-  [ "$(id -u)" -eq 0 ] || { echo "needs imagemagick (run as root once)"; exit 1; }
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends imagemagick x11-apps >/dev/null
-}
-command -v xwd >/dev/null || DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends x11-apps >/dev/null
 
 cmake -S "$root" -B "$build/windows" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-x86_64.cmake" >/dev/null
 cmake --build "$build/windows" -j2 --target Morunami
@@ -41,13 +34,23 @@ shot_dir=$(mktemp -d)
 trap '"$WINESERVER" -k 2>/dev/null || true; stop_xvfb; rm -rf "$shot_dir"' EXIT
 cp "$build/windows/bin/Morunami.exe" "$shot_dir/"
 
-# Text from an X11 program reaches Wine's clipboard like any other copy.
-printf 'クリップボードの履歴 Morunami\r\n二行目 second line' | xclip -selection clipboard -i
+# Text from an X11 program reaches Wine's clipboard like any other copy: a few
+# copies make a few history lines, the last one stays in the view.
+copy() { printf '%s' "$1" | xclip -selection clipboard -i; }
 "$WINE" explorer /desktop=Morunami,${desktop}x${desktop} "$shot_dir/Morunami.exe" &
-for _ in $(seq 1 100); do
-  xwininfo -root -tree 2>/dev/null | grep -q '"Morunami"' && break
+# The program's process, by its path (Unix or Windows form); the desktop's
+# process names the same path after a blank.
+proc="[^ ]*$(basename "$shot_dir" | sed 's/\./\\./g')[/\\]Morunami\.exe"
+for _ in $(seq 1 300); do
+  pgrep -fx "$proc" >/dev/null && break
   sleep 0.2
 done
-sleep 2  # let the first snapshot and the repaint finish
-xwd -root -silent | "$convert" xwd:- -crop ${desktop}x${desktop}+0+0 +repage "$out"
+sleep 3  # its window, the first snapshot
+for text in '会議は 15 時から 3 階の第 2 会議室' 'https://example.com/morunami/' '見積書_2026年12月.xlsx'; do
+  copy "$text"
+  sleep 2  # the program takes a change 50 ms after its notice; more on a busy machine
+done
+copy $'クリップボードの履歴 Morunami\r\n二行目 second line'
+sleep 3  # let the last snapshot and the repaint finish
+xwd -root -silent | python3 "$root/scripts/xwd2png.py" "$out" ${desktop}x${desktop}
 echo "screenshot: $out"

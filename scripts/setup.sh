@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   cmake make g++ libgtest-dev googletest libbenchmark-dev python3
   g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix mingw-w64-tools
-  wine wine64 xvfb xauth x11-utils xclip clang libclang-rt-14-dev
+  wine wine64 xvfb xauth x11-utils x11-apps xclip clang libclang-rt-14-dev
   fonts-ipafont-gothic fonts-wine locales
 )
 

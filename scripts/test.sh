@@ -22,6 +22,8 @@ cmake --build "$build/fuzz" -j"$jobs"
 echo "== the shipped 32-bit Morunami.exe"
 cmake -S "$root" -B "$build/win32" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" >/dev/null
 cmake --build "$build/win32" -j"$jobs" --target Morunami
+# The file itself (resources, flags, imports, debug link) and its package.
+(cd "$build/win32" && ctest -L release --output-on-failure) 2>&1 | tee "$build/win32-ctest.log"
 
 echo "== 64-bit Windows build of everything, for the tests under Wine"
 cmake -S "$root" -B "$build/windows" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-x86_64.cmake" >/dev/null
@@ -36,8 +38,8 @@ set +e
 (cd "$build/windows" && ctest --output-on-failure) 2>&1 | tee "$build/windows-ctest.log"
 set -e
 
-# One closing line over both runs.
-summary=$(cat "$build/native-ctest.log" "$build/fuzz-ctest.log" "$build/windows-ctest.log" |
+# One closing line over all runs.
+summary=$(cat "$build/native-ctest.log" "$build/fuzz-ctest.log" "$build/win32-ctest.log" "$build/windows-ctest.log" |
   sed -n 's/.*tests passed, \([0-9]*\) tests failed out of \([0-9]*\).*/\1 \2/p' |
   awk '{failed += $1; total += $2} END {printf "%d passed, %d failed\n", total - failed, failed}')
 echo "$summary"

@@ -1,15 +1,24 @@
 # Sourced by the scripts that run Windows programs: a private 64-bit Wine
 # prefix and a Japanese locale (ANSI code page 932) under the given build
-# folder. Usage: . scripts/wine-env.sh BUILD_DIR
+# folder. Usage: . scripts/wine-env.sh BUILD_DIR [i386]
 # The 64-bit loader is named directly: some machines cannot execute 32-bit
 # code, and Debian's wine wrapper prefers wine32 whenever it is installed.
+# With i386: a 32-bit prefix run by the 32-bit Wine under emulation
+# (scripts/wine32-emulated.sh).
 _wine_build=$(cd "$1" && pwd)
-export WINE=/usr/lib/wine/wine64
+if [ "${2:-}" = i386 ]; then
+  . "$(dirname "${BASH_SOURCE[0]}")/wine32-emulated.sh" "$_wine_build"
+  export WINE=$WINE32
+  export WINEPREFIX="$_wine_build/wineprefix32"
+  export WINEARCH=win32
+else
+  export WINE=/usr/lib/wine/wine64
+  export WINEPREFIX="$_wine_build/wineprefix"
+  export WINEARCH=win64
+fi
 export WINELOADER=$WINE
 export WINESERVER=/usr/lib/wine/wineserver64
-export WINEPREFIX="$_wine_build/wineprefix"
 export WINEDEBUG=-all
-export WINEARCH=win64
 # No Mono or Gecko prompts when the prefix is created.
 export WINEDLLOVERRIDES="mscoree,mshtml="
 export LOCPATH="$_wine_build/locale"
