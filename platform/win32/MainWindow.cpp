@@ -89,7 +89,9 @@ void MainWindow::Create() {
     app_.SetMainWindow(window_);
     app_.SetShortcuts(window_, CreateAcceleratorTableW(const_cast<ACCEL*>(kShortcuts), std::size(kShortcuts)));
     RunGuarded(app_, [&] { form_->FormCreate(); });
-    KeepWithinReach({r.right - r.left, r.bottom - r.top});
+    // The restored placement may have taken the window to another scale.
+    const LayoutBox designed = DesignedClient(Dpi());
+    KeepWithinReach(OuterSizeForClient(designed.width, designed.height, style, exStyle, Dpi()));
     // A maximized window's panes are judged once it has its full size.
     if (shownState_ == TWindowState::wsNormal) ClampPanes();
 }
@@ -110,7 +112,8 @@ namespace {
 bool CaptionReachable(const RECT& r) {
     const int frame = GetSystemMetrics(SM_CYSIZEFRAME), captionHeight = GetSystemMetrics(SM_CYCAPTION);
     const RECT caption{r.left + frame, r.top + frame, r.right - frame, r.top + frame + captionHeight};
-    MONITORINFO monitor{sizeof monitor};
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
     if (!GetMonitorInfoW(MonitorFromRect(&caption, MONITOR_DEFAULTTONEAREST), &monitor)) return true;
     RECT onScreen{};
     if (!IntersectRect(&onScreen, &caption, &monitor.rcWork)) return false;
@@ -129,7 +132,8 @@ void MainWindow::KeepWithinReach(SIZE designed) {
     } else if (CaptionReachable(r)) {
         return;
     }
-    MONITORINFO monitor{sizeof monitor};
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
     if (!GetMonitorInfoW(MonitorFromRect(&r, MONITOR_DEFAULTTONEAREST), &monitor)) return;
     const RECT& work = monitor.rcWork;
     width = std::min<int>(width, work.right - work.left);
@@ -140,8 +144,8 @@ void MainWindow::KeepWithinReach(SIZE designed) {
 }
 
 void MainWindow::ClampPanes() {
-    SetPnlTopHeight(splMain_.ClampedSize(pnlTopHeight_));
-    SetLstClipModeWidth(splSide_.ClampedSize(lstClipModeWidth_));
+    SetPnlTopHeight(splMain_.ClampedSize(GetPnlTopHeight()));
+    SetLstClipModeWidth(splSide_.ClampedSize(GetLstClipModeWidth()));
 }
 
 void MainWindow::CreateControls() {

@@ -154,6 +154,19 @@ bool Win32Application::PreTranslate(MSG& msg) {
     return NavigationKey(msg);
 }
 
+bool Win32Application::NavigationKey(const MSG& msg) {
+    if (msg.message != WM_KEYDOWN || (msg.wParam != VK_TAB && msg.wParam != VK_ESCAPE)) return false;
+    // A control that holds the mouse is in the middle of a drag and takes its
+    // own keys (Escape cancels a splitter drag).
+    if (GetCapture()) return false;
+    if (msg.wParam == VK_ESCAPE) return true;
+    HWND focus = GetFocus();
+    if (focus && !IsChild(main_, focus)) focus = nullptr;
+    // The focus moves and nothing else: the box it enters keeps its selection.
+    if (HWND next = GetNextDlgTabItem(main_, focus, GetKeyState(VK_SHIFT) < 0)) SetFocus(next);
+    return true;
+}
+
 void Win32Application::ProcessMessages() {
     MSG msg;
     while (!quit_ && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {

@@ -199,5 +199,6 @@ int Win32Splitter::ClampedSize(int size) const {
     drag.maxSize = options_.maxSize();
     drag.pane = options_.pane;
     drag.autoSnap = options_.autoSnap;
+    if (options_.minSize) drag.minSize = options_.minSize();
     return SplitterNewSize(drag, 0);
 }

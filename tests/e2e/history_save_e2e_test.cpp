@@ -18,24 +18,8 @@ using namespace windriver;
 
 namespace {
 
-struct FindOwned {
-    HWND owner;
-    HWND found;
-};
-
-BOOL CALLBACK FindOwnedDialog(HWND w, LPARAM p) {
-    auto* f = reinterpret_cast<FindOwned*>(p);
-    if (GetWindow(w, GW_OWNER) != f->owner || !IsWindowVisible(w) || ClassOf(w) != L"#32770") return TRUE;
-    f->found = w;
-    return FALSE;
-}
-
-// A visible dialog box owned by owner, or nullptr.
-HWND OwnedDialog(HWND owner) {
-    FindOwned f{owner, nullptr};
-    EnumWindows(FindOwnedDialog, reinterpret_cast<LPARAM>(&f));
-    return f.found;
-}
+// A visible dialog box of Morunami's owned by owner, or nullptr.
+HWND OwnedDialog(const MorunamiProcess& app, HWND owner) { return FindWindowOf(app.ProcessId(), L"#32770", owner); }
 
 // The file name box of a Save As dialog: a combo box or an edit, as the
 // system builds it.
@@ -56,7 +40,7 @@ protected:
     }
     void TearDown() override {
         // A dialog left open would keep the program from closing.
-        if (HWND dialog = OwnedDialog(app->Main())) PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+        if (HWND dialog = OwnedDialog(*app, app->Main())) PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
         MorunamiE2E::TearDown();
     }
 
@@ -66,7 +50,7 @@ protected:
         SetFocusTo(focusId);
         Chord({VK_CONTROL, 'S'});
         HWND dialog = nullptr;
-        EXPECT_TRUE(WaitFor([&] { return (dialog = OwnedDialog(app->Main())) != nullptr; }, 10000))
+        EXPECT_TRUE(WaitFor([&] { return (dialog = OwnedDialog(*app, app->Main())) != nullptr; }, 10000))
             << "no Save As dialog";
         if (dialog) {
             EXPECT_TRUE(WaitFor([&] { return FileNameBox(dialog) != nullptr; })) << "no file name box";
@@ -84,7 +68,7 @@ protected:
         PostMessageW(dialog, WM_COMMAND, IDOK, 0);
         if (confirmReplace) {
             HWND prompt = nullptr;
-            ASSERT_TRUE(WaitFor([&] { return (prompt = OwnedDialog(dialog)) != nullptr; })) << "no replace prompt";
+            ASSERT_TRUE(WaitFor([&] { return (prompt = OwnedDialog(*app, dialog)) != nullptr; })) << "no replace prompt";
             PostMessageW(prompt, WM_COMMAND, IDYES, 0);
         }
         ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog); }, 20000)) << "the dialog stayed open";
