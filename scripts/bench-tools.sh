@@ -12,12 +12,13 @@
 # at its peak, as a multiple of the text's size in UTF-16: "heap" counts the
 # bytes allocated, "rss" is the kernel's peak resident set during the first run.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+. "$(dirname "$0")/lib.sh"
+setup
 
-BUILD=build/bench
+BUILD=$build/bench
 REPS=${REPS:-7}
-cmake -S . -B "$BUILD" -DMORUNAMI_SANITIZE=OFF -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$BUILD" -j2 --target morunami_history_tool morunami_bench >/dev/null
+configure bench -DMORUNAMI_SANITIZE=OFF -DCMAKE_BUILD_TYPE=Release
+cmake --build "$BUILD" -j"$jobs" --target morunami_history_tool morunami_bench >/dev/null
 
 TOOL=$BUILD/bench/morunami_history_tool
 DATA=$BUILD/data

@@ -3,12 +3,9 @@
 # release: build/dist/Morunami-VERSION-win32.zip (the exe and ReadMe.txt) and
 # build/dist/SHA256SUMS beside it. Installs what it needs first.
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-build="$root/build"
-
-bash "$root/scripts/setup.sh"
-cmake -S "$root" -B "$build/win32" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" >/dev/null
-cmake --build "$build/win32" -j2 --target Morunami
+. "$(dirname "$0")/lib.sh"
+setup
+build_win32
 # Only a file that passes its checks is packed.
 (cd "$build/win32" && ctest -L release --output-on-failure)
 

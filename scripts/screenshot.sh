@@ -6,8 +6,7 @@
 # whose screen has that many dots per inch (Wine's LogPixels):
 #   scripts/screenshot.sh docs/dpi-100.png && scripts/screenshot.sh docs/dpi-200.png 192
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-build="$root/build"
+. "$(dirname "$0")/lib.sh"
 out=${1:-$build/screenshot.png}
 dpi=${2:-96}
 mkdir -p "$(dirname "$out")"
@@ -15,23 +14,19 @@ case $dpi in ''|*[!0-9]*) echo "DPI must be a number: $dpi"; exit 2 ;; esac
 # The desktop and screen grow with the scale, so the whole window shows.
 desktop=$((640 * dpi / 96))
 
-bash "$root/scripts/setup.sh"
-
-cmake -S "$root" -B "$build/windows" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-x86_64.cmake" >/dev/null
-cmake --build "$build/windows" -j2 --target Morunami
-if [ "$dpi" = 96 ]; then
-  . "$root/scripts/wine-env.sh" "$build/windows"
-else
-  mkdir -p "$build/screenshot-dpi$dpi"
-  . "$root/scripts/wine-env.sh" "$build/screenshot-dpi$dpi"
+setup
+build_windows Morunami
+prefix_dir=$build/windows
+[ "$dpi" = 96 ] || prefix_dir=$build/screenshot-dpi$dpi
+mkdir -p "$prefix_dir"
+start_wine "$prefix_dir" "$((desktop + 64))x$((desktop + 64))"
+if [ "$dpi" != 96 ]; then
   "$WINE" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
   "$WINE" reg add 'HKCC\Software\Fonts' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
   "$WINESERVER" -w
 fi
-. "$root/scripts/xvfb.sh"
-start_xvfb "$((desktop + 64))x$((desktop + 64))"
 shot_dir=$(mktemp -d)
-trap '"$WINESERVER" -k 2>/dev/null || true; stop_xvfb; rm -rf "$shot_dir"' EXIT
+trap 'end_wine; rm -rf "$shot_dir"' EXIT
 cp "$build/windows/bin/Morunami.exe" "$shot_dir/"
 
 # Text from an X11 program reaches Wine's clipboard like any other copy: a few

@@ -5,14 +5,9 @@
 # Prints its figures and PASS or FAIL (exit status 0 or 1).
 # Usage: bash scripts/soak.sh [CHANGES] [SEED]
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-build="$root/build"
-bash "$root/scripts/setup.sh"
-cmake -S "$root" -B "$build/windows" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-x86_64.cmake" >/dev/null
-cmake --build "$build/windows" -j2 --target morunami_soak
-. "$root/scripts/wine-env.sh" "$build/windows"
-. "$root/scripts/xvfb.sh"
-start_xvfb
-trap '"$WINESERVER" -k 2>/dev/null || true; stop_xvfb' EXIT
+. "$(dirname "$0")/lib.sh"
+setup
+build_windows morunami_soak
+start_wine
 "$WINE" "$build/windows/tests/morunami_soak.exe" --changes "${1:-2000}" ${2:+--seed "$2"} \
-  "$("$WINE" winepath -w "$build/windows/bin/Morunami.exe" | tr -d '\r')"
+  "$(windows_path "$build/windows/bin/Morunami.exe")"

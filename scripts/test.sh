@@ -3,37 +3,29 @@
 # then the Windows build's unit, adapter and end-to-end tests under Wine on a
 # virtual display. Installs what it needs first.
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-build="$root/build"
-jobs=${JOBS:-2}
-
-bash "$root/scripts/setup.sh"
+. "$(dirname "$0")/lib.sh"
+setup
 
 echo "== native build and unit tests"
-cmake -S "$root" -B "$build/native" >/dev/null
+configure native
 cmake --build "$build/native" -j"$jobs"
 (cd "$build/native" && ctest --output-on-failure) 2>&1 | tee "$build/native-ctest.log"
 
 echo "== fuzz targets, briefly (scripts/fuzz.sh runs them longer)"
-CC=clang CXX=clang++ cmake -S "$root" -B "$build/fuzz" -DMORUNAMI_FUZZ=ON -DMORUNAMI_FUZZ_SECONDS=10 >/dev/null
+CC=clang CXX=clang++ configure fuzz -DMORUNAMI_FUZZ=ON -DMORUNAMI_FUZZ_SECONDS=10
 cmake --build "$build/fuzz" -j"$jobs"
 (cd "$build/fuzz" && ctest --output-on-failure) 2>&1 | tee "$build/fuzz-ctest.log"
 
 echo "== the shipped 32-bit Morunami.exe"
-cmake -S "$root" -B "$build/win32" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" >/dev/null
-cmake --build "$build/win32" -j"$jobs" --target Morunami
+build_win32
 # The file itself (resources, flags, imports, debug link) and its package.
 (cd "$build/win32" && ctest -L release --output-on-failure) 2>&1 | tee "$build/win32-ctest.log"
 
 echo "== 64-bit Windows build of everything, for the tests under Wine"
-cmake -S "$root" -B "$build/windows" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-x86_64.cmake" >/dev/null
-cmake --build "$build/windows" -j"$jobs"
+build_windows
 
 echo "== Windows tests under Wine"
-. "$root/scripts/wine-env.sh" "$build/windows"
-. "$root/scripts/xvfb.sh"
-start_xvfb
-trap '"$WINESERVER" -k 2>/dev/null || true; stop_xvfb' EXIT
+start_wine
 set +e
 (cd "$build/windows" && ctest --output-on-failure) 2>&1 | tee "$build/windows-ctest.log"
 set -e
