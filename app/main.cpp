@@ -34,14 +34,11 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand) {
 
     Win32Application app;
     MainWindow window(app);
-    // A start that fails says why, and tells a calling script it failed.
-    bool started = false;
-    RunGuarded(app, [&] {
-        window.Create();
-        window.Show(showCommand);
-        started = true;
-    });
-    if (!started) return 1;
-    app.Run();
-    return 0;
+    return RunProgram(
+        app,
+        [&] {
+            window.Create();
+            window.Show(showCommand);
+        },
+        [&] { return app.Run(); });
 }

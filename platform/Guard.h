@@ -25,3 +25,16 @@ void RunGuarded(IApplication& app, Handler&& handler) noexcept {
         // sensible is left to do but carry on.
     }
 }
+
+// The program's life: start (create and show the main window), then the
+// message loop. A start that fails has said why in the default error report;
+// the exit code 1 tells a calling script that it failed.
+template <class Start, class Loop>
+int RunProgram(IApplication& app, Start&& start, Loop&& loop) {
+    bool started = false;
+    RunGuarded(app, [&] {
+        start();
+        started = true;
+    });
+    return started ? loop() : 1;
+}
