@@ -198,6 +198,9 @@ void TFrmMain::timEventTimer() {
             // of content already handled is not news.
             bool ownWrite = clipboard.IsOwnWrite(sequence);
             bool handled = sequence != 0 && sequence == snapshotSequence_;
+            // Handled from here on, even if the write back below fails: the
+            // system may announce the same content twice.
+            snapshotSequence_ = sequence;
             if (!FSelfCopy && !ownWrite && !handled && actTextRec.Checked())
                 TMemoLines(MemRireki).Append(text);
             // Text that is already plain stays as it is: two programs that

@@ -494,3 +494,35 @@ TEST(Snapshot, ACopyMadeWhileOurWriteIsAnnouncedIsRecorded) {
 }
 
 }  // namespace
+
+namespace {
+
+// The system now and then announces one change twice. When the write back of
+// the conversion failed, the text was recorded all the same; the second
+// notice must not record it again.
+TEST(Snapshot, ASecondNoticeAfterAFailedWriteBackRecordsNothingMore) {
+    const struct {
+        const char* name;
+        std::function<void(FormHarness&)> trouble;
+    } cases[] = {
+        {"held open by another program for the write back",
+         [](FormHarness& w) { w.clipboard.failOpenNumber = w.clipboard.opens + w.clipboard.failedOpens + 2; }},
+        {"write back refused", [](FormHarness& w) { w.clipboard.failSetData = true; }},
+        {"no memory for the write back", [](FormHarness& w) { w.clipboard.failAlloc = true; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FormHarness w;
+        w.form.actPlanText.SetChecked(true);
+        w.OtherCopies(HtmlContent(u"abc"));
+        c.trouble(w);
+        w.Tick();
+        ASSERT_EQ(w.rireki.text, u"abc\r\n");
+        w.Notice();
+        w.Settle();
+        EXPECT_EQ(w.rireki.text, u"abc\r\n");
+        ExpectSnapshotEnded(w);
+    }
+}
+
+}  // namespace
