@@ -1,26 +1,32 @@
 #!/usr/bin/env bash
 # Benchmarks: optimised native builds of the portable core, and timed runs
 # against the real Windows controls under Wine. Prints figures; asserts none.
+#   HISTORY_LINES=n   the history commands and F3 on n lines (default 100,000)
+#   FIND_ONLY=1       F3 alone
+#   MEMORY=1          the peak working set of each history command alone, for
+#                     this build's exe and then for each exe named in
+#                     COMPARE_EXES (say, an older build's), on the same history
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-build="$root/build"
-bash "$root/scripts/setup.sh"
+. "$(dirname "$0")/lib.sh"
+setup
 
-cmake -S "$root" -B "$build/bench" -DMORUNAMI_SANITIZE=OFF -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build/bench" -j2 --target morunami_bench
-"$build/bench/bench/morunami_bench" --benchmark_filter="${BENCH_FILTER:-.}"
+if [ -z "${MEMORY:-}" ]; then
+  configure bench -DMORUNAMI_SANITIZE=OFF -DCMAKE_BUILD_TYPE=Release
+  cmake --build "$build/bench" -j"$jobs" --target morunami_bench
+  "$build/bench/bench/morunami_bench" --benchmark_filter="${BENCH_FILTER:-.}"
+fi
 
-cmake -S "$root" -B "$build/windows" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-x86_64.cmake" >/dev/null
-cmake --build "$build/windows" -j2 --target morunami_win32_append_bench morunami_win32_format_list_bench \
-  morunami_win32_history_ops_bench
-. "$root/scripts/wine-env.sh" "$build/windows"
-. "$root/scripts/xvfb.sh"
-start_xvfb
-trap '"$WINESERVER" -k 2>/dev/null || true; stop_xvfb' EXIT
+build_windows morunami_win32_append_bench morunami_win32_format_list_bench morunami_win32_history_ops_bench
+start_wine
+history_ops=("$build/windows/bench/morunami_win32_history_ops_bench.exe"
+  "$(windows_path "$build/windows/bin/Morunami.exe")" "${HISTORY_LINES:-100000}")
+if [ -n "${MEMORY:-}" ]; then
+  others=()
+  for other in ${COMPARE_EXES:-}; do others+=("$(windows_path "$other")"); done
+  "$WINE" "${history_ops[@]}" --memory "${others[@]}"
+  exit
+fi
 "$WINE" "$build/windows/bench/morunami_win32_append_bench.exe"
 "$WINE" "$build/windows/bench/morunami_win32_format_list_bench.exe" ${CLIPBOARD_FORMATS:-}
-# The history commands of the real program on 100,000 lines, then F3 on them
-# (HISTORY_LINES sets another size; FIND_ONLY=1 runs F3 alone).
-"$WINE" "$build/windows/bench/morunami_win32_history_ops_bench.exe" \
-  "$("$WINE" winepath -w "$build/windows/bin/Morunami.exe" | tr -d '\r')" ${HISTORY_LINES:-100000} \
-  ${FIND_ONLY:+--find}
+# The history commands of the real program, then F3 on the same history.
+"$WINE" "${history_ops[@]}" ${FIND_ONLY:+--find}

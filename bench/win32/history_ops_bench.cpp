@@ -8,6 +8,8 @@
 // out its whole text once (the search's read).
 // Run under Wine by scripts/bench.sh: history_ops_bench PATH\TO\Morunami.exe [LINES] [--find]
 // (--find: F3 alone)
+// history_ops_bench PATH\TO\Morunami.exe LINES --memory [OTHER\Morunami.exe...]: the peak
+// working set of each command instead, for each exe in turn on the same text.
 #include <windows.h>
 #include <dlgs.h>
 
@@ -147,23 +149,126 @@ bool BenchFindNext(const MorunamiProcess& app, const std::u16string& text, doubl
     return well;
 }
 
+// The Linux process of a program under Wine, found by the folder its exe runs
+// from (Wine names the Windows path in the process's command line); 0 when
+// there is none.
+unsigned UnixPidOf(const std::wstring& folder) {
+    const std::wstring leaf = folder.substr(folder.find_last_of(L'\\') + 1);
+    WIN32_FIND_DATAW entry;
+    HANDLE find = FindFirstFileW(L"Z:\\proc\\*", &entry);
+    if (find == INVALID_HANDLE_VALUE) return 0;
+    unsigned found = 0;
+    do {
+        const std::wstring name = entry.cFileName;
+        if (name.empty() || name.find_first_not_of(L"0123456789") != std::wstring::npos) continue;
+        HANDLE file = CreateFileW((L"Z:\\proc\\" + name + L"\\cmdline").c_str(), GENERIC_READ,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+        if (file == INVALID_HANDLE_VALUE) continue;
+        char buffer[4096];
+        DWORD read = 0;
+        ReadFile(file, buffer, sizeof buffer, &read, nullptr);
+        CloseHandle(file);
+        const std::string line(buffer, read);
+        const std::string narrowLeaf(leaf.begin(), leaf.end());  // the driver's folders are ASCII
+        if (line.find(narrowLeaf) != std::string::npos && line.find("Morunami.exe") != std::string::npos)
+            found = static_cast<unsigned>(std::wcstoul(name.c_str(), nullptr, 10));
+    } while (!found && FindNextFileW(find, &entry));
+    FindClose(find);
+    return found;
+}
+
+// Starts the kernel's count of the process's peak resident set (which Wine
+// reports as the peak working set) again from what it holds now.
+bool ResetPeakWorkingSet(unsigned unixPid) {
+    HANDLE file = CreateFileW((L"Z:\\proc\\" + std::to_wstring(unixPid) + L"\\clear_refs").c_str(),
+                              GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    DWORD written = 0;
+    const bool done = WriteFile(file, "5", 1, &written, nullptr) && written == 1;
+    CloseHandle(file);
+    return done;
+}
+
+// For each exe: a fresh history of the text before each command; the peak
+// working set during the command above the working set just before it.
+int BenchMemory(const std::vector<std::wstring>& exes, const std::wstring& text,
+                std::span<const Operation> operations) {
+    const double textMb = text.size() * 2 / 1048576.0;
+    std::vector<std::vector<double>> peaks(exes.size());
+    std::vector<double> filled(exes.size());
+    for (size_t e = 0; e < exes.size(); ++e) {
+        g_morunamiExe = exes[e];
+        MorunamiProcess app;
+        app.Command(cmdTextRec);
+        const unsigned pid = UnixPidOf(app.Folder());
+        if (!pid) {
+            std::fprintf(stderr, "no Linux process found for %ls\n", exes[e].c_str());
+            return 1;
+        }
+        HWND memo = HistoryMemo(app);
+        for (const Operation& op : operations) {
+            FillHistory(memo, text);
+            app.Sync();
+            if (!ResetPeakWorkingSet(pid)) {
+                std::fprintf(stderr, "cannot reset the peak working set of process %u\n", pid);
+                return 1;
+            }
+            const MorunamiProcess::WorkingSet before = app.Memory();
+            RunCommand(app, op.command);
+            const MorunamiProcess::WorkingSet after = app.Memory();
+            filled[e] = before.now / 1048576.0;
+            peaks[e].push_back((after.peak - std::min(after.peak, before.now)) / 1048576.0);
+        }
+        app.Close();
+    }
+    std::printf("peak working set of each command above the working set just before it (MB; x: as a multiple\n"
+                "of the history's %.1f MB), exe by exe:\n", textMb);
+    for (size_t e = 0; e < exes.size(); ++e)
+        std::printf("  [%zu] %ls (working set with the history: %.0f MB)\n", e + 1, exes[e].c_str(), filled[e]);
+    std::printf("%-20s", "operation");
+    for (size_t e = 0; e < exes.size(); ++e) std::printf(" %9s%zu %5s", "MB ", e + 1, "x");
+    std::printf("\n");
+    for (size_t i = 0; i < operations.size(); ++i) {
+        std::printf("%-20s", operations[i].name);
+        for (size_t e = 0; e < exes.size(); ++e) std::printf(" %10.1f %5.2f", peaks[e][i], peaks[e][i] / textMb);
+        std::printf("\n");
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main() {
     int argc = 0;
     LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
     if (argc < 2) {
-        std::fprintf(stderr, "usage: history_ops_bench PATH\\TO\\Morunami.exe [LINES]\n");
+        std::fprintf(stderr, "usage: history_ops_bench PATH\\TO\\Morunami.exe [LINES [--find | --memory [OTHER.exe...]]]\n");
         return 2;
     }
     g_morunamiExe = argv[1];
     const size_t lines = argc > 2 ? std::wcstoul(argv[2], nullptr, 10) : 100000;
     const bool findOnly = argc > 3 && std::wstring(argv[3]) == L"--find";
+    const bool memory = argc > 3 && std::wstring(argv[3]) == L"--memory";
+    std::vector<std::wstring> exes{argv[1]};
+    if (memory) exes.insert(exes.end(), argv + 4, argv + argc);
     LocalFree(argv);
     const int runs = 3;
 
     std::u16string generated = GenerateHistory(lines, kBenchSeed);
     const std::wstring text(generated.begin(), generated.end());
+
+    const ISystemText& sys = SystemText();
+    const Operation operations[] = {
+        {cmdAscSort, "ascending sort", SortLinesAscending},
+        {cmdDescSort, "descending sort", SortLinesDescending},
+        {cmdDelLine, "delete empty lines", [](std::u16string_view t) { return DeleteEmptyLines(t); }},
+        {cmdDelSpc, "trim lines", [](std::u16string_view t) { return TrimLines(t); }},
+        {cmdDupDel, "delete duplicates", [](std::u16string_view t) { return DeleteConsecutiveDuplicates(t); }},
+        {cmdUCase, "upper case", [&](std::u16string_view t) { return MapCase(t, true, sys); }},
+        {cmdLCase, "lower case", [&](std::u16string_view t) { return MapCase(t, false, sys); }},
+        {cmdGridChg, "transpose", TransposeTable},
+    };
+    if (memory) return BenchMemory(exes, text, operations);
 
     const ControlCosts control = MedianControlMillis(text, runs, !findOnly);
     const double baseline = control.setTextMs;
@@ -184,17 +289,6 @@ int main() {
         return 1;
     }
 
-    const ISystemText& sys = SystemText();
-    const Operation operations[] = {
-        {cmdAscSort, "ascending sort", SortLinesAscending},
-        {cmdDescSort, "descending sort", SortLinesDescending},
-        {cmdDelLine, "delete empty lines", [](std::u16string_view t) { return DeleteEmptyLines(t); }},
-        {cmdDelSpc, "trim lines", [](std::u16string_view t) { return TrimLines(t); }},
-        {cmdDupDel, "delete duplicates", [](std::u16string_view t) { return DeleteConsecutiveDuplicates(t); }},
-        {cmdUCase, "upper case", [&](std::u16string_view t) { return MapCase(t, true, sys); }},
-        {cmdLCase, "lower case", [&](std::u16string_view t) { return MapCase(t, false, sys); }},
-        {cmdGridChg, "transpose", TransposeTable},
-    };
     if (!findOnly)
         std::printf("%-20s %10s %8s %8s %10s %9s %12s  %s\n", "operation", "median ms", "min ms", "max ms",
                     "x baseline", "core ms", "lines after", "caret at 0");
