@@ -57,29 +57,66 @@ public:
     bool Close() { return CloseHandle(Detach()) != FALSE; }
 };
 
-// A window's device context from GetDC or GetDCEx, given back with ReleaseDC.
-class WindowDC {
+// Undoes a call on scope end with Undo(context, value), as ReleaseDC(window,
+// dc) gives back a window's DC; a null value is "nothing to undo". The
+// owners below say which call they undo.
+template <typename Context, typename Value, auto Undo>
+class ScopedUndo {
 public:
-    WindowDC() = default;
-    explicit WindowDC(HWND window) : window_(window), dc_(GetDC(window)) {}
-    WindowDC(HWND window, DWORD flags) : window_(window), dc_(GetDCEx(window, nullptr, flags)) {}
-    ~WindowDC() {
-        if (dc_) ReleaseDC(window_, dc_);
+    ~ScopedUndo() {
+        if (value_) Undo(context_, value_);
     }
-    WindowDC(WindowDC&& other) noexcept
-        : window_(std::exchange(other.window_, nullptr)), dc_(std::exchange(other.dc_, nullptr)) {}
-    WindowDC& operator=(WindowDC other) noexcept {
-        std::swap(window_, other.window_);
-        std::swap(dc_, other.dc_);
+    ScopedUndo(ScopedUndo&& other) noexcept
+        : context_(other.context_), value_(std::exchange(other.value_, nullptr)) {}
+    ScopedUndo& operator=(ScopedUndo other) noexcept {
+        std::swap(context_, other.context_);
+        std::swap(value_, other.value_);
         return *this;
     }
-    HDC Get() const { return dc_; }
-    explicit operator bool() const { return dc_ != nullptr; }
+    Value Get() const { return value_; }
+    explicit operator bool() const { return value_ != nullptr; }
+
+protected:
+    ScopedUndo(Context context, Value value) : context_(context), value_(value) {}
+    Context GetContext() const { return context_; }
 
 private:
-    HWND window_ = nullptr;
-    HDC dc_ = nullptr;
+    Context context_;
+    Value value_;
 };
+
+// A window's device context from GetDC or GetDCEx, given back with ReleaseDC.
+class WindowDC : public ScopedUndo<HWND, HDC, &ReleaseDC> {
+public:
+    explicit WindowDC(HWND window) : ScopedUndo(window, GetDC(window)) {}
+    WindowDC(HWND window, DWORD flags) : ScopedUndo(window, GetDCEx(window, nullptr, flags)) {}
+};
+
+// An object selected into a device context; the one it replaced goes back in
+// on scope end, so the object can be deleted afterwards.
+class SelectedObject : public ScopedUndo<HDC, HGDIOBJ, &SelectObject> {
+public:
+    SelectedObject(HDC dc, HGDIOBJ object) : ScopedUndo(dc, dc ? SelectObject(dc, object) : nullptr) {}
+};
+
+template <auto Unlock, typename Block>
+void UnlockBlock(Block block, void*) {
+    Unlock(block);
+}
+
+// A movable memory block locked for the lifetime of the object: GlobalLock /
+// GlobalUnlock or LocalLock / LocalUnlock. Data() is null when the lock failed.
+template <typename Block, auto Lock, auto Unlock, auto SizeOf>
+class LockedBlock : public ScopedUndo<Block, void*, &UnlockBlock<Unlock, Block>> {
+public:
+    explicit LockedBlock(Block block)
+        : ScopedUndo<Block, void*, &UnlockBlock<Unlock, Block>>(block, block ? Lock(block) : nullptr) {}
+    void* Data() const { return this->Get(); }
+    SIZE_T Size() const { return Data() ? SizeOf(this->GetContext()) : 0; }
+};
+
+using GlobalLocked = LockedBlock<HGLOBAL, &GlobalLock, &GlobalUnlock, &GlobalSize>;
+using LocalLocked = LockedBlock<HLOCAL, &LocalLock, &LocalUnlock, &LocalSize>;
 
 // The device context of one WM_PAINT, from BeginPaint to EndPaint.
 class PaintDC {
@@ -95,51 +132,3 @@ private:
     PAINTSTRUCT paint_{};
     HDC dc_;
 };
-
-// An object selected into a device context; the one it replaced goes back in
-// on scope end, so the object can be deleted afterwards.
-class SelectedObject {
-public:
-    SelectedObject(HDC dc, HGDIOBJ object) : dc_(dc), old_(dc ? SelectObject(dc, object) : nullptr) {}
-    ~SelectedObject() {
-        if (old_) SelectObject(dc_, old_);
-    }
-    SelectedObject(SelectedObject&& other) noexcept
-        : dc_(std::exchange(other.dc_, nullptr)), old_(std::exchange(other.old_, nullptr)) {}
-    SelectedObject& operator=(SelectedObject other) noexcept {
-        std::swap(dc_, other.dc_);
-        std::swap(old_, other.old_);
-        return *this;
-    }
-
-private:
-    HDC dc_ = nullptr;
-    HGDIOBJ old_ = nullptr;
-};
-
-// A movable memory block locked for the lifetime of the object: GlobalLock /
-// GlobalUnlock or LocalLock / LocalUnlock. Data() is null when the lock failed.
-template <typename Block, auto Lock, auto Unlock, auto SizeOf>
-class LockedBlock {
-public:
-    explicit LockedBlock(Block block) : block_(block), data_(block ? Lock(block) : nullptr) {}
-    ~LockedBlock() {
-        if (data_) Unlock(block_);
-    }
-    LockedBlock(LockedBlock&& other) noexcept
-        : block_(std::exchange(other.block_, nullptr)), data_(std::exchange(other.data_, nullptr)) {}
-    LockedBlock& operator=(LockedBlock other) noexcept {
-        std::swap(block_, other.block_);
-        std::swap(data_, other.data_);
-        return *this;
-    }
-    void* Data() const { return data_; }
-    SIZE_T Size() const { return data_ ? SizeOf(block_) : 0; }
-
-private:
-    Block block_ = nullptr;
-    void* data_ = nullptr;
-};
-
-using GlobalLocked = LockedBlock<HGLOBAL, &GlobalLock, &GlobalUnlock, &GlobalSize>;
-using LocalLocked = LockedBlock<HLOCAL, &LocalLock, &LocalUnlock, &LocalSize>;
