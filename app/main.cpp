@@ -4,7 +4,7 @@
 
 #include "platform/Guard.h"
 #include "platform/win32/MainWindow.h"
-#include "platform/win32/Win32Controls.h"
+#include "platform/win32/Win32Application.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "platform/Text.h"
@@ -17,12 +18,27 @@ bool Fail(std::uint32_t& error, int code) {
     return false;
 }
 
-// Closes on every way out.
-struct Fd {
-    int fd;
-    ~Fd() {
-        if (fd >= 0) close(fd);
+// Owns one file descriptor and closes it on every way out; move-only, since
+// a copy would close it twice.
+class Fd {
+public:
+    explicit Fd(int fd) : fd_(fd) {}
+    ~Fd() { Reset(); }
+    Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    Fd& operator=(Fd other) noexcept {
+        std::swap(fd_, other.fd_);
+        return *this;
     }
+    int Get() const { return fd_; }
+    bool Valid() const { return fd_ >= 0; }
+    void Reset() {
+        if (fd_ >= 0) close(std::exchange(fd_, -1));
+    }
+    // Closes now, for callers that must know whether the close succeeded.
+    int Close() { return close(std::exchange(fd_, -1)); }
+
+private:
+    int fd_;
 };
 
 }  // namespace
@@ -34,15 +50,15 @@ bool PosixFileSystem::FileExists(std::u16string_view path) const {
 
 bool PosixFileSystem::ReadWholeFile(std::u16string_view path, std::string& bytes,
                                     std::uint32_t& error) const {
-    Fd f{open(Utf16ToUtf8(path).c_str(), O_RDONLY | O_CLOEXEC)};
-    if (f.fd < 0) return Fail(error, errno);
+    Fd f(open(Utf16ToUtf8(path).c_str(), O_RDONLY | O_CLOEXEC));
+    if (!f.Valid()) return Fail(error, errno);
     struct stat st {};
-    if (fstat(f.fd, &st) != 0) return Fail(error, errno);
+    if (fstat(f.Get(), &st) != 0) return Fail(error, errno);
     if (S_ISDIR(st.st_mode)) return Fail(error, EISDIR);
     std::string data;
     char buffer[65536];
     for (;;) {
-        ssize_t n = read(f.fd, buffer, sizeof buffer);
+        ssize_t n = read(f.Get(), buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return Fail(error, errno);
         if (n == 0) break;
@@ -63,24 +79,22 @@ bool PosixFileSystem::WriteWholeFile(std::u16string_view path, std::string_view 
         (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) + ".~mrnXXXXXX";
     std::vector<char> temp(pattern.begin(), pattern.end());
     temp.push_back('\0');
-    Fd f{mkstemp(temp.data())};
-    if (f.fd < 0) return Fail(error, errno);
+    Fd f(mkstemp(temp.data()));
+    if (!f.Valid()) return Fail(error, errno);
     auto abandon = [&](int code) {
-        close(f.fd);
-        f.fd = -1;
+        f.Reset();
         unlink(temp.data());
         return Fail(error, code);
     };
-    if (fchmod(f.fd, exists ? (st.st_mode & 07777) : 0644) != 0) return abandon(errno);
+    if (fchmod(f.Get(), exists ? (st.st_mode & 07777) : 0644) != 0) return abandon(errno);
     for (size_t done = 0; done < bytes.size();) {
-        ssize_t n = write(f.fd, bytes.data() + done, bytes.size() - done);
+        ssize_t n = write(f.Get(), bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return abandon(errno);
         done += static_cast<size_t>(n);
     }
-    if (fsync(f.fd) != 0) return abandon(errno);
-    int closed = close(f.fd);
-    f.fd = -1;
+    if (fsync(f.Get()) != 0) return abandon(errno);
+    const int closed = f.Close();
     if (closed != 0 || rename(temp.data(), target.c_str()) != 0) {
         int code = errno;
         unlink(temp.data());

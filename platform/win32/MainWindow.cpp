@@ -12,22 +12,13 @@
 #include "ui/MainLayout.h"
 
 namespace {
-const wchar_t kPanelClass[] = L"TPanel";
-
-// The designed fonts, in points; the window-text colour is system colour 8.
-constexpr std::int32_t clWindowText = static_cast<std::int32_t>(0xFF000008u);
-constexpr int kWindowFontPoints = 8;
+// The history's designed font size.
 constexpr int kHistoryFontPoints = 9;
 
 // The font as it is drawn at toDpi when it was given at fromDpi.
 TFontDesc FontAtDpi(TFontDesc font, int fromDpi, int toDpi) {
     font.Height = DpiLength{font.Height, fromDpi}.At(toDpi);
     return font;
-}
-
-// The toolbars keep this font whatever the window's becomes.
-TFontDesc ToolbarFont(int dpi) {
-    return {u"Tahoma", FontHeightFromPoints(kWindowFontPoints, dpi), DEFAULT_CHARSET, clWindowText};
 }
 
 void Place(HWND control, const LayoutBox& box) {
@@ -54,23 +45,16 @@ MainWindow::MainWindow(Win32Application& app) : app_(app) {}
 
 MainWindow::~MainWindow() = default;
 
-void MainWindow::Create() {
-    HINSTANCE instance = GetModuleHandleW(nullptr);
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    wc.hInstance = instance;
+void MainWindow::DescribeClass(WNDCLASSEXW& wc) {
     wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    wc.lpfnWndProc = &WindowProc;
     wc.lpszClassName = kMainWindowClass;
-    wc.hIcon = LoadIconW(instance, L"MAINICON");
-    wc.hIconSm = static_cast<HICON>(LoadImageW(instance, L"MAINICON", IMAGE_ICON, 16, 16, 0));
-    RegisterClassExW(&wc);
-    wc.lpfnWndProc = &PanelProc;
-    wc.lpszClassName = kPanelClass;
-    wc.hIcon = wc.hIconSm = nullptr;
-    RegisterClassExW(&wc);
+    wc.hIcon = LoadIconW(wc.hInstance, L"MAINICON");
+    // Loaded once, with the class, and kept as long as the class.
+    wc.hIconSm = static_cast<HICON>(LoadImageW(wc.hInstance, L"MAINICON", IMAGE_ICON, 16, 16, 0));
+}
 
+void MainWindow::Create() {
     const DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
     const DWORD exStyle = WS_EX_APPWINDOW | WS_EX_CONTROLPARENT;
     // Sized for the system's scale; the monitor the window lands on may have
@@ -78,17 +62,17 @@ void MainWindow::Create() {
     const int systemDpi = SystemDpi();
     const LayoutBox client = DesignedClient(systemDpi);
     const SIZE outer = OuterSizeForClient(client.width, client.height, style, exStyle, systemDpi);
-    window_ = CreateWindowExW(exStyle, kMainWindowClass, W(kApplicationTitle), style, CW_USEDEFAULT,
-                              CW_USEDEFAULT, outer.cx, outer.cy, nullptr, nullptr, instance, this);
-    if (!window_) throw Exception(u"ウィンドウを作成できません");
+    CreateWindowFor(app_, exStyle, W(kApplicationTitle), style, CW_USEDEFAULT, CW_USEDEFAULT, outer.cx, outer.cy,
+                    nullptr, 0);
     if (Dpi() != systemDpi) {
         const LayoutBox designed = DesignedClient(Dpi());
         const SIZE size = OuterSizeForClient(designed.width, designed.height, style, exStyle, Dpi());
-        SetWindowPos(window_, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        SetWindowPos(Handle(), nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
-    app_.SetMainWindow(window_);
-    app_.SetShortcuts(window_, CreateAcceleratorTableW(const_cast<ACCEL*>(kShortcuts), std::size(kShortcuts)));
-    RunGuarded(app_, [&] { form_->FormCreate(); });
+    app_.SetMainWindow(Handle());
+    app_.SetShortcuts(Handle(), AcceleratorHandle(CreateAcceleratorTableW(const_cast<ACCEL*>(kShortcuts),
+                                                                          std::size(kShortcuts))));
+    Guarded([&] { form_->FormCreate(); });
     // The restored placement may have taken the window to another scale.
     const LayoutBox designed = DesignedClient(Dpi());
     KeepWithinReach(OuterSizeForClient(designed.width, designed.height, style, exStyle, Dpi()));
@@ -99,9 +83,9 @@ void MainWindow::Create() {
 void MainWindow::Show(int showCommand) {
     int command = shownState_ == TWindowState::wsMaximized ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;
     if (showCommand == SW_SHOWMAXIMIZED || showCommand == SW_SHOWMINNOACTIVE) command = showCommand;
-    ShowWindow(window_, command);
-    if (IsZoomed(window_)) ClampPanes();
-    UpdateWindow(window_);
+    ShowWindow(Handle(), command);
+    if (IsZoomed(Handle())) ClampPanes();
+    UpdateWindow(Handle());
 }
 
 // ---- Placement ---------------------------------------------------------------
@@ -149,18 +133,19 @@ void MainWindow::ClampPanes() {
 }
 
 void MainWindow::CreateControls() {
-    clipboard_.SetOwner(window_);
-    chain_.SetWindow(window_);
-    const int dpi = WindowDpi(window_);
+    clipboard_.SetOwner(Handle());
+    chain_.SetWindow(Handle());
+    const int dpi = WindowDpi(Handle());
     screen_.SetPixelsPerInch(dpi);
-    windowFont_ = {u"Tahoma", FontHeightFromPoints(kWindowFontPoints, dpi), DEFAULT_CHARSET, clWindowText};
+    windowFont_ = DesignedWindowFont(dpi);
     historyFont_ = {u"ＭＳ ゴシック", FontHeightFromPoints(kHistoryFontPoints, dpi), SHIFTJIS_CHARSET, clWindowText};
     windowFontDpi_ = historyFontDpi_ = dpi;
-    toolbarFontHandle_ = FontHandle(ToolbarFont(dpi));
+    // The toolbars keep the designed font whatever the window's becomes.
+    toolbarFontHandle_ = CreateFontFromDesc(DesignedWindowFont(dpi));
 
-    dialogs_.SetOwner(window_);
-    saveDialog_.SetOwner(window_);
-    dlgFind_.SetOwner(window_);
+    dialogs_.SetOwner(Handle());
+    saveDialog_.SetOwner(Handle());
+    dlgFind_.SetOwner(Handle());
     form_ = std::make_unique<TFrmMain>(
         TFrmMainServices{app_, access_, chain_, SystemText(), files_, screen_, dialogs_, saveDialog_},
         TFrmMainControls{*this, memClipText_, lstClipMode_, memRireki_, timEvent_, dlgFind_});
@@ -170,23 +155,23 @@ void MainWindow::CreateControls() {
     images_ = CreatePictureList(dpi);
 
     TFrmMain& f = *form_;
-    atbTop_.Create(window_, kIdAtbTop, images_.Get(), toolbarFontHandle_.Get(),
+    atbTop_.Create(Handle(), kIdAtbTop, images_.Get(), toolbarFontHandle_.Get(),
                    {{&f.actClear, false}, {nullptr, false}, {&f.actTextRec, true},
                     {&f.actPlanText, true}, {nullptr, false}, {&f.actSetting, false}});
-    atbRireki_.Create(window_, kIdAtbRireki, images_.Get(), toolbarFontHandle_.Get(),
+    atbRireki_.Create(Handle(), kIdAtbRireki, images_.Get(), toolbarFontHandle_.Get(),
                       {{&f.actTextCls, false}, {nullptr, false}, {&f.actDelLine, false},
                        {&f.actDelSpc, false}, {&f.actDupDel, false}, {&f.actUCase, false},
                        {&f.actLCase, false}, {&f.actAscSort, false}, {&f.Action1, false},
                        {&f.actGridChg, false}, {nullptr, false}, {&f.actCopy, false}});
 
-    pnlTop_ = Child(kPanelClass, WS_CLIPCHILDREN, WS_EX_CONTROLPARENT, window_, kIdPnlTop);
-    pnlRireki_ = Child(kPanelClass, WS_CLIPCHILDREN, WS_EX_CONTROLPARENT, window_, kIdPnlRireki);
+    pnlTop_.Create(app_, Handle(), kIdPnlTop);
+    pnlRireki_.Create(app_, Handle(), kIdPnlRireki);
     // splMain sets pnlTop's height; the history panel keeps at least 30 pixels.
-    splMain_.Create(app_, window_, kIdSplMain,
+    splMain_.Create(app_, Handle(), kIdSplMain,
                     {SplitterAxis::Y, SplitterPane::Before, false, true, [this] { return GetPnlTopHeight(); },
                      [this] {
                          RECT client{};
-                         GetClientRect(window_, &client);
+                         GetClientRect(Handle(), &client);
                          return PnlTopMaxHeight(client.bottom, Dpi());
                      },
                      [this](int size) { SetPnlTopHeight(size); }, [this] { return SplitterMinimum(Dpi()); }});
@@ -194,36 +179,36 @@ void MainWindow::CreateControls() {
     const DWORD memoStyle = WS_TABSTOP | WS_HSCROLL | WS_VSCROLL | ES_MULTILINE | ES_AUTOHSCROLL |
                             ES_AUTOVSCROLL | ES_NOHIDESEL;
     lstClipMode_.Attach(Child(L"LISTBOX", WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT,
-                              WS_EX_CLIENTEDGE, pnlTop_, kIdLstClipMode));
-    memClipText_.Attach(Child(L"EDIT", memoStyle | ES_READONLY, WS_EX_CLIENTEDGE, pnlTop_, kIdMemClipText));
+                              WS_EX_CLIENTEDGE, pnlTop_.Handle(), kIdLstClipMode));
+    memClipText_.Attach(Child(L"EDIT", memoStyle | ES_READONLY, WS_EX_CLIENTEDGE, pnlTop_.Handle(), kIdMemClipText));
     // splSide sets the format list's width; 30 pixels or less hides the list.
-    splSide_.Create(app_, pnlTop_, kIdSplSide,
+    splSide_.Create(app_, pnlTop_.Handle(), kIdSplSide,
                     {SplitterAxis::X, SplitterPane::After, true, false, [this] { return GetLstClipModeWidth(); },
                      [this] {
                          RECT panel{};
-                         GetClientRect(pnlTop_, &panel);
+                         GetClientRect(pnlTop_.Handle(), &panel);
                          return LstClipModeMaxWidth(panel.right, Dpi());
                      },
                      [this](int size) { SetLstClipModeWidth(size); }, [this] { return SplitterMinimum(Dpi()); }});
-    memRireki_.Attach(Child(L"EDIT", memoStyle | ES_WANTRETURN, WS_EX_CLIENTEDGE, pnlRireki_, kIdMemRireki));
-    timEvent_.Attach(window_);
+    memRireki_.Attach(Child(L"EDIT", memoStyle | ES_WANTRETURN, WS_EX_CLIENTEDGE, pnlRireki_.Handle(), kIdMemRireki));
+    timEvent_.Attach(Handle());
 
     ApplyFonts();
-    SetWindowSubclass(memClipText_.Handle(), &EditProc, kIdMemClipText, reinterpret_cast<DWORD_PTR>(this));
-    SetWindowSubclass(memRireki_.Handle(), &EditProc, kIdMemRireki, reinterpret_cast<DWORD_PTR>(this));
+    SubclassControl(memClipText_.Handle(), kIdMemClipText);
+    SubclassControl(memRireki_.Handle(), kIdMemRireki);
 }
 
 void MainWindow::Layout() {
     RECT client{};
-    GetClientRect(window_, &client);
+    GetClientRect(Handle(), &client);
     const int dpi = Dpi();
     const MainLayout l =
         LayOutMainWindow(client.right, client.bottom, pnlTopHeight_.At(dpi), lstClipModeWidth_.At(dpi), dpi);
     Place(atbTop_.Handle(), l.atbTop);
-    Place(pnlTop_, l.pnlTop);
+    Place(pnlTop_.Handle(), l.pnlTop);
     Place(splMain_.Handle(), l.splMain);
     Place(atbRireki_.Handle(), l.atbRireki);
-    Place(pnlRireki_, l.pnlRireki);
+    Place(pnlRireki_.Handle(), l.pnlRireki);
     Place(lstClipMode_.Handle(), l.lstClipMode);
     Place(splSide_.Handle(), l.splSide);
     Place(memClipText_.Handle(), l.memClipText);
@@ -236,7 +221,7 @@ bool MainWindow::ApplyDpi(int dpi) {
     if (dpi <= 0 || dpi == Dpi() || !form_) return false;
     screen_.SetPixelsPerInch(dpi);
     ImageListHandle images = CreatePictureList(dpi);
-    FontHandle toolbarFont(ToolbarFont(dpi));
+    FontHandle toolbarFont = CreateFontFromDesc(DesignedWindowFont(dpi));
     atbTop_.SetLook(images.Get(), toolbarFont.Get());
     atbRireki_.SetLook(images.Get(), toolbarFont.Get());
     // The old ones go only now that no toolbar draws with them.
@@ -250,7 +235,7 @@ void MainWindow::OnDpiChanged(int dpi, const RECT* suggested) {
     ApplyDpi(dpi);
     // While the settings place the window, their rectangle is the one to keep.
     if (suggested && !placing_)
-        SetWindowPos(window_, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+        SetWindowPos(Handle(), nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
                      suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
     Layout();
 }
@@ -258,8 +243,8 @@ void MainWindow::OnDpiChanged(int dpi, const RECT* suggested) {
 // ---- Settings ----------------------------------------------------------------
 
 TWindowState MainWindow::GetWindowState() const {
-    if (IsIconic(window_)) return TWindowState::wsMinimized;
-    if (IsZoomed(window_)) return TWindowState::wsMaximized;
+    if (IsIconic(Handle())) return TWindowState::wsMinimized;
+    if (IsZoomed(Handle())) return TWindowState::wsMaximized;
     return TWindowState::wsNormal;
 }
 
@@ -270,7 +255,7 @@ void MainWindow::SetWindowState(TWindowState state) {
 
 RECT MainWindow::OuterRect() const {
     RECT r{};
-    GetWindowRect(window_, &r);
+    GetWindowRect(Handle(), &r);
     return r;
 }
 
@@ -286,10 +271,10 @@ int MainWindow::GetHeight() const {
 
 void MainWindow::MoveOuter(int left, int top, int width, int height) {
     placing_ = true;
-    SetWindowPos(window_, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(Handle(), nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
     placing_ = false;
     // A hidden window moved to another monitor need not be told of its scale.
-    if (ApplyDpi(WindowDpi(window_))) Layout();
+    if (ApplyDpi(WindowDpi(Handle()))) Layout();
 }
 
 void MainWindow::SetTop(int top) { MoveOuter(GetLeft(), top, GetWidth(), GetHeight()); }
@@ -315,20 +300,20 @@ void MainWindow::SetMemRirekiFont(const TFontDesc& font) {
 }
 
 void MainWindow::ApplyFonts() {
-    windowFontHandle_ = FontHandle(GetFont());
-    for (HWND h : {lstClipMode_.Handle(), memClipText_.Handle(), pnlTop_, pnlRireki_})
+    windowFontHandle_ = CreateFontFromDesc(GetFont());
+    for (HWND h : {lstClipMode_.Handle(), memClipText_.Handle(), pnlTop_.Handle(), pnlRireki_.Handle()})
         SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(windowFontHandle_.Get()), TRUE);
     // Items as tall as the font's full cell, so descenders and underscores show.
-    HDC dc = GetDC(lstClipMode_.Handle());
-    HGDIOBJ old = SelectObject(dc, windowFontHandle_.Get());
     TEXTMETRICW metrics{};
-    GetTextMetricsW(dc, &metrics);
-    SelectObject(dc, old);
-    ReleaseDC(lstClipMode_.Handle(), dc);
+    {
+        const WindowDC dc(lstClipMode_.Handle());
+        const SelectedObject font(dc.Get(), windowFontHandle_.Get());
+        GetTextMetricsW(dc.Get(), &metrics);
+    }
     SendMessageW(lstClipMode_.Handle(), LB_SETITEMHEIGHT, 0, metrics.tmHeight + metrics.tmExternalLeading + 1);
-    historyFontHandle_ = FontHandle(GetMemRirekiFont());
+    historyFontHandle_ = CreateFontFromDesc(GetMemRirekiFont());
     SendMessageW(memRireki_.Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(historyFontHandle_.Get()), TRUE);
-    InvalidateRect(window_, nullptr, TRUE);
+    InvalidateRect(Handle(), nullptr, TRUE);
 }
 
 int MainWindow::GetPnlTopHeight() const { return pnlTopHeight_.At(Dpi()); }
@@ -362,7 +347,7 @@ void MainWindow::OnFindNotice(LPARAM notice) {
     TFindQuery query;
     switch (dlgFind_.Read(notice, query)) {
         case Win32FindDialog::Notice::FindNext:
-            RunGuarded(app_, [&] { form_->dlgFindFind(query); });
+            form_->dlgFindFind(query);
             break;
         case Win32FindDialog::Notice::Closed:
             // Back to the history, where the match is.
@@ -377,20 +362,7 @@ void MainWindow::OnFindNotice(LPARAM notice) {
 void MainWindow::Destroy() {
     if (destroyed_) return;
     destroyed_ = true;
-    RunGuarded(app_, [&] { form_->FormDestroy(); });
-}
-
-LRESULT CALLBACK MainWindow::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    MainWindow* self = nullptr;
-    if (message == WM_NCCREATE) {
-        self = static_cast<MainWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-        self->window_ = window;
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-    } else {
-        self = reinterpret_cast<MainWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    }
-    if (!self) return DefWindowProcW(window, message, wParam, lParam);
-    return self->HandleMessage(message, wParam, lParam);
+    Guarded([&] { form_->FormDestroy(); });
 }
 
 LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -400,21 +372,21 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     switch (message) {
         case WM_CREATE:
-            RunGuarded(app_, [&] { CreateControls(); });
+            CreateControls();
             return 0;
         case WM_SIZE:
             Layout();
             return 0;
         case WM_DPICHANGED:
             // Both words carry the same value.
-            RunGuarded(app_, [&] { OnDpiChanged(HIWORD(wParam), reinterpret_cast<const RECT*>(lParam)); });
+            OnDpiChanged(HIWORD(wParam), reinterpret_cast<const RECT*>(lParam));
             return 0;
         case WM_ACTIVATE:
             // As the dialog manager does: the control that had the focus gets it
             // back when the window is active again (WM_SETFOCUS below).
             if (LOWORD(wParam) == WA_INACTIVE) {
                 HWND focus = GetFocus();
-                if (focus && IsChild(window_, focus) && (GetWindowLongW(focus, GWL_STYLE) & WS_TABSTOP))
+                if (focus && IsChild(Handle(), focus) && (GetWindowLongW(focus, GWL_STYLE) & WS_TABSTOP))
                     lastFocus_ = focus;
             }
             break;
@@ -422,35 +394,29 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             // The window itself takes no keys: the focus goes on to a control.
             HWND target = lastFocus_ && IsWindow(lastFocus_) && IsWindowEnabled(lastFocus_)
                               ? lastFocus_
-                              : GetNextDlgTabItem(window_, nullptr, FALSE);
+                              : GetNextDlgTabItem(Handle(), nullptr, FALSE);
             if (target) SetFocus(target);
             return 0;
         }
         case WM_DRAWCLIPBOARD: {
-            LRESULT r = DefWindowProcW(window_, message, wParam, lParam);
-            RunGuarded(app_, [&] { form_->WMDrawClipboard(); });
+            LRESULT r = DefWindowProcW(Handle(), message, wParam, lParam);
+            Guarded([&] { form_->WMDrawClipboard(); });
             return r;
         }
         case WM_CLIPBOARDUPDATE:
-            RunGuarded(app_, [&] { form_->WMClipboardUpdate(); });
+            form_->WMClipboardUpdate();
             return 0;
-        case WM_CHANGECBCHAIN: {
-            LRESULT r = 0;
-            RunGuarded(app_, [&] {
-                r = form_->WMChangeCBChain(reinterpret_cast<WindowHandle>(wParam),
-                                           static_cast<WindowHandle>(lParam));
-            });
-            return r;
-        }
+        case WM_CHANGECBCHAIN:
+            return form_->WMChangeCBChain(reinterpret_cast<WindowHandle>(wParam), static_cast<WindowHandle>(lParam));
         case WM_TIMER:
             if (wParam == timEvent_.Id()) {
-                RunGuarded(app_, [&] { form_->timEventTimer(); });
+                form_->timEventTimer();
                 return 0;
             }
             break;
         case WM_COMMAND:
             if (TAction* action = form_ ? form_->FindAction(LOWORD(wParam)) : nullptr) {
-                RunGuarded(app_, [&] { action->Execute(); });
+                Guarded([&] { action->Execute(); });
                 // A check button toggles itself: show the action's state instead.
                 OnActionChanged(*action);
                 return 0;
@@ -462,10 +428,7 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             break;
         }
         case WM_SETCURSOR:
-            if (app_.Busy()) {
-                SetCursor(LoadCursorW(nullptr, IDC_WAIT));
-                return TRUE;
-            }
+            if (app_.KeepBusyCursor()) return TRUE;
             break;
         case WM_CTLCOLOREDIT:
         case WM_CTLCOLORSTATIC:
@@ -477,8 +440,8 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             break;
         }
         case WM_CLOSE:
-            RunGuarded(app_, [&] { form_->FormClose(); });
-            DestroyWindow(window_);
+            Guarded([&] { form_->FormClose(); });
+            DestroyWindow(Handle());
             return 0;
         case WM_QUERYENDSESSION:
             return TRUE;
@@ -488,7 +451,7 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
                 // the chain only when the session goes on (an installer or an
                 // update closing programs), so the viewers after us keep
                 // their notices.
-                if (lParam & ENDSESSION_CLOSEAPP) RunGuarded(app_, [&] { form_->FormClose(); });
+                if (lParam & ENDSESSION_CLOSEAPP) Guarded([&] { form_->FormClose(); });
                 Destroy();
                 ExitProcess(0);
             }
@@ -501,59 +464,27 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         default:
             break;
     }
-    return DefWindowProcW(window_, message, wParam, lParam);
+    return DefWindowProcW(Handle(), message, wParam, lParam);
 }
 
-LRESULT CALLBACK MainWindow::PanelProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-        case WM_PAINT: {
-            PAINTSTRUCT ps;
-            HDC dc = BeginPaint(window, &ps);
-            RECT r;
-            GetClientRect(window, &r);
-            DrawEdge(dc, &r, BDR_RAISEDOUTER, BF_RECT);
-            EndPaint(window, &ps);
-            return 0;
-        }
-        case WM_CLOSE:
-            // A panel lives as long as the window: nothing may close it alone.
-            return 0;
-        case WM_COMMAND:
-        case WM_NOTIFY:
-        case WM_CTLCOLOREDIT:
-        case WM_CTLCOLORSTATIC:
-        case WM_CTLCOLORLISTBOX:
-            return SendMessageW(GetParent(window), message, wParam, lParam);
-        default:
-            return DefWindowProcW(window, message, wParam, lParam);
-    }
-}
-
-LRESULT CALLBACK MainWindow::EditProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
-                                      UINT_PTR id, DWORD_PTR data) {
-    auto* self = reinterpret_cast<MainWindow*>(data);
+LRESULT MainWindow::HandleControlMessage(HWND control, UINT_PTR id, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_KEYDOWN: {
-            bool ctrl = GetKeyState(VK_CONTROL) < 0;
-            RunGuarded(self->app_, [&] {
+            const bool ctrl = GetKeyState(VK_CONTROL) < 0;
+            // The memo gets the key whatever the form made of it.
+            Guarded([&] {
                 if (id == kIdMemClipText)
-                    self->form_->MemClipTextKeyDown(static_cast<std::uint16_t>(wParam), ctrl);
+                    form_->MemClipTextKeyDown(static_cast<std::uint16_t>(wParam), ctrl);
                 else
-                    self->form_->MemRirekiKeyDown(static_cast<std::uint16_t>(wParam), ctrl);
+                    form_->MemRirekiKeyDown(static_cast<std::uint16_t>(wParam), ctrl);
             });
             break;
         }
         case WM_SETCURSOR:
-            if (self->app_.Busy()) {
-                SetCursor(LoadCursorW(nullptr, IDC_WAIT));
-                return TRUE;
-            }
-            break;
-        case WM_NCDESTROY:
-            RemoveWindowSubclass(window, &EditProc, id);
+            if (app_.KeepBusyCursor()) return TRUE;
             break;
         default:
             break;
     }
-    return DefSubclassProc(window, message, wParam, lParam);
+    return DefSubclassProc(control, message, wParam, lParam);
 }

@@ -5,32 +5,42 @@
 #include <memory>
 
 #include "clipboard/ClipboardAccess.h"
+#include "platform/win32/OwnedHandle.h"
+#include "platform/win32/Win32Application.h"
 #include "platform/win32/Win32Clipboard.h"
 #include "platform/win32/Win32Controls.h"
 #include "platform/win32/Win32FileSystem.h"
 #include "platform/win32/Win32FindDialog.h"
 #include "platform/win32/Win32Font.h"
 #include "platform/win32/Win32SaveDialog.h"
+#include "platform/win32/Win32Panel.h"
 #include "platform/win32/Win32Pictures.h"
+#include "platform/win32/Win32ScreenDpi.h"
 #include "platform/win32/Win32SettingDialog.h"
 #include "platform/win32/Win32Splitter.h"
 #include "platform/win32/Win32Toolbar.h"
+#include "platform/win32/Win32Window.h"
 #include "ui/MainLayout.h"
 #include "ui/UFrmMain.h"
 
+// A clipboard change is read this long after its notice: the writer may
+// still be putting its other formats on.
+inline constexpr UINT_PTR kTimEventId = 1;
+inline constexpr UINT kTimEventIntervalMs = 50;
+// The designed pane sizes at 96 dots per inch, before any setting.
+inline constexpr int kDesignedPnlTopHeight = 159;
+inline constexpr int kDesignedLstClipModeWidth = 124;
+
 // The real main window: creates the controls of the form, routes their
 // messages to TFrmMain's handlers and lays them out.
-class MainWindow final : public IMainWindowSettings {
+class MainWindow final : public IMainWindowSettings, public Win32Window<MainWindow> {
 public:
     explicit MainWindow(Win32Application& app);
     ~MainWindow();
-    MainWindow(const MainWindow&) = delete;
-    MainWindow& operator=(const MainWindow&) = delete;
 
     // Creates the window hidden and runs FormCreate.
     void Create();
     void Show(int showCommand);
-    HWND Handle() const { return window_; }
 
     // What the settings store reads and restores.
     TWindowState GetWindowState() const override;
@@ -64,11 +74,11 @@ private:
     // Restored pane sizes within the limits a splitter drag keeps to.
     void ClampPanes();
     HBRUSH ControlColors(HDC dc, HWND control);
-    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    static LRESULT CALLBACK PanelProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    static LRESULT CALLBACK EditProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
-                                     UINT_PTR id, DWORD_PTR self);
+    friend class Win32Window<MainWindow>;
+    static void DescribeClass(WNDCLASSEXW& wc);
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    // The two memos' keys and cursor.
+    LRESULT HandleControlMessage(HWND control, UINT_PTR id, UINT message, WPARAM wParam, LPARAM lParam);
     void CreateControls();
     void Layout();
     void ApplyFonts();
@@ -90,14 +100,13 @@ private:
     Win32Memo memClipText_;
     Win32Memo memRireki_;
     Win32ListBox lstClipMode_;
-    Win32Timer timEvent_{1, 50};
+    Win32Timer timEvent_{kTimEventId, kTimEventIntervalMs};
     std::unique_ptr<TFrmMain> form_;
     Win32Toolbar atbTop_;
     Win32Toolbar atbRireki_;
 
-    HWND window_ = nullptr;
-    HWND pnlTop_ = nullptr;
-    HWND pnlRireki_ = nullptr;
+    Win32Panel pnlTop_;
+    Win32Panel pnlRireki_;
     Win32Splitter splSide_;
     Win32Splitter splMain_;
     TFontDesc windowFont_;
@@ -112,8 +121,8 @@ private:
     // Designed sizes are for 96 dots per inch; the window scales them to the
     // monitor it is on.
     int Dpi() const { return screen_.PixelsPerInch(); }
-    DpiLength pnlTopHeight_{159, kDesignDpi};
-    DpiLength lstClipModeWidth_{124, kDesignDpi};
+    DpiLength pnlTopHeight_{kDesignedPnlTopHeight, kDesignDpi};
+    DpiLength lstClipModeWidth_{kDesignedLstClipModeWidth, kDesignDpi};
     bool placing_ = false;  // the settings are moving the window
     bool destroyed_ = false;
     HWND lastFocus_ = nullptr;  // the control to focus when the window is active again

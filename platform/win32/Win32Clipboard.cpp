@@ -4,44 +4,12 @@
 #include <cstring>
 
 #include "platform/Exception.h"
+#include "platform/win32/OwnedHandle.h"
 #include "platform/win32/Win32Util.h"
 
 namespace {
-// Locks a global block for the lifetime of the object.
-class GlobalLockScope {
-public:
-    explicit GlobalLockScope(HGLOBAL block) : block_(block), data_(GlobalLock(block)) {}
-    ~GlobalLockScope() {
-        if (data_) GlobalUnlock(block_);
-    }
-    GlobalLockScope(const GlobalLockScope&) = delete;
-    GlobalLockScope& operator=(const GlobalLockScope&) = delete;
-    const void* Data() const { return data_; }
-    void* Data() { return data_; }
-    SIZE_T Size() const { return data_ ? GlobalSize(block_) : 0; }
-
-private:
-    HGLOBAL block_;
-    void* data_;
-};
-
 const char16_t kUnreadableData[] = u"クリップボードのデータを読み取れません";
 }  // namespace
-
-std::u16string SystemErrorText(DWORD code) {
-    wchar_t* buffer = nullptr;
-    DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                 FORMAT_MESSAGE_IGNORE_INSERTS,
-                             nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-    std::u16string text = n && buffer ? U(buffer, n) : std::u16string();
-    if (buffer) LocalFree(buffer);
-    if (text.empty()) {
-        wchar_t hex[16];
-        wsprintfW(hex, L"0x%08lX", code);
-        text = U(hex);
-    }
-    return text;
-}
 
 bool Win32Clipboard::Open(std::uint32_t& error) {
     // Other programs hold the clipboard for a moment all the time (right after
@@ -91,7 +59,7 @@ bool Win32Clipboard::OwnsContent() { return owner_ && GetClipboardOwner() == own
 
 std::vector<std::uint8_t> Win32Clipboard::CopyBlock(ClipHandle block) {
     if (!block) return {};
-    GlobalLockScope lock(reinterpret_cast<HGLOBAL>(block));
+    GlobalLocked lock(reinterpret_cast<HGLOBAL>(block));
     if (!lock.Data()) throw Exception(kUnreadableData);
     const auto* bytes = static_cast<const std::uint8_t*>(lock.Data());
     return std::vector<std::uint8_t>(bytes, bytes + lock.Size());
@@ -100,7 +68,7 @@ std::vector<std::uint8_t> Win32Clipboard::CopyBlock(ClipHandle block) {
 std::u16string Win32Clipboard::ReadTextBlock(ClipHandle block, size_t maxUnits, size_t& length) {
     length = 0;
     if (!block) return {};
-    GlobalLockScope lock(reinterpret_cast<HGLOBAL>(block));
+    GlobalLocked lock(reinterpret_cast<HGLOBAL>(block));
     if (!lock.Data()) throw Exception(kUnreadableData);
     const auto* units = static_cast<const char16_t*>(lock.Data());
     size_t capacity = lock.Size() / sizeof(char16_t);
@@ -112,17 +80,15 @@ std::u16string Win32Clipboard::ReadTextBlock(ClipHandle block, size_t maxUnits, 
 ClipHandle Win32Clipboard::AllocTextBlock(std::u16string_view text) {
     if (text.size() >= (SIZE_MAX / 2) - 1) throw EOutOfMemory();
     SIZE_T bytes = (text.size() + 1) * sizeof(char16_t);
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes);
+    GlobalBlock block(GlobalAlloc(GMEM_MOVEABLE, bytes));
     if (!block) throw EOutOfMemory();
-    void* data = GlobalLock(block);
-    if (!data) {
-        GlobalFree(block);
-        throw EOutOfMemory();
+    {
+        GlobalLocked lock(block.Get());
+        if (!lock.Data()) throw EOutOfMemory();
+        std::memcpy(lock.Data(), text.data(), text.size() * sizeof(char16_t));
+        static_cast<char16_t*>(lock.Data())[text.size()] = u'\0';
     }
-    std::memcpy(data, text.data(), text.size() * sizeof(char16_t));
-    static_cast<char16_t*>(data)[text.size()] = u'\0';
-    GlobalUnlock(block);
-    return reinterpret_cast<ClipHandle>(block);
+    return reinterpret_cast<ClipHandle>(block.Detach());
 }
 
 void Win32Clipboard::FreeBlock(ClipHandle block) { GlobalFree(reinterpret_cast<HGLOBAL>(block)); }

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/Exception.h"
 #include "platform/Text.h"
+#include "platform/win32/OwnedHandle.h"
 #include "platform/win32/Win32Util.h"
 
 // ---- Memo ------------------------------------------------------------------
@@ -33,14 +35,10 @@ size_t Win32Memo::GetLineCount() const {
 
 std::u16string Win32Memo::GetTextRange(size_t start, size_t end) const {
     // The control's own buffer avoids copying the whole text for a short range.
-    if (HLOCAL buffer = reinterpret_cast<HLOCAL>(SendMessageW(edit_, EM_GETHANDLE, 0, 0))) {
-        if (const auto* text = static_cast<const char16_t*>(LocalLock(buffer))) {
-            size_t length = GetTextLength();
-            end = std::min(end, length);
-            std::u16string range = start < end ? std::u16string(text + start, end - start) : u"";
-            LocalUnlock(buffer);
-            return range;
-        }
+    const LocalLocked buffer(reinterpret_cast<HLOCAL>(SendMessageW(edit_, EM_GETHANDLE, 0, 0)));
+    if (const auto* text = static_cast<const char16_t*>(buffer.Data())) {
+        end = std::min(end, GetTextLength());
+        return start < end ? std::u16string(text + start, end - start) : u"";
     }
     std::u16string text = GetText();
     end = std::min(end, text.size());
@@ -123,89 +121,4 @@ void Win32Timer::SetEnabled(bool enabled) {
         KillTimer(window_, id_);
     }
     enabled_ = enabled;
-}
-
-// ---- Application -----------------------------------------------------------
-
-Win32Application::~Win32Application() {
-    if (shortcuts_) DestroyAcceleratorTable(shortcuts_);
-}
-
-void Win32Application::SetShortcuts(HWND window, HACCEL table) {
-    if (shortcuts_) DestroyAcceleratorTable(shortcuts_);
-    shortcutWindow_ = window;
-    shortcuts_ = table;
-}
-
-namespace {
-bool IsFor(HWND window, const MSG& msg) { return window && (msg.hwnd == window || IsChild(window, msg.hwnd)); }
-}  // namespace
-
-bool Win32Application::PreTranslate(MSG& msg) {
-    // Only the dialog's own messages: the dialog manager would take the keys
-    // of any other window too.
-    if (IsFor(dialog_, msg) && IsDialogMessageW(dialog_, &msg)) return true;
-    // Not the dialog manager for the main window: it would select the whole
-    // text of a box the focus enters, and its Escape closes (destroys) the
-    // parent of a multi-line edit.
-    if (!IsFor(main_, msg)) return false;
-    if (shortcuts_ && IsFor(shortcutWindow_, msg) && TranslateAcceleratorW(shortcutWindow_, shortcuts_, &msg))
-        return true;
-    return NavigationKey(msg);
-}
-
-bool Win32Application::NavigationKey(const MSG& msg) {
-    if (msg.message != WM_KEYDOWN || (msg.wParam != VK_TAB && msg.wParam != VK_ESCAPE)) return false;
-    // A control that holds the mouse is in the middle of a drag and takes its
-    // own keys (Escape cancels a splitter drag).
-    if (GetCapture()) return false;
-    if (msg.wParam == VK_ESCAPE) return true;
-    HWND focus = GetFocus();
-    if (focus && !IsChild(main_, focus)) focus = nullptr;
-    // The focus moves and nothing else: the box it enters keeps its selection.
-    if (HWND next = GetNextDlgTabItem(main_, focus, GetKeyState(VK_SHIFT) < 0)) SetFocus(next);
-    return true;
-}
-
-void Win32Application::ProcessMessages() {
-    MSG msg;
-    while (!quit_ && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        if (msg.message == WM_QUIT) {
-            quit_ = true;
-            exitCode_ = static_cast<int>(msg.wParam);
-            break;
-        }
-        if (!PreTranslate(msg)) {
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
-    }
-}
-
-int Win32Application::Run() {
-    MSG msg;
-    while (!quit_) {
-        BOOL r = GetMessageW(&msg, nullptr, 0, 0);
-        if (r == 0) {
-            exitCode_ = static_cast<int>(msg.wParam);
-            break;
-        }
-        if (r < 0) break;
-        if (!PreTranslate(msg)) {
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
-    }
-    return exitCode_;
-}
-
-void Win32Application::SetBusyCursor(bool busy) {
-    busy_ = busy;
-    SetCursor(LoadCursorW(nullptr, busy ? IDC_WAIT : IDC_ARROW));
-}
-
-void Win32Application::ShowException(const Exception& e) {
-    std::u16string text = ErrorReportText(e.Message());
-    MessageBoxW(main_ && IsWindow(main_) ? main_ : nullptr, W(text), W(kApplicationTitle),
-                MB_OK | MB_ICONERROR);
 }

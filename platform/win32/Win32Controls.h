@@ -1,7 +1,6 @@
 #pragma once
 #include <windows.h>
 
-#include "platform/Application.h"
 #include "platform/Controls.h"
 
 // A multi-line EDIT control.
@@ -54,37 +53,4 @@ private:
     UINT_PTR id_;
     UINT interval_;
     bool enabled_ = false;
-};
-
-class Win32Application final : public IApplication {
-public:
-    Win32Application() = default;
-    ~Win32Application() override;
-    void SetMainWindow(HWND window) { main_ = window; }
-    // The window-wide shortcut keys of window and its controls; the table is
-    // the application's to destroy from now on.
-    void SetShortcuts(HWND window, HACCEL table);
-    // A modeless dialog whose keys go through the dialog manager (nullptr: none).
-    void SetDialog(HWND dialog) { dialog_ = dialog; }
-    void ProcessMessages() override;
-    void SetBusyCursor(bool busy) override;
-    void ShowException(const Exception& e) override;
-    bool Busy() const { return busy_; }
-    // Runs the message loop until WM_QUIT; returns its exit code.
-    int Run();
-    // The keys of a message of the loop: the modeless dialog's own, then the
-    // main window's shortcuts, Tab / Shift+Tab among its controls and Escape,
-    // which does nothing. True when the message has been handled.
-    bool PreTranslate(MSG& msg);
-
-private:
-    bool NavigationKey(const MSG& msg);
-
-    HWND main_ = nullptr;
-    HWND dialog_ = nullptr;
-    HWND shortcutWindow_ = nullptr;
-    HACCEL shortcuts_ = nullptr;
-    bool busy_ = false;
-    bool quit_ = false;
-    int exitCode_ = 0;
 };

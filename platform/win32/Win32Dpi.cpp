@@ -1,5 +1,7 @@
 #include "platform/win32/Win32Dpi.h"
 
+#include "platform/win32/OwnedHandle.h"
+
 namespace {
 
 // Both exist from Windows 10 (1607) on.
@@ -15,9 +17,8 @@ Fn User32Function(const char* name) {
 }  // namespace
 
 int SystemDpi() {
-    HDC dc = GetDC(nullptr);
-    int dpi = dc ? GetDeviceCaps(dc, LOGPIXELSY) : 0;
-    if (dc) ReleaseDC(nullptr, dc);
+    const WindowDC screen(nullptr);
+    const int dpi = screen ? GetDeviceCaps(screen.Get(), LOGPIXELSY) : 0;
     return dpi > 0 ? dpi : 96;
 }
 

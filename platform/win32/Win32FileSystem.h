@@ -1,7 +1,6 @@
 #pragma once
-// Files and screen metrics over kernel32 and gdi32.
+// Files over kernel32.
 #include "platform/FileSystem.h"
-#include "platform/Font.h"
 
 class Win32FileSystem final : public IFileSystem {
 public:
@@ -17,16 +16,4 @@ public:
                         std::uint32_t& error) override;
     std::u16string ExecutablePath() const override;
     std::u16string ErrorText(std::uint32_t code) const override;
-};
-
-// The dots per inch the main window is drawn at, which relate the fonts'
-// points and pixels: the screen's LOGPIXELSY until the window says otherwise
-// (each monitor may have its own).
-class Win32ScreenDpi final : public IScreenDpi {
-public:
-    int PixelsPerInch() const override;
-    void SetPixelsPerInch(int dpi) { dpi_ = dpi; }
-
-private:
-    int dpi_ = 0;
 };

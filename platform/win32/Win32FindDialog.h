@@ -6,7 +6,7 @@
 #include <commdlg.h>
 
 #include "platform/FindDialog.h"
-#include "platform/win32/Win32Controls.h"
+#include "platform/win32/Win32Application.h"
 
 class Win32FindDialog final : public IFindDialog {
 public:

@@ -1,11 +1,32 @@
 #include "platform/win32/Win32Font.h"
 
-#include "platform/win32/Win32Util.h"
+#include <algorithm>
 
-HFONT CreateFontFromDesc(const TFontDesc& font) {
-    return CreateFontW(font.Height, 0, 0, 0, font.Bold ? FW_BOLD : FW_NORMAL, font.Italic, font.Underline,
-                       font.StrikeOut, font.Charset, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                       DEFAULT_PITCH, W(font.Name));
+TFontDesc DesignedWindowFont(int dpi) {
+    constexpr int kPoints = 8;
+    return {u"Tahoma", FontHeightFromPoints(kPoints, dpi), DEFAULT_CHARSET, clWindowText};
+}
+
+LOGFONTW LogFontOf(const TFontDesc& font) {
+    LOGFONTW logFont{};
+    logFont.lfHeight = font.Height;
+    logFont.lfWeight = font.Bold ? FW_BOLD : FW_NORMAL;
+    logFont.lfItalic = font.Italic;
+    logFont.lfUnderline = font.Underline;
+    logFont.lfStrikeOut = font.StrikeOut;
+    logFont.lfCharSet = font.Charset;
+    logFont.lfOutPrecision = OUT_DEFAULT_PRECIS;
+    logFont.lfClipPrecision = CLIP_DEFAULT_PRECIS;
+    logFont.lfQuality = DEFAULT_QUALITY;
+    logFont.lfPitchAndFamily = DEFAULT_PITCH | FF_DONTCARE;
+    const size_t n = std::min<size_t>(font.Name.size(), LF_FACESIZE - 1);
+    std::copy_n(font.Name.data(), n, reinterpret_cast<char16_t*>(logFont.lfFaceName));
+    return logFont;
+}
+
+FontHandle CreateFontFromDesc(const TFontDesc& font) {
+    const LOGFONTW logFont = LogFontOf(font);
+    return FontHandle(CreateFontIndirectW(&logFont));
 }
 
 COLORREF ColorFromDesc(std::int32_t color) {

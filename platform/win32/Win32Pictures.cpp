@@ -10,11 +10,11 @@ constexpr int kPictureSize = 16;
 constexpr int kPictureCount = 19;
 }  // namespace
 
-HBITMAP ScaleStrip(HBITMAP strip, int factor) {
+BitmapHandle ScaleStrip(HBITMAP strip, int factor) {
     DIBSECTION source{};
-    if (factor < 1 || GetObjectW(strip, sizeof source, &source) != static_cast<int>(sizeof source)) return nullptr;
+    if (factor < 1 || GetObjectW(strip, sizeof source, &source) != static_cast<int>(sizeof source)) return {};
     const BITMAP& info = source.dsBm;
-    if (!info.bmBits || info.bmBitsPixel != 32 || info.bmWidth <= 0 || info.bmHeight <= 0) return nullptr;
+    if (!info.bmBits || info.bmBitsPixel != 32 || info.bmWidth <= 0 || info.bmHeight <= 0) return {};
     const int w = info.bmWidth * factor, h = info.bmHeight * factor;
     BITMAPINFO bi{};
     bi.bmiHeader.biSize = sizeof bi.bmiHeader;
@@ -24,11 +24,8 @@ HBITMAP ScaleStrip(HBITMAP strip, int factor) {
     bi.bmiHeader.biPlanes = 1;
     bi.bmiHeader.biBitCount = 32;
     void* bits = nullptr;
-    HBITMAP scaled = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (!scaled || !bits) {
-        if (scaled) DeleteObject(scaled);
-        return nullptr;
-    }
+    BitmapHandle scaled(CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
+    if (!scaled || !bits) return {};
     GdiFlush();  // the source's pixels may still be drawn to
     const auto* src = static_cast<const unsigned char*>(info.bmBits);
     auto* dst = static_cast<std::uint32_t*>(bits);
@@ -46,8 +43,7 @@ ImageListHandle CreatePictureList(int dpi) {
     int factor = PictureScale(dpi);
     if (factor > 1) {
         // Without a larger strip the pictures keep their own size.
-        BitmapHandle scaled(ScaleStrip(strip.Get(), factor));
-        if (scaled)
+        if (BitmapHandle scaled = ScaleStrip(strip.Get(), factor))
             strip = std::move(scaled);
         else
             factor = 1;

@@ -6,13 +6,10 @@
 
 #include "platform/win32/OwnedHandle.h"
 
-using BitmapHandle = OwnedHandle<HBITMAP, &DeleteObject>;
-using ImageListHandle = OwnedHandle<HIMAGELIST, &ImageList_Destroy>;
-
 // A new 32-bit bitmap: the strip (bottom-up, as LoadImage gives it) enlarged
-// by a whole factor, nearest neighbour, alpha kept. nullptr when the strip is no 32-bit DIB section (its pixels
-// cannot be read) or there is no memory; the strip stays the caller's.
-HBITMAP ScaleStrip(HBITMAP strip, int factor);
+// by a whole factor, nearest neighbour, alpha kept. Empty when the strip is
+// no 32-bit DIB section (its pixels cannot be read) or there is no memory.
+BitmapHandle ScaleStrip(HBITMAP strip, int factor);
 
 // The pictures at the size for dpi; an empty handle when the resource is
 // missing.

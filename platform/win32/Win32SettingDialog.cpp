@@ -6,12 +6,14 @@
 #include <windowsx.h>
 
 #include <algorithm>
-#include <cwchar>
+#include <utility>
 
 #include "platform/Exception.h"
-#include "platform/Guard.h"
+#include "platform/win32/OwnedHandle.h"
 #include "platform/win32/Win32Font.h"
 #include "platform/win32/Win32Util.h"
+#include "platform/win32/Win32Window.h"
+#include "ui/MainLayout.h"
 #include "ui/SettingDialogIds.h"
 
 namespace {
@@ -19,47 +21,19 @@ namespace {
 // Designed at 96 dots per inch, in client coordinates.
 constexpr int kClientWidth = 321;
 constexpr int kClientHeight = 154;
-constexpr int kGrpLeft = 8, kGrpTop = 8;
-
-// ---- The font dialog's hook ------------------------------------------------
-
-// Which choices the user changed while the font dialog was open.
-struct ChoiceWatch {
-    bool armed = false;
-    bool colorChanged = false;
-    bool scriptChanged = false;
+// Where each control stands. The group's controls are placed relative to
+// the group.
+struct DesignedBox {
+    int left, top, width, height;
 };
-
-constexpr wchar_t kChoiceWatchProp[] = L"Morunami.ChoiceWatch";
-
-// Posted to the font dialog once it is set up: selection changes that the
-// dialog makes for itself while it fills its lists are no choice of the user.
-UINT ArmMessage() {
-    static const UINT message = RegisterWindowMessageW(L"Morunami.ChoiceWatch.Arm");
-    return message;
-}
-
-UINT_PTR CALLBACK FontDialogHook(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_INITDIALOG) {
-        auto* choose = reinterpret_cast<CHOOSEFONTW*>(lParam);
-        SetPropW(dialog, kChoiceWatchProp, reinterpret_cast<HANDLE>(choose->lCustData));
-        PostMessageW(dialog, ArmMessage(), 0, 0);
-        return TRUE;
-    }
-    auto* watch = static_cast<ChoiceWatch*>(GetPropW(dialog, kChoiceWatchProp));
-    if (!watch) return 0;
-    if (message == ArmMessage()) {
-        watch->armed = true;
-        return TRUE;
-    }
-    if (message == WM_COMMAND && HIWORD(wParam) == CBN_SELCHANGE && watch->armed) {
-        if (LOWORD(wParam) == cmb4) watch->colorChanged = true;
-        if (LOWORD(wParam) == cmb5) watch->scriptChanged = true;
-    } else if (message == WM_DESTROY) {
-        RemovePropW(dialog, kChoiceWatchProp);
-    }
-    return 0;
-}
+constexpr int kGrpLeft = 8, kGrpTop = 8;
+constexpr DesignedBox kGrpMain{kGrpLeft, kGrpTop, 305, 105};
+constexpr DesignedBox kLblClip{kGrpLeft + 16, kGrpTop + 24, 86, 13};
+constexpr DesignedBox kLblText{kGrpLeft + 16, kGrpTop + 66, 60, 13};
+constexpr DesignedBox kEdtClip{kGrpLeft + 120, kGrpTop + 21, 169, 21};
+constexpr DesignedBox kEdtText{kGrpLeft + 120, kGrpTop + 64, 169, 20};
+constexpr DesignedBox kBtnOk{157, 119, 75, 25};
+constexpr DesignedBox kBtnCancel{238, 119, 75, 25};
 
 // ---- The edit boxes --------------------------------------------------------
 
@@ -68,9 +42,6 @@ UINT_PTR CALLBACK FontDialogHook(HWND dialog, UINT message, WPARAM wParam, LPARA
 class Win32FontEdit final : public IFontEdit {
 public:
     Win32FontEdit() = default;
-    ~Win32FontEdit() override {
-        if (hfont_) DeleteObject(hfont_);
-    }
     Win32FontEdit(const Win32FontEdit&) = delete;
     Win32FontEdit& operator=(const Win32FontEdit&) = delete;
 
@@ -81,14 +52,12 @@ public:
     TFontDesc GetFont() const override { return font_; }
     void SetFont(const TFontDesc& font) override {
         font_ = font;
-        LOGFONTW logFont = LogFontOf(font);
         // Without a GDI font the box goes on drawing in its old one; the
         // choice itself is kept all the same.
-        HFONT created = CreateFontIndirectW(&logFont);
+        FontHandle created = CreateFontFromDesc(font);
         if (!created) return;
-        SendMessageW(edit_, WM_SETFONT, reinterpret_cast<WPARAM>(created), TRUE);
-        if (hfont_) DeleteObject(hfont_);
-        hfont_ = created;
+        SendMessageW(edit_, WM_SETFONT, reinterpret_cast<WPARAM>(created.Get()), TRUE);
+        hfont_ = std::move(created);
     }
     std::u16string GetText() const override {
         int length = GetWindowTextLengthW(edit_);
@@ -106,13 +75,13 @@ public:
 
 private:
     HWND edit_ = nullptr;
-    HFONT hfont_ = nullptr;
+    FontHandle hfont_;  // drawn with now
     TFontDesc font_;
 };
 
 // ---- The dialog ------------------------------------------------------------
 
-class Win32SettingDialog final : public ISettingDialog {
+class Win32SettingDialog final : public ISettingDialog, public Win32Window<Win32SettingDialog> {
 public:
     Win32SettingDialog(HWND owner, IApplication& app, const IScreenDpi& screen)
         : owner_(owner), app_(app), dpi_(screen.PixelsPerInch()), form_(edtClip_, edtText_, dlgFont_, screen) {
@@ -124,27 +93,25 @@ public:
         }
     }
     ~Win32SettingDialog() override { Destroy(); }
-    Win32SettingDialog(const Win32SettingDialog&) = delete;
-    Win32SettingDialog& operator=(const Win32SettingDialog&) = delete;
 
     TfrmSetting& Form() override { return form_; }
     int ShowModal() override;
 
 private:
-    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    static LRESULT CALLBACK EditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
-                                     DWORD_PTR data);
+    friend class Win32Window<Win32SettingDialog>;
+    static void DescribeClass(WNDCLASSEXW& wc);
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    // The two boxes' clicks.
+    LRESULT HandleControlMessage(HWND edit, UINT_PTR id, UINT message, WPARAM wParam, LPARAM lParam);
     void Create();
     void Destroy();
-    HWND Child(const wchar_t* cls, const char16_t* text, DWORD style, DWORD exStyle, int id, int left,
-               int top, int width, int height);
+    HWND Child(const wchar_t* cls, const char16_t* text, DWORD style, DWORD exStyle, int id,
+               const DesignedBox& box);
     bool PreTranslate(const MSG& msg);
     void Close(int result);
     void Focus(HWND control);
     void RestoreFocus();
     void ShowCancelAsDefault(bool cancel);
-    int Scale(int designed) const { return MulDiv(designed, dpi_, 96); }
 
     HWND owner_;
     IApplication& app_;
@@ -154,11 +121,10 @@ private:
     Win32FontDialog dlgFont_;
     TfrmSetting form_;
 
-    HWND window_ = nullptr;
     HWND btnOk_ = nullptr;
     HWND btnCancel_ = nullptr;
     HWND focus_ = nullptr;  // the control to give the focus back to on activation
-    HFONT font_ = nullptr;
+    FontHandle font_;
     int result_ = 0;
 };
 
@@ -178,83 +144,68 @@ POINT CentredOver(HWND owner, int width, int height) {
     return {x, y};
 }
 
-void Win32SettingDialog::Create() {
-    static const ATOM registered = [] {
-        WNDCLASSEXW wc{};
-        wc.cbSize = sizeof wc;
-        wc.lpfnWndProc = &WindowProc;
-        wc.hInstance = GetModuleHandleW(nullptr);
-        wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-        wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-        wc.lpszClassName = kSettingDialogClass;
-        return RegisterClassExW(&wc);
-    }();
-    (void)registered;
+void Win32SettingDialog::DescribeClass(WNDCLASSEXW& wc) {
+    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    wc.lpszClassName = kSettingDialogClass;
+}
 
+void Win32SettingDialog::Create() {
     // No WS_CLIPCHILDREN: the group box is transparent, and the dialog's own
     // background must show through it.
     const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
     const DWORD exStyle = WS_EX_DLGMODALFRAME | WS_EX_WINDOWEDGE | WS_EX_CONTROLPARENT;
-    RECT frame{0, 0, Scale(kClientWidth), Scale(kClientHeight)};
+    RECT frame{0, 0, ScaleToDpi(kClientWidth, dpi_), ScaleToDpi(kClientHeight, dpi_)};
     AdjustWindowRectEx(&frame, style, FALSE, exStyle);
     const int width = frame.right - frame.left, height = frame.bottom - frame.top;
     const POINT at = CentredOver(owner_, width, height);
-    CreateWindowExW(exStyle, kSettingDialogClass, W(u"アプリケーション設定"), style, at.x, at.y, width,
-                    height, owner_, nullptr, GetModuleHandleW(nullptr), this);
-    if (!window_) throw Exception(u"ウィンドウを作成できません");
+    CreateWindowFor(app_, exStyle, W(u"アプリケーション設定"), style, at.x, at.y, width, height, owner_, 0);
 
     // A fixed dialog frame: its system menu has only Move and Close.
-    if (HMENU menu = GetSystemMenu(window_, FALSE))
+    if (HMENU menu = GetSystemMenu(Handle(), FALSE))
         for (UINT command : {SC_RESTORE, SC_SIZE, SC_MINIMIZE, SC_MAXIMIZE})
             DeleteMenu(menu, command, MF_BYCOMMAND);
 
-    font_ = CreateFontW(-MulDiv(8, dpi_, 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                        OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
-                        L"Tahoma");
+    font_ = CreateFontFromDesc(DesignedWindowFont(dpi_));
 
     // Creation order is the tab order. The group's controls are the dialog's
     // own children, placed at the group's offset, so that the dialog keys and
     // the notifications need no forwarding.
-    const int gx = kGrpLeft, gy = kGrpTop;
-    Child(L"BUTTON", u"フォント設定", BS_GROUPBOX | WS_GROUP, 0, kIdGrpMain, gx, gy, 305, 105);
-    Child(L"STATIC", u"クリップボードビュー", SS_LEFT | SS_NOPREFIX | WS_GROUP, 0, kIdLblClip, gx + 16,
-          gy + 24, 86, 13);
-    Child(L"STATIC", u"テキスト履歴", SS_LEFT | SS_NOPREFIX | WS_GROUP, 0, kIdLblText, gx + 16, gy + 66, 60,
-          13);
+    Child(L"BUTTON", u"フォント設定", BS_GROUPBOX | WS_GROUP, 0, kIdGrpMain, kGrpMain);
+    Child(L"STATIC", u"クリップボードビュー", SS_LEFT | SS_NOPREFIX | WS_GROUP, 0, kIdLblClip, kLblClip);
+    Child(L"STATIC", u"テキスト履歴", SS_LEFT | SS_NOPREFIX | WS_GROUP, 0, kIdLblText, kLblText);
     const DWORD editStyle = WS_TABSTOP | WS_GROUP | ES_READONLY | ES_AUTOHSCROLL;
-    edtClip_.Attach(Child(L"EDIT", u"", editStyle, WS_EX_CLIENTEDGE, kIdEdtClip, gx + 120, gy + 21, 169, 21));
-    edtText_.Attach(Child(L"EDIT", u"", editStyle, WS_EX_CLIENTEDGE, kIdEdtText, gx + 120, gy + 64, 169, 20));
-    btnOk_ = Child(L"BUTTON", u"OK", WS_TABSTOP | WS_GROUP | BS_DEFPUSHBUTTON | BS_NOTIFY, 0, kIdBtnOk, 157,
-                   119, 75, 25);
-    btnCancel_ = Child(L"BUTTON", u"キャンセル", WS_TABSTOP | WS_GROUP | BS_PUSHBUTTON | BS_NOTIFY, 0,
-                       kIdBtnCancel, 238, 119, 75, 25);
+    edtClip_.Attach(Child(L"EDIT", u"", editStyle, WS_EX_CLIENTEDGE, kIdEdtClip, kEdtClip));
+    edtText_.Attach(Child(L"EDIT", u"", editStyle, WS_EX_CLIENTEDGE, kIdEdtText, kEdtText));
+    btnOk_ = Child(L"BUTTON", u"OK", WS_TABSTOP | WS_GROUP | BS_DEFPUSHBUTTON | BS_NOTIFY, 0, kIdBtnOk, kBtnOk);
+    btnCancel_ = Child(L"BUTTON", u"キャンセル", WS_TABSTOP | WS_GROUP | BS_PUSHBUTTON | BS_NOTIFY, 0, kIdBtnCancel,
+                       kBtnCancel);
 
     for (HWND edit : {edtClip_.Handle(), edtText_.Handle()})
-        SetWindowSubclass(edit, &EditProc, static_cast<UINT_PTR>(GetDlgCtrlID(edit)),
-                          reinterpret_cast<DWORD_PTR>(this));
-    dlgFont_.SetOwner(window_);
+        SubclassControl(edit, static_cast<UINT_PTR>(GetDlgCtrlID(edit)));
+    dlgFont_.SetOwner(Handle());
 }
 
 HWND Win32SettingDialog::Child(const wchar_t* cls, const char16_t* text, DWORD style, DWORD exStyle, int id,
-                               int left, int top, int width, int height) {
-    HWND child = CreateWindowExW(exStyle, cls, W(text), WS_CHILD | WS_VISIBLE | style, Scale(left), Scale(top),
-                                 Scale(width), Scale(height), window_,
+                               const DesignedBox& box) {
+    HWND child = CreateWindowExW(exStyle, cls, W(text), WS_CHILD | WS_VISIBLE | style, ScaleToDpi(box.left, dpi_),
+                                 ScaleToDpi(box.top, dpi_), ScaleToDpi(box.width, dpi_),
+                                 ScaleToDpi(box.height, dpi_), Handle(),
                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr),
                                  nullptr);
     if (!child) throw Exception(u"ウィンドウを作成できません");
-    SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+    SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font_.Get()), FALSE);
     return child;
 }
 
 void Win32SettingDialog::Destroy() {
-    if (window_) DestroyWindow(window_);
-    if (font_) DeleteObject(font_);
-    font_ = nullptr;
+    if (Handle()) DestroyWindow(Handle());
+    font_.Reset();
 }
 
 int Win32SettingDialog::ShowModal() {
     // Gone with its owner already: there is nothing to show.
-    if (!window_) return mrCancel;
+    if (!Handle()) return mrCancel;
     result_ = 0;
     focus_ = nullptr;
     const bool ownerWasEnabled = owner_ && IsWindowEnabled(owner_);
@@ -265,12 +216,12 @@ int Win32SettingDialog::ShowModal() {
         ~EndModal() {
             // The owner first, so that it is the window that gets activated.
             if (enableOwner) EnableWindow(dialog.owner_, TRUE);
-            if (dialog.window_) ShowWindow(dialog.window_, SW_HIDE);
+            if (dialog.Handle()) ShowWindow(dialog.Handle(), SW_HIDE);
         }
     } endModal{*this, ownerWasEnabled};
 
-    ShowWindow(window_, SW_SHOWNORMAL);
-    Focus(GetNextDlgTabItem(window_, nullptr, FALSE));
+    ShowWindow(Handle(), SW_SHOWNORMAL);
+    Focus(GetNextDlgTabItem(Handle(), nullptr, FALSE));
     // Everything else of the thread is dispatched as usual, so the main
     // window's clipboard notices and timer go on while the dialog is open.
     MSG msg;
@@ -294,19 +245,19 @@ int Win32SettingDialog::ShowModal() {
 }
 
 bool Win32SettingDialog::PreTranslate(const MSG& msg) {
-    if (!window_ || (msg.hwnd != window_ && !IsChild(window_, msg.hwnd))) return false;
+    if (!Handle() || (msg.hwnd != Handle() && !IsChild(Handle(), msg.hwnd))) return false;
     if (msg.message == WM_KEYDOWN && (msg.wParam == VK_RETURN || msg.wParam == VK_ESCAPE)) {
         // Enter presses OK, or Cancel when it has the focus; Escape presses nothing.
         if (msg.wParam == VK_RETURN) Close(GetFocus() == btnCancel_ ? mrCancel : mrOk);
         return true;
     }
-    return IsDialogMessageW(window_, const_cast<MSG*>(&msg)) != FALSE;
+    return IsDialogMessageW(Handle(), const_cast<MSG*>(&msg)) != FALSE;
 }
 
 void Win32SettingDialog::Close(int result) {
     if (!result_) result_ = result;
     // Wakes the modal loop also when this ran inside a sent message.
-    if (window_) PostMessageW(window_, WM_NULL, 0, 0);
+    if (Handle()) PostMessageW(Handle(), WM_NULL, 0, 0);
 }
 
 void Win32SettingDialog::Focus(HWND control) {
@@ -316,33 +267,13 @@ void Win32SettingDialog::Focus(HWND control) {
 }
 
 void Win32SettingDialog::RestoreFocus() {
-    HWND control = focus_ && IsWindow(focus_) ? focus_ : GetNextDlgTabItem(window_, nullptr, FALSE);
+    HWND control = focus_ && IsWindow(focus_) ? focus_ : GetNextDlgTabItem(Handle(), nullptr, FALSE);
     if (control) SetFocus(control);
 }
 
 void Win32SettingDialog::ShowCancelAsDefault(bool cancel) {
     SendMessageW(btnOk_, BM_SETSTYLE, (cancel ? BS_PUSHBUTTON : BS_DEFPUSHBUTTON) | BS_NOTIFY, TRUE);
     SendMessageW(btnCancel_, BM_SETSTYLE, (cancel ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON) | BS_NOTIFY, TRUE);
-}
-
-LRESULT CALLBACK Win32SettingDialog::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    Win32SettingDialog* self = nullptr;
-    if (message == WM_NCCREATE) {
-        self = static_cast<Win32SettingDialog*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-        self->window_ = window;
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-    } else {
-        self = reinterpret_cast<Win32SettingDialog*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    }
-    if (!self) return DefWindowProcW(window, message, wParam, lParam);
-    if (message == WM_NCDESTROY) {
-        SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-        self->window_ = nullptr;
-        return DefWindowProcW(window, message, wParam, lParam);
-    }
-    LRESULT result = 0;
-    RunGuarded(self->app_, [&] { result = self->HandleMessage(message, wParam, lParam); });
-    return result;
 }
 
 LRESULT Win32SettingDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -360,7 +291,7 @@ LRESULT Win32SettingDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lP
             return MAKELRESULT(kIdBtnOk, DC_HASDEFID);
         case WM_NEXTDLGCTL:
             Focus(LOWORD(lParam) ? reinterpret_cast<HWND>(wParam)
-                                 : GetNextDlgTabItem(window_, GetFocus(), wParam != 0));
+                                 : GetNextDlgTabItem(Handle(), GetFocus(), wParam != 0));
             return 0;
         case WM_CTLCOLORSTATIC:
         case WM_CTLCOLOREDIT: {
@@ -376,7 +307,7 @@ LRESULT Win32SettingDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lP
         case WM_ACTIVATE:
             if (LOWORD(wParam) == WA_INACTIVE) {
                 HWND focused = GetFocus();
-                if (focused && IsChild(window_, focused)) focus_ = focused;
+                if (focused && IsChild(Handle(), focused)) focus_ = focused;
             } else if (!HIWORD(wParam)) {
                 RestoreFocus();
             }
@@ -392,14 +323,13 @@ LRESULT Win32SettingDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lP
             if (!result_) result_ = mrCancel;
             return 0;
         default:
-            return DefWindowProcW(window_, message, wParam, lParam);
+            return DefWindowProcW(Handle(), message, wParam, lParam);
     }
 }
 
-LRESULT CALLBACK Win32SettingDialog::EditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
-                                              DWORD_PTR data) {
-    auto* self = reinterpret_cast<Win32SettingDialog*>(data);
-    Win32FontEdit& box = id == static_cast<UINT_PTR>(kIdEdtClip) ? self->edtClip_ : self->edtText_;
+LRESULT Win32SettingDialog::HandleControlMessage(HWND edit, UINT_PTR id, UINT message, WPARAM wParam,
+                                                 LPARAM lParam) {
+    Win32FontEdit& box = id == static_cast<UINT_PTR>(kIdEdtClip) ? edtClip_ : edtText_;
     switch (message) {
         case WM_LBUTTONDOWN:
             box.pressed = true;
@@ -415,12 +345,9 @@ LRESULT CALLBACK Win32SettingDialog::EditProc(HWND edit, UINT message, WPARAM wP
             RECT client{};
             GetClientRect(edit, &client);
             const POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-            if (pressed && PtInRect(&client, at)) RunGuarded(self->app_, [&] { self->form_.edtClipClick(box); });
+            if (pressed && PtInRect(&client, at)) Guarded([&] { form_.edtClipClick(box); });
             return result;
         }
-        case WM_NCDESTROY:
-            RemoveWindowSubclass(edit, &EditProc, id);
-            break;
         default:
             break;
     }
@@ -429,59 +356,8 @@ LRESULT CALLBACK Win32SettingDialog::EditProc(HWND edit, UINT message, WPARAM wP
 
 }  // namespace
 
-// ---- Factory and font dialog -----------------------------------------------
+// ---- Factory ---------------------------------------------------------------
 
 std::unique_ptr<ISettingDialog> Win32SettingDialogFactory::CreateSettingDialog() {
     return std::make_unique<Win32SettingDialog>(owner_, app_, screen_);
-}
-
-bool Win32FontDialog::Execute(TFontDesc& font) {
-    LOGFONTW chosen = LogFontOf(font);
-    ChoiceWatch watch;
-    CHOOSEFONTW choose{};
-    choose.lStructSize = sizeof choose;
-    choose.hwndOwner = owner_;
-    choose.lpLogFont = &chosen;
-    // The hook only watches which choices the user changes.
-    choose.Flags = CF_SCREENFONTS | CF_EFFECTS | CF_INITTOLOGFONTSTRUCT | CF_ENABLEHOOK;
-    choose.rgbColors = ColorFromDesc(font.Color);
-    choose.lCustData = reinterpret_cast<LPARAM>(&watch);
-    choose.lpfnHook = &FontDialogHook;
-    if (!ChooseFontW(&choose)) return false;
-    font = FontFromChoice(font, chosen, choose.rgbColors, watch.colorChanged, watch.scriptChanged);
-    return true;
-}
-
-LOGFONTW LogFontOf(const TFontDesc& font) {
-    LOGFONTW logFont{};
-    logFont.lfHeight = font.Height;
-    logFont.lfWeight = font.Bold ? FW_BOLD : FW_NORMAL;
-    logFont.lfItalic = font.Italic;
-    logFont.lfUnderline = font.Underline;
-    logFont.lfStrikeOut = font.StrikeOut;
-    logFont.lfCharSet = font.Charset;
-    logFont.lfOutPrecision = OUT_DEFAULT_PRECIS;
-    logFont.lfClipPrecision = CLIP_DEFAULT_PRECIS;
-    logFont.lfQuality = DEFAULT_QUALITY;
-    logFont.lfPitchAndFamily = DEFAULT_PITCH | FF_DONTCARE;
-    const size_t n = std::min<size_t>(font.Name.size(), LF_FACESIZE - 1);
-    std::copy_n(font.Name.data(), n, reinterpret_cast<char16_t*>(logFont.lfFaceName));
-    return logFont;
-}
-
-TFontDesc FontFromChoice(const TFontDesc& start, const LOGFONTW& chosen, COLORREF chosenColor, bool colorChanged,
-                         bool scriptChanged) {
-    TFontDesc font = start;
-    const size_t n = wcsnlen(chosen.lfFaceName, LF_FACESIZE);
-    font.Name = U(chosen.lfFaceName, n);
-    font.Height = chosen.lfHeight;
-    font.Bold = chosen.lfWeight > FW_NORMAL;
-    font.Italic = chosen.lfItalic != 0;
-    font.Underline = chosen.lfUnderline != 0;
-    font.StrikeOut = chosen.lfStrikeOut != 0;
-    if (colorChanged) font.Color = static_cast<std::int32_t>(chosenColor);
-    const bool sameFace = CompareStringOrdinal(W(start.Name), static_cast<int>(start.Name.size()),
-                                               chosen.lfFaceName, static_cast<int>(n), TRUE) == CSTR_EQUAL;
-    if (scriptChanged || !sameFace) font.Charset = chosen.lfCharSet;
-    return font;
 }

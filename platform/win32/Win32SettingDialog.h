@@ -9,6 +9,7 @@
 
 #include "platform/Application.h"
 #include "platform/Font.h"
+#include "platform/win32/Win32FontDialog.h"
 #include "ui/UFrmSetting.h"
 
 class Win32SettingDialogFactory final : public ISettingDialogFactory {
@@ -31,23 +32,3 @@ private:
     IApplication& app_;
     const IScreenDpi& screen_;
 };
-
-// ChooseFontW: screen fonts with the effects group, no Apply button, no size
-// limit, opened with the font selected.
-class Win32FontDialog final : public IFontDialog {
-public:
-    explicit Win32FontDialog(HWND owner = nullptr) : owner_(owner) {}
-    void SetOwner(HWND owner) { owner_ = owner; }
-    bool Execute(TFontDesc& font) override;
-
-private:
-    HWND owner_;
-};
-
-LOGFONTW LogFontOf(const TFontDesc& font);
-// What the font dialog's OK makes of the font it started from: face, height
-// and style as chosen; the colour only when the user changed the colour
-// choice; the character set only when the user changed the script choice or
-// chose another face (letter case aside).
-TFontDesc FontFromChoice(const TFontDesc& start, const LOGFONTW& chosen, COLORREF chosenColor,
-                         bool colorChanged, bool scriptChanged);

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "platform/Application.h"
+#include "platform/win32/Win32Window.h"
 #include "ui/SplitterMath.h"
 
 // The axis along which a splitter is dragged.
@@ -17,7 +18,7 @@ enum class SplitterAxis {
 // with the left button. While the mouse moves a hatched line shows where the
 // edge will go; the pane is resized once, on release. Escape or a lost
 // capture cancels the drag.
-class Win32Splitter {
+class Win32Splitter final : public Win32Window<Win32Splitter> {
 public:
     static constexpr const wchar_t* kClassName = L"TSplitter";
 
@@ -32,15 +33,9 @@ public:
         std::function<int()> minSize;                  // asked with maxSize; empty: kSplitterMinSize
     };
 
-    Win32Splitter() = default;
-    ~Win32Splitter();
-    Win32Splitter(const Win32Splitter&) = delete;
-    Win32Splitter& operator=(const Win32Splitter&) = delete;
-
     // Registers the window class on first use and creates the bar as a
     // visible child of parent, of size 0: the owner places it.
     void Create(IApplication& app, HWND parent, int id, Options options);
-    HWND Handle() const { return window_; }
     bool Dragging() const { return drag_.has_value(); }
     // The size a drag that ends where it started would give a pane of this
     // size: within the limits, snapped as a drag snaps.
@@ -55,8 +50,10 @@ private:
         HWND oldFocus;
     };
 
-    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    friend class Win32Window<Win32Splitter>;
+    static void DescribeClass(WNDCLASSEXW& wc);
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    void OnNcDestroy() { drag_.reset(); }
     void Paint();
     int AxisPos(LPARAM lParam) const;
     void BeginDrag(int pos);
@@ -64,8 +61,6 @@ private:
     void EndDrag(std::optional<int> releasePos);
     void InvertLine(const RECT& bar, int offset) const;
 
-    IApplication* app_ = nullptr;
-    HWND window_ = nullptr;
     Options options_;
     std::optional<Drag> drag_;
 };

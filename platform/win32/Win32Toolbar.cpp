@@ -39,12 +39,6 @@ void Win32Toolbar::AddButtons(bool withPictures) {
     SendMessageW(toolbar_, TB_AUTOSIZE, 0, 0);
 }
 
-int Win32Toolbar::Height() const {
-    RECT r{};
-    GetWindowRect(toolbar_, &r);
-    return r.bottom - r.top;
-}
-
 void Win32Toolbar::SetLook(HIMAGELIST images, HFONT font) {
     SendMessageW(toolbar_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     SendMessageW(toolbar_, TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(images));

@@ -16,7 +16,6 @@ public:
     };
     void Create(HWND parent, int id, HIMAGELIST images, HFONT font, const std::vector<Item>& items);
     HWND Handle() const { return toolbar_; }
-    int Height() const;
     // New pictures and caption font (another scale): the buttons take the
     // sizes these need.
     void SetLook(HIMAGELIST images, HFONT font);

@@ -10,11 +10,11 @@
 #include "platform/SystemText.h"
 #include "platform/Text.h"
 #include "platform/win32/Win32FileSystem.h"
+#include "platform/win32/Win32ScreenDpi.h"
+#include "platform/win32/Win32Util.h"
 #include "settings/UFormIni.h"
 
 namespace {
-
-std::wstring Wide(std::u16string_view s) { return std::wstring(s.begin(), s.end()); }
 
 // Real files, but the executable seems to live in the test's own folder, so
 // the store's file is created there.
@@ -41,7 +41,7 @@ protected:
         for (unsigned n = 0;; ++n) {
             folder_ = std::u16string(base, base + wcslen(base)) + u"morunami-files-" +
                       IntToStr(GetCurrentProcessId()) + u"-" + IntToStr(n);
-            if (CreateDirectoryW(Wide(folder_).c_str(), nullptr)) break;
+            if (CreateDirectoryW(W(folder_), nullptr)) break;
             ASSERT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
         }
         ini_ = folder_ + u"\\Morunami.ini";
@@ -49,16 +49,16 @@ protected:
     }
     void TearDown() override {
         for (const auto& name : Names()) {
-            std::wstring p = Wide(folder_ + u"\\" + name);
-            SetFileAttributesW(p.c_str(), FILE_ATTRIBUTE_NORMAL);
-            if (!DeleteFileW(p.c_str())) RemoveDirectoryW(p.c_str());
+            const std::u16string p = folder_ + u"\\" + name;
+            SetFileAttributesW(W(p), FILE_ATTRIBUTE_NORMAL);
+            if (!DeleteFileW(W(p))) RemoveDirectoryW(W(p));
         }
-        RemoveDirectoryW(Wide(folder_).c_str());
+        RemoveDirectoryW(W(folder_));
     }
     std::vector<std::u16string> Names() const {
         std::vector<std::u16string> names;
         WIN32_FIND_DATAW data;
-        HANDLE find = FindFirstFileW(Wide(folder_ + u"\\*").c_str(), &data);
+        HANDLE find = FindFirstFileW(W(folder_ + u"\\*"), &data);
         if (find == INVALID_HANDLE_VALUE) return names;
         do {
             std::u16string name(data.cFileName, data.cFileName + wcslen(data.cFileName));
@@ -78,7 +78,7 @@ protected:
         return bytes;
     }
     HANDLE OpenElsewhere(DWORD access, DWORD share) {
-        return CreateFileW(Wide(ini_).c_str(), access, share, nullptr, OPEN_EXISTING,
+        return CreateFileW(W(ini_), access, share, nullptr, OPEN_EXISTING,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
     }
     TSettingsServices Services() { return {files_, SystemText(), dpi_}; }
@@ -98,7 +98,7 @@ TEST_F(Win32Files, WritesReplaceTheWholeFileAndLeaveNoTemporaryFile) {
 }
 
 TEST_F(Win32Files, AFolderOfThatNameIsNoFile) {
-    ASSERT_TRUE(CreateDirectoryW(Wide(ini_).c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryW(W(ini_), nullptr));
     EXPECT_FALSE(files_.real.FileExists(ini_));
     std::string bytes;
     std::uint32_t error = 0;
@@ -148,7 +148,7 @@ TEST_F(Win32Files, OtherReadersDoNotStopAReadButDoStopAReplace) {
 
 TEST_F(Win32Files, AFailedSaveKeepsTheOldFileReadable) {
     Put("FormTop=5\r\nUnknown=1\r\n");
-    ASSERT_TRUE(SetFileAttributesW(Wide(ini_).c_str(), FILE_ATTRIBUTE_READONLY));
+    ASSERT_TRUE(SetFileAttributesW(W(ini_), FILE_ATTRIBUTE_READONLY));
     {
         TFormPropertyToIniData store(Services());
         store.LoadFromIni();
@@ -167,7 +167,7 @@ TEST_F(Win32Files, AFailedSaveKeepsTheOldFileReadable) {
     reader.LoadFromIni();
     EXPECT_EQ(reader.ReadInteger(u"FormTop"), 5);
     EXPECT_EQ(reader.ReadString(u"Unknown"), u"1");
-    SetFileAttributesW(Wide(ini_).c_str(), FILE_ATTRIBUTE_NORMAL);
+    SetFileAttributesW(W(ini_), FILE_ATTRIBUTE_NORMAL);
 }
 
 TEST_F(Win32Files, TheSettingsFileGoesBackInTheAnsiCodePage) {

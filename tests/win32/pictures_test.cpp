@@ -87,7 +87,7 @@ TEST(Pictures, ScaleStripGivesNothingForAStripItCannotRead) {
                  {"factor 0", good.Get(), 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(ScaleStrip(c.strip, c.factor), nullptr);
+        EXPECT_FALSE(ScaleStrip(c.strip, c.factor));
         // Left alone for the caller to free.
         if (c.strip) {
             BITMAP info{};

@@ -7,17 +7,10 @@
 
 #include <vector>
 
+#include "fakes/Fakes.h"
 #include "platform/win32/Win32Splitter.h"
 
 namespace {
-
-class RecordingApplication final : public IApplication {
-public:
-    void ProcessMessages() override {}
-    void SetBusyCursor(bool) override {}
-    void ShowException(const Exception& e) override { reports.push_back(e.Message()); }
-    std::vector<std::u16string> reports;
-};
 
 LPARAM At(int x, int y) { return MAKELPARAM(static_cast<WORD>(static_cast<short>(x)), static_cast<WORD>(y)); }
 
@@ -67,7 +60,7 @@ protected:
     HWND edit_ = nullptr;
     int size_ = 0;
     bool throwOnApply = false;
-    RecordingApplication app;
+    FakeApplication app;
     Win32Splitter bar;
     std::vector<int> applied;
 };
@@ -157,7 +150,7 @@ TEST_F(SplitterFixture, AFailureToApplyIsReportedNotThrownThroughTheSystem) {
     Send(WM_LBUTTONDOWN, MK_LBUTTON, At(2, 50));
     Send(WM_LBUTTONUP, 0, At(30, 50));
     EXPECT_EQ(applied, std::vector<int>{152});
-    EXPECT_EQ(app.reports, std::vector<std::u16string>{u"適用できません"});
+    EXPECT_EQ(app.reports, std::vector<std::u16string>{u"適用できません."});
     EXPECT_FALSE(bar.Dragging());
     EXPECT_EQ(GetCapture(), nullptr);
 }

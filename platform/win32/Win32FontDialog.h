@@ -1,0 +1,25 @@
+#pragma once
+// The system's font dialog (comdlg32), as the settings dialog opens it.
+#include <windows.h>
+
+#include "platform/Font.h"
+#include "ui/UFrmSetting.h"
+
+// ChooseFontW: screen fonts with the effects group, no Apply button, no size
+// limit, opened with the font selected.
+class Win32FontDialog final : public IFontDialog {
+public:
+    explicit Win32FontDialog(HWND owner = nullptr) : owner_(owner) {}
+    void SetOwner(HWND owner) { owner_ = owner; }
+    bool Execute(TFontDesc& font) override;
+
+private:
+    HWND owner_;
+};
+
+// What the font dialog's OK makes of the font it started from: face, height
+// and style as chosen; the colour only when the user changed the colour
+// choice; the character set only when the user changed the script choice or
+// chose another face (letter case aside).
+TFontDesc FontFromChoice(const TFontDesc& start, const LOGFONTW& chosen, COLORREF chosenColor,
+                         bool colorChanged, bool scriptChanged);
