@@ -3,6 +3,7 @@
 #include "clipboard/DropFiles.h"
 #include "clipboard/FormatNames.h"
 #include "history/LineOps.h"
+#include "history/LineSort.h"
 #include "history/TextSearch.h"
 #include "history/Transpose.h"
 #include "platform/Text.h"
