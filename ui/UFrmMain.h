@@ -186,8 +186,6 @@ public:
     void MemClipTextKeyDown(std::uint16_t key, bool ctrl) { SelectAllOnCtrlA(MemClipText, key, ctrl); }
     void MemRirekiKeyDown(std::uint16_t key, bool ctrl) { SelectAllOnCtrlA(MemRireki, key, ctrl); }
 
-    IApplication& Application() { return services_.Application; }
-
 private:
     // Runs work inside the edit bracket; the bracket ends however work ends.
     template <class Work>
