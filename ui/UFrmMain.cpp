@@ -11,6 +11,12 @@
 #include <algorithm>
 #include <optional>
 
+namespace {
+
+constexpr std::uint16_t kVirtualKeyA = 0x41;  // the A key, with or without Shift
+
+}  // namespace
+
 TFrmMain::TFrmMain(const TFrmMainServices& services, const TFrmMainControls& controls)
     : Form(controls.Form),
       MemClipText(controls.MemClipText),
@@ -443,7 +449,7 @@ void TFrmMain::SearchHistory(const TFindQuery& query) {
 }
 
 void TFrmMain::SelectAllOnCtrlA(IMemo& memo, std::uint16_t key, bool ctrl) {
-    if (key != 0x41 || !ctrl) return;
+    if (key != kVirtualKeyA || !ctrl) return;
     memo.SetSel(0, 0);
     memo.SetSel(0, memo.GetTextLength());
     memo.ScrollCaret();

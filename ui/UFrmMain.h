@@ -110,7 +110,7 @@ public:
     TAction actTextCls;
     TAction actCopy;
     TAction actAscSort;
-    TAction Action1;
+    TAction Action1;  // the descending sort: the one action that kept its default name
     TAction actGridChg;
     TAction actDelLine;
     TAction actDelSpc;
