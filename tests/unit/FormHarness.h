@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "fakes/DropBlock.h"
 #include "fakes/FakeFileSystem.h"
 #include "fakes/FakeSettings.h"
 #include "fakes/Fakes.h"
@@ -179,23 +180,6 @@ private:
 // Clipboard content as a program that copies text offers it.
 inline std::vector<FakeClipboard::Entry> TextContent(std::u16string_view text) {
     return {{13, FakeClipboard::TextBytes(text)}, {16, {0x11, 0x04, 0, 0}}, {1, {}}, {7, {}}};
-}
-
-// A DROPFILES block with UTF-16 names, as a file manager copies it.
-inline std::vector<std::uint8_t> WideDropBlock(const std::vector<std::u16string>& names) {
-    std::vector<std::uint8_t> block(20, 0);
-    block[0] = 20;  // pFiles
-    block[16] = 1;  // fWide
-    auto unit = [&](char16_t c) {
-        block.push_back(static_cast<std::uint8_t>(c & 0xFF));
-        block.push_back(static_cast<std::uint8_t>(c >> 8));
-    };
-    for (const auto& name : names) {
-        for (char16_t c : name) unit(c);
-        unit(0);
-    }
-    unit(0);
-    return block;
 }
 
 inline std::vector<std::uint32_t> FormatsOf(const std::vector<FakeClipboard::Entry>& entries) {
