@@ -35,11 +35,12 @@ private:
 
 // Writes the history memo's state changes into the application's log, with
 // the busy flag as it stood, so that bracket steps, cursor and pump read in
-// one order.
+// one order. Writes of text go to a list of their own, marked the same way.
 class MemoProbe final : public IMemo {
 public:
     MemoProbe(FakeMemo& memo, std::vector<std::string>& log) : memo_(memo), log_(log) {}
     const bool* busy = nullptr;
+    std::vector<std::string> writes;
 
     std::u16string GetText() const override { return memo_.GetText(); }
     size_t GetTextLength() const override { return memo_.GetTextLength(); }
@@ -47,14 +48,23 @@ public:
     std::u16string GetTextRange(size_t start, size_t end) const override {
         return memo_.GetTextRange(start, end);
     }
-    void SetText(const std::u16string& text) override { memo_.SetText(text); }
+    void SetText(const std::u16string& text) override {
+        Note(writes, "set text");
+        memo_.SetText(text);
+    }
     TMemoSelection GetSel() const override { return memo_.GetSel(); }
     void SetSel(size_t start, size_t end) override {
         Log("sel " + std::to_string(start) + " " + std::to_string(end));
         memo_.SetSel(start, end);
     }
-    void ReplaceSel(const std::u16string& text) override { memo_.ReplaceSel(text); }
-    void ReplaceAll(const std::u16string& text) override { memo_.ReplaceAll(text); }
+    void ReplaceSel(const std::u16string& text) override {
+        Note(writes, "replace selection");
+        memo_.ReplaceSel(text);
+    }
+    void ReplaceAll(const std::u16string& text) override {
+        Note(writes, "replace all");
+        memo_.ReplaceAll(text);
+    }
     void ScrollCaret() override {
         Log("scroll");
         memo_.ScrollCaret();
@@ -69,7 +79,10 @@ public:
     }
 
 private:
-    void Log(const std::string& what) { log_.push_back((busy && *busy ? "busy: " : "idle: ") + what); }
+    void Note(std::vector<std::string>& list, const std::string& what) const {
+        list.push_back((busy && *busy ? "busy: " : "idle: ") + what);
+    }
+    void Log(const std::string& what) { Note(log_, what); }
     FakeMemo& memo_;
     std::vector<std::string>& log_;
 };
@@ -176,6 +189,15 @@ struct FormHarness {
 private:
     std::uint32_t noticed_ = 0;
 };
+
+// The edit bracket has ended however the command ended: the history is the
+// user's again, shown and with the normal cursor.
+inline void ExpectEditBracketClosed(const FormHarness& w) {
+    EXPECT_FALSE(w.form.FBusy);
+    EXPECT_TRUE(w.rireki.enabled);
+    EXPECT_TRUE(w.rireki.redraw);
+    EXPECT_FALSE(w.app.busyCursor);
+}
 
 // Clipboard content as a program that copies text offers it.
 inline std::vector<FakeClipboard::Entry> TextContent(std::u16string_view text) {
