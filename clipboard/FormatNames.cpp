@@ -19,7 +19,7 @@ std::u16string ClipFormatName(IClipboardSystem& system, std::uint32_t format) {
         case 13: return u"CF_UNICODETEXT";
         case 14: return u"CF_ENHMETAFILE";
         case 15: return u"CF_HDROP";
-        case 16: return u"CF_LOCALE ";
+        case 16: return u"CF_LOCALE ";  // the trailing space is the name as it has always been shown
         case 17: return u"CF_DIBV5";
         case 18: return u"CF_MAX_XP";
         case 128: return u"CF_OWNERDISPLAY";

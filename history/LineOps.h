@@ -2,7 +2,8 @@
 // The history's line operations as pure functions of its whole text. Each
 // returns what clearing the history and appending the resulting lines gives
 // (every line followed by CR LF, no lines giving the empty text), except
-// MapCase, whose result goes through TMemoLines::ReplaceText. Line-count tests
+// MapCase, whose result goes through TMemoLines::ReplaceText. The sort is in
+// LineSort.h. Line-count tests
 // ("at least 1 line", "at least 2 lines") are the caller's.
 //
 // The forms that take a std::u16string&& (a memo's text fresh from GetText)
@@ -10,19 +11,9 @@
 // memory stays at the text.
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "platform/SystemText.h"
 
-// Ordinal comparison of unsigned 16-bit code units: the difference of the first
-// differing units, else the difference of the lengths (clamped to int).
-int AscCompare(std::u16string_view a, std::u16string_view b);
-int DescCompare(std::u16string_view a, std::u16string_view b);
-int AscCompare(const std::vector<std::u16string>& list, int index1, int index2);
-int DescCompare(const std::vector<std::u16string>& list, int index1, int index2);
-
-std::u16string SortLinesAscending(std::u16string_view text);
-std::u16string SortLinesDescending(std::u16string_view text);
 std::u16string DeleteEmptyLines(std::u16string_view text);
 std::u16string DeleteEmptyLines(std::u16string&& text);
 // Removes U+0000..U+0020 from both ends of each line; blank lines stay, empty.

@@ -1,6 +1,6 @@
 #include "history/LineText.h"
 
-static bool EndsWithCrLf(std::u16string_view text) {
+bool EndsWithCrLf(std::u16string_view text) {
     return text.size() >= 2 && text[text.size() - 2] == u'\r' && text.back() == u'\n';
 }
 

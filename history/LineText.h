@@ -7,6 +7,8 @@
 
 size_t CountLines(std::u16string_view text);
 
+bool EndsWithCrLf(std::u16string_view text);
+
 // The lines of the text, without their CR LF, as views into it.
 std::vector<std::u16string_view> SplitLines(std::u16string_view text);
 

@@ -51,8 +51,6 @@ public:
     virtual void Clear() = 0;
     // Throws Exception("行を挿入できません") when the list refuses the line.
     virtual void Add(std::u16string_view line) = 0;
-    virtual size_t Count() const = 0;
-    virtual std::u16string Item(size_t index) const = 0;
 
     IListBox() = default;
     IListBox(const IListBox&) = delete;

@@ -25,16 +25,6 @@ inline constexpr std::u16string_view kIniCreateMessage = u"ファイル \"%s\" �
 // after the last "\" and ":"; a path without one gets ext appended.
 std::u16string ChangeFileExt(std::u16string_view path, std::u16string_view ext);
 
-// Value forms. An integer: optional blanks, an optional sign, then decimal
-// digits or hexadecimal ones after "$", "x", "X", "0x" or "0X"; it must fit
-// in 32 bits (hexadecimal up to $FFFFFFFF, taken as two's complement) and
-// nothing may follow. False when the text is no such integer.
-bool TryTextToInt(std::u16string_view text, std::int32_t& value);
-// A Boolean: a number (optional blanks, sign, digits, a fraction after the
-// decimal separator, an exponent, optional blanks) is true when not zero;
-// otherwise "True" or "False" in any letter case. False when neither.
-bool TryTextToBool(std::u16string_view text, char16_t decimalSeparator, bool& value);
-
 // The settings file as bytes -> text: a UTF-16 LE, UTF-16 BE or UTF-8
 // byte-order mark is recognised, anything else is the ANSI code page.
 std::u16string DecodeSettingsFile(std::string_view bytes, const ISystemText& text);

@@ -1,11 +1,20 @@
 #include "settings/UIniFrmMain.h"
 
+namespace {
+
+// Misspelt, but every settings file written so far holds the pane sizes
+// under these keys: correcting them would lose the user's sizes.
+constexpr std::u16string_view kPnlTopHeightKey = u"SplittetTop";
+constexpr std::u16string_view kLstClipModeWidthKey = u"SplittetLeft";
+
+}  // namespace
+
 void TIniFrmMain::WriteOtherProperty(const IFormWindow& form) {
     const auto& window = dynamic_cast<const IMainWindowSettings&>(form);
     WriteFont(window.GetFont(), u"FrmMain");
     WriteFont(window.GetMemRirekiFont(), u"MemRireki");
-    WriteInteger(u"SplittetTop", window.GetPnlTopHeight());
-    WriteInteger(u"SplittetLeft", window.GetLstClipModeWidth());
+    WriteInteger(kPnlTopHeightKey, window.GetPnlTopHeight());
+    WriteInteger(kLstClipModeWidthKey, window.GetLstClipModeWidth());
 }
 
 void TIniFrmMain::ReadOtherProperty(IFormWindow& form) {
@@ -16,6 +25,6 @@ void TIniFrmMain::ReadOtherProperty(IFormWindow& form) {
     TFontDesc memoFont = window.GetMemRirekiFont();
     ReadFont(memoFont, u"MemRireki");
     window.SetMemRirekiFont(memoFont);
-    window.SetPnlTopHeight(ReadInteger(u"SplittetTop"));
-    window.SetLstClipModeWidth(ReadInteger(u"SplittetLeft"));
+    window.SetPnlTopHeight(ReadInteger(kPnlTopHeightKey));
+    window.SetLstClipModeWidth(ReadInteger(kLstClipModeWidthKey));
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/MulDiv.h"
+#include "ui/SplitterMath.h"
 
 namespace {
 
@@ -12,7 +13,6 @@ constexpr int kClientHeight = 522;
 constexpr int kToolbarHeight = 26;
 constexpr int kSplMainHeight = 8;
 constexpr int kSplSideWidth = 4;
-constexpr int kPaneMinimum = 30;
 constexpr int kBevel = 1;
 
 }  // namespace
@@ -51,7 +51,7 @@ MainLayout LayOutMainWindow(int width, int height, int pnlTopHeight, int lstClip
     return l;
 }
 
-int SplitterMinimum(int dpi) { return ScaleToDpi(kPaneMinimum, dpi); }
+int SplitterMinimum(int dpi) { return ScaleToDpi(kSplitterMinSize, dpi); }
 
 int PnlTopMaxHeight(int clientHeight, int dpi) {
     return clientHeight - SplitterMinimum(dpi) - 2 * ScaleToDpi(kToolbarHeight, dpi) -

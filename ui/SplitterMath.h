@@ -8,6 +8,7 @@ enum class SplitterPane {
     After,   // right of or below the splitter: moving right/down shrinks it
 };
 
+// The smallest pane a splitter leaves, in pixels at 96 dpi.
 inline constexpr int kSplitterMinSize = 30;
 
 struct SplitterDrag {

@@ -3,12 +3,19 @@
 #include "clipboard/DropFiles.h"
 #include "clipboard/FormatNames.h"
 #include "history/LineOps.h"
+#include "history/LineSort.h"
 #include "history/TextSearch.h"
 #include "history/Transpose.h"
 #include "platform/Text.h"
 
 #include <algorithm>
 #include <optional>
+
+namespace {
+
+constexpr std::uint16_t kVirtualKeyA = 0x41;  // the A key, with or without Shift
+
+}  // namespace
 
 TFrmMain::TFrmMain(const TFrmMainServices& services, const TFrmMainControls& controls)
     : Form(controls.Form),
@@ -445,7 +452,7 @@ void TFrmMain::SearchHistory(const TFindQuery& query) {
 }
 
 void TFrmMain::SelectAllOnCtrlA(IMemo& memo, std::uint16_t key, bool ctrl) {
-    if (key != 0x41 || !ctrl) return;
+    if (key != kVirtualKeyA || !ctrl) return;
     memo.SetSel(0, 0);
     memo.SetSel(0, memo.GetTextLength());
     memo.ScrollCaret();

@@ -110,7 +110,7 @@ public:
     TAction actTextCls;
     TAction actCopy;
     TAction actAscSort;
-    TAction Action1;
+    TAction Action1;  // the descending sort: the one action that kept its default name
     TAction actGridChg;
     TAction actDelLine;
     TAction actDelSpc;
@@ -185,8 +185,6 @@ public:
     // Keys: select all on Ctrl+A (Shift and Alt are not looked at).
     void MemClipTextKeyDown(std::uint16_t key, bool ctrl) { SelectAllOnCtrlA(MemClipText, key, ctrl); }
     void MemRirekiKeyDown(std::uint16_t key, bool ctrl) { SelectAllOnCtrlA(MemRireki, key, ctrl); }
-
-    IApplication& Application() { return services_.Application; }
 
 private:
     // Runs work inside the edit bracket; the bracket ends however work ends.

@@ -31,6 +31,7 @@
 
 #include "../HistoryData.h"
 #include "history/LineOps.h"
+#include "history/LineSort.h"
 #include "history/TextSearch.h"
 #include "history/Transpose.h"
 #include "platform/SystemText.h"

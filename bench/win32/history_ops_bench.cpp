@@ -25,6 +25,7 @@
 
 #include "bench/HistoryData.h"
 #include "history/LineOps.h"
+#include "history/LineSort.h"
 #include "history/TextSearch.h"
 #include "history/Transpose.h"
 #include "platform/SystemText.h"

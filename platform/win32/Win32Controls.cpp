@@ -97,20 +97,6 @@ void Win32ListBox::Add(std::u16string_view line) {
     if (r == LB_ERR || r == LB_ERRSPACE) throw Exception(std::u16string(kListInsertMessage));
 }
 
-size_t Win32ListBox::Count() const {
-    LRESULT n = SendMessageW(list_, LB_GETCOUNT, 0, 0);
-    return n < 0 ? 0 : static_cast<size_t>(n);
-}
-
-std::u16string Win32ListBox::Item(size_t index) const {
-    LRESULT n = SendMessageW(list_, LB_GETTEXTLEN, index, 0);
-    if (n < 0) return {};
-    std::u16string text(static_cast<size_t>(n) + 1, u'\0');
-    n = SendMessageW(list_, LB_GETTEXT, index, reinterpret_cast<LPARAM>(text.data()));
-    text.resize(n < 0 ? 0 : static_cast<size_t>(n));
-    return text;
-}
-
 // ---- Timer -----------------------------------------------------------------
 
 void Win32Timer::SetEnabled(bool enabled) {

@@ -32,8 +32,6 @@ public:
     HWND Handle() const { return list_; }
     void Clear() override;
     void Add(std::u16string_view line) override;
-    size_t Count() const override;
-    std::u16string Item(size_t index) const override;
 
 private:
     HWND list_ = nullptr;

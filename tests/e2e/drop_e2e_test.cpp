@@ -40,7 +40,7 @@ protected:
         int n = 0;
         for (const DropCase& c : cases) {
             SCOPED_TRACE(c.what);
-            writer.Put({c.block.Item()});
+            writer.Put({DropItem(c.block)});
             ASSERT_TRUE(WaitFor([&] { return Listed(L"CF_HDROP"); })) << "no snapshot of the drop";
             EXPECT_EQ(View(), PathLines(c.shown));
             ASSERT_TRUE(Responsive());
@@ -62,22 +62,22 @@ TEST_F(DropE2E, WellFormedListsShowOnePathPerLineAndAreRecorded) {
     const std::string soft = "C:\\\x83\x5c\x83\x74\x83\x67\\\x94\x5c\x97\xcd\xb6\xc5.csv";
     Check({
         {"UTF-16 list, a path with blanks",
-         DropBlock::Wide({L"C:\\Users\\me\\My Documents\\報告書 (1).txt", L"D:\\a.csv"}),
+         DropBlock::Wide({u"C:\\Users\\me\\My Documents\\報告書 (1).txt", u"D:\\a.csv"}),
          {L"C:\\Users\\me\\My Documents\\報告書 (1).txt", L"D:\\a.csv"}},
         {"ANSI list in Shift-JIS", DropBlock::Ansi({data, soft, "C:\\a b.txt"}),
          {L"C:\\データ\\表.txt", L"C:\\ソフト\\能力ｶﾅ.csv", L"C:\\a b.txt"}},
         {"empty UTF-16 list", DropBlock::Header(20, true).Zeros(2), {L""}},
         {"empty ANSI list", DropBlock::Header(20, false).Zeros(1), {L""}},
         {"bytes after the list are ignored",
-         DropBlock::Wide({L"C:\\x.txt"}).Units(L"C:\\junk").Zeros(2).PadTo16(0x41), {L"C:\\x.txt"}},
+         DropBlock::Wide({u"C:\\x.txt"}).Units(u"C:\\junk").Zeros(2).PadTo16(0x41), {L"C:\\x.txt"}},
         {"list further into the block",
-         DropBlock::Header(40, true).Bytes(std::string(20, '\x7f')).Units(L"E:\\y").Zeros(4), {L"E:\\y"}},
+         DropBlock::Header(40, true).Bytes(std::string(20, '\x7f')).Units(u"E:\\y").Zeros(4), {L"E:\\y"}},
     });
 }
 
 TEST_F(DropE2E, PlainTextConversionReplacesTheDropByItsPathText) {
     app->Command(cmdPlanText);
-    writer.Put({DropBlock::Wide({L"C:\\one.txt", L"C:\\two three.txt"}).Item()});
+    writer.Put({DropItem(DropBlock::Wide({u"C:\\one.txt", u"C:\\two three.txt"}))});
     const std::wstring text = L"C:\\one.txt\r\nC:\\two three.txt\r\n";
     ASSERT_TRUE(WaitFor([&] {
         auto formats = ClipboardWriter::Formats();
@@ -93,13 +93,13 @@ TEST_F(DropE2E, MalformedBlocksShowTheCompleteNamesAndNeverCrash) {
         {"4-byte block", DropBlock{{20, 0, 0, 0}}, {}},
         {"header only: the list starts at the end", DropBlock::Header(20, true), {}},
         {"UTF-16 list offset far beyond the block",
-         DropBlock::Header(0xFFFFFFF0u, true).Units(L"C:\\x").Zeros(4).PadTo16(0), {}},
+         DropBlock::Header(0xFFFFFFF0u, true).Units(u"C:\\x").Zeros(4).PadTo16(0), {}},
         {"ANSI list offset beyond the block", DropBlock::Header(4096, false).Bytes("C:\\x").Zeros(2), {}},
         {"UTF-16 list offset on the last, odd byte", DropBlock::Header(20, true).Bytes("\x41"), {}},
         {"UTF-16 name without terminator",
-         DropBlock::Header(20, true).Units(L"C:\\only").PadTo16(0x41), {}},
+         DropBlock::Header(20, true).Units(u"C:\\only").PadTo16(0x41), {}},
         {"UTF-16 last name cut off",
-         DropBlock::Header(20, true).Units(L"C:\\one.txt").Zeros(2).Units(L"C:\\cut").PadTo16(0x41),
+         DropBlock::Header(20, true).Units(u"C:\\one.txt").Zeros(2).Units(u"C:\\cut").PadTo16(0x41),
          {L"C:\\one.txt"}},
         {"ANSI name without terminator", DropBlock::Header(20, false).Bytes("C:\\only").PadTo16('x'), {}},
         {"ANSI last name cut off",
@@ -116,10 +116,10 @@ TEST_F(DropE2E, AListOfMillionsOfNamesIsShownInPartAndNotRecorded) {
     Settle(L"before");
     const std::wstring history = History();
     DropBlock block = DropBlock::Header(20, true);
-    for (int i = 0; i < 2'000'000; ++i) block.Units(L"C:\\x").Zeros(2);  // 6 units a line: 12,000,000
+    for (int i = 0; i < 2'000'000; ++i) block.Units(u"C:\\x").Zeros(2);  // 6 units a line: 12,000,000
     block.Zeros(2);
     const MorunamiProcess::WorkingSet before = app->Memory();
-    writer.Put({block.Item()});
+    writer.Put({DropItem(block)});
     ASSERT_TRUE(WaitFor([&] { return View().find(notRecorded) != std::wstring::npos; }, 60000));
     EXPECT_TRUE(Responsive());
     EXPECT_EQ(View().compare(0, 12, L"C:\\x\r\nC:\\x\r\n"), 0);

@@ -1,11 +1,15 @@
 #pragma once
-// Fakes for the settings store's users: the screen and the main window.
+// Fakes for the settings store's users: the screen, the main window and the
+// settings dialog.
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/Font.h"
 #include "platform/FormWindow.h"
 #include "settings/UIniFrmMain.h"
+#include "ui/UFrmSetting.h"
 
 class FakeScreenDpi final : public IScreenDpi {
 public:
@@ -15,8 +19,6 @@ public:
 
 inline constexpr std::int32_t kClWindowText = -16777208;  // system colour 8
 
-// The main window with its designed fonts and pane sizes; every change the
-// store makes is logged in order.
 // The keys the store writes after state and placement for FakeMainWindow's
 // designed fonts and pane sizes, in the order they are written.
 inline const std::vector<std::u16string> kDesignedOtherKeys = {
@@ -40,6 +42,8 @@ inline const std::vector<std::u16string> kDesignedOtherKeys = {
     u"SplittetLeft=124",
 };
 
+// The main window with its designed fonts and pane sizes; every change the
+// store makes is logged in order.
 class FakeMainWindow final : public IMainWindowSettings {
 public:
     TWindowState state = TWindowState::wsNormal;
@@ -68,11 +72,6 @@ public:
     int GetLstClipModeWidth() const override { return lstClipModeWidth; }
     void SetLstClipModeWidth(int v) override { lstClipModeWidth = v, log.push_back("LstClipMode"); }
 };
-
-#include <functional>
-#include <memory>
-
-#include "ui/UFrmSetting.h"
 
 class FakeFontEdit final : public IFontEdit {
 public:

@@ -99,8 +99,6 @@ public:
         if (items.size() >= capacity) throw Exception(std::u16string(kListInsertMessage));
         items.emplace_back(line);
     }
-    size_t Count() const override { return items.size(); }
-    std::u16string Item(size_t i) const override { return items.at(i); }
 };
 
 class FakeTimer final : public ITimer {

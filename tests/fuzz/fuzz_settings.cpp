@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/SystemText.h"
+#include "settings/IniValues.h"
 #include "settings/UFormIni.h"
 #include "settings/UIniData.h"
 

@@ -302,19 +302,19 @@ private:
                 break;
             case kDrop:
                 if (Chance(50))
-                    writer_.Put({DropBlock::Wide({L"C:\\soak\\" + token + L"\\a.txt", L"D:\\日本\\b.txt"}).Item()});
+                    writer_.Put({DropItem(DropBlock::Wide(
+                        {u"C:\\soak\\" + std::u16string(token.begin(), token.end()) + u"\\a.txt", u"D:\\日本\\b.txt"}))});
                 else
-                    writer_.Put({DropBlock::Ansi({"C:\\soak\\" + std::string(token.begin(), token.end()) + "\\b.txt"})
-                                     .Item()});
+                    writer_.Put({DropItem(DropBlock::Ansi({"C:\\soak\\" + std::string(token.begin(), token.end()) + "\\b.txt"}))});
                 break;
             case kHostileDrop: {
                 const DropBlock blocks[] = {
-                    DropBlock::Header(0x7FFFFFF0, true).Units(L"C:\\beyond"),  // list past the end
-                    DropBlock::Header(20, true).Units(L"C:\\no terminator").PadTo16('x'),
+                    DropBlock::Header(0x7FFFFFF0, true).Units(u"C:\\beyond"),  // list past the end
+                    DropBlock::Header(20, true).Units(u"C:\\no terminator").PadTo16('x'),
                     DropBlock::Header(20, false).Bytes("C:\\no terminator").PadTo16('x'),
                     DropBlock{{1, 2, 3}},  // shorter than its header
                 };
-                writer_.Put({blocks[Pick(std::size(blocks))].Item()});
+                writer_.Put({DropItem(blocks[Pick(std::size(blocks))])});
                 break;
             }
             case kRegistered:

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "fakes/DropBlock.h"
 #include "fakes/FakeFileSystem.h"
 #include "fakes/FakeSettings.h"
 #include "fakes/Fakes.h"
@@ -34,11 +35,12 @@ private:
 
 // Writes the history memo's state changes into the application's log, with
 // the busy flag as it stood, so that bracket steps, cursor and pump read in
-// one order.
+// one order. Writes of text go to a list of their own, marked the same way.
 class MemoProbe final : public IMemo {
 public:
     MemoProbe(FakeMemo& memo, std::vector<std::string>& log) : memo_(memo), log_(log) {}
     const bool* busy = nullptr;
+    std::vector<std::string> writes;
 
     std::u16string GetText() const override { return memo_.GetText(); }
     size_t GetTextLength() const override { return memo_.GetTextLength(); }
@@ -46,14 +48,23 @@ public:
     std::u16string GetTextRange(size_t start, size_t end) const override {
         return memo_.GetTextRange(start, end);
     }
-    void SetText(const std::u16string& text) override { memo_.SetText(text); }
+    void SetText(const std::u16string& text) override {
+        Note(writes, "set text");
+        memo_.SetText(text);
+    }
     TMemoSelection GetSel() const override { return memo_.GetSel(); }
     void SetSel(size_t start, size_t end) override {
         Log("sel " + std::to_string(start) + " " + std::to_string(end));
         memo_.SetSel(start, end);
     }
-    void ReplaceSel(const std::u16string& text) override { memo_.ReplaceSel(text); }
-    void ReplaceAll(const std::u16string& text) override { memo_.ReplaceAll(text); }
+    void ReplaceSel(const std::u16string& text) override {
+        Note(writes, "replace selection");
+        memo_.ReplaceSel(text);
+    }
+    void ReplaceAll(const std::u16string& text) override {
+        Note(writes, "replace all");
+        memo_.ReplaceAll(text);
+    }
     void ScrollCaret() override {
         Log("scroll");
         memo_.ScrollCaret();
@@ -68,7 +79,10 @@ public:
     }
 
 private:
-    void Log(const std::string& what) { log_.push_back((busy && *busy ? "busy: " : "idle: ") + what); }
+    void Note(std::vector<std::string>& list, const std::string& what) const {
+        list.push_back((busy && *busy ? "busy: " : "idle: ") + what);
+    }
+    void Log(const std::string& what) { Note(log_, what); }
     FakeMemo& memo_;
     std::vector<std::string>& log_;
 };
@@ -176,26 +190,18 @@ private:
     std::uint32_t noticed_ = 0;
 };
 
+// The edit bracket has ended however the command ended: the history is the
+// user's again, shown and with the normal cursor.
+inline void ExpectEditBracketClosed(const FormHarness& w) {
+    EXPECT_FALSE(w.form.FBusy);
+    EXPECT_TRUE(w.rireki.enabled);
+    EXPECT_TRUE(w.rireki.redraw);
+    EXPECT_FALSE(w.app.busyCursor);
+}
+
 // Clipboard content as a program that copies text offers it.
 inline std::vector<FakeClipboard::Entry> TextContent(std::u16string_view text) {
     return {{13, FakeClipboard::TextBytes(text)}, {16, {0x11, 0x04, 0, 0}}, {1, {}}, {7, {}}};
-}
-
-// A DROPFILES block with UTF-16 names, as a file manager copies it.
-inline std::vector<std::uint8_t> WideDropBlock(const std::vector<std::u16string>& names) {
-    std::vector<std::uint8_t> block(20, 0);
-    block[0] = 20;  // pFiles
-    block[16] = 1;  // fWide
-    auto unit = [&](char16_t c) {
-        block.push_back(static_cast<std::uint8_t>(c & 0xFF));
-        block.push_back(static_cast<std::uint8_t>(c >> 8));
-    };
-    for (const auto& name : names) {
-        for (char16_t c : name) unit(c);
-        unit(0);
-    }
-    unit(0);
-    return block;
 }
 
 inline std::vector<std::uint32_t> FormatsOf(const std::vector<FakeClipboard::Entry>& entries) {

@@ -140,10 +140,7 @@ TEST(HistoryTranspose, AResultPastTheLimitIsRefusedAndTheHistoryKept) {
     RunGuarded(w.app, [&] { w.form.actGridChg.Execute(); });
     EXPECT_EQ(w.app.reports, std::vector<std::u16string>{u"行列交換の結果が 67108864 文字を超えるため実行できません."});
     EXPECT_TRUE(w.rireki.text == history);
-    EXPECT_FALSE(w.form.FBusy);
-    EXPECT_TRUE(w.rireki.enabled);
-    EXPECT_TRUE(w.rireki.redraw);
-    EXPECT_FALSE(w.app.busyCursor);
+    ExpectEditBracketClosed(w);
 }
 
 TEST(HistoryClear, EmptiesWithoutTheBracket) {

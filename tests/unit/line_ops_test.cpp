@@ -6,6 +6,7 @@
 
 #include "fakes/Fakes.h"
 #include "history/LineOps.h"
+#include "history/LineSort.h"
 #include "history/MemoLines.h"
 #include "platform/SystemText.h"
 
@@ -69,10 +70,14 @@ TEST(LineCompare, OrdinalOnUnsignedCodeUnits) {
         SCOPED_TRACE(Show(c.a) + " vs " + Show(c.b));
         EXPECT_EQ(AscCompare(c.a, c.b), c.expected);
         EXPECT_EQ(DescCompare(c.a, c.b), -c.expected);
-        const Lines list{u"pad", c.a, c.b};
-        EXPECT_EQ(AscCompare(list, 1, 2), c.expected);
-        EXPECT_EQ(DescCompare(list, 1, 2), -c.expected);
-        EXPECT_EQ(AscCompare(list, 2, 1), -c.expected);
+        // The sort puts the two lines in the same order, from either start.
+        if (c.a.find(u"\r\n") != c.a.npos || c.b.find(u"\r\n") != c.b.npos) continue;  // two lines
+        const Lines ascending = c.expected <= 0 ? Lines{c.a, c.b} : Lines{c.b, c.a};
+        const Lines descending{ascending[1], ascending[0]};
+        for (const Lines& start : {Lines{c.a, c.b}, Lines{c.b, c.a}}) {
+            EXPECT_EQ(Show(SortLinesAscending(Hist(start))), Show(Hist(ascending)));
+            EXPECT_EQ(Show(SortLinesDescending(Hist(start))), Show(Hist(descending)));
+        }
     }
 }
 

@@ -51,7 +51,7 @@ TEST(PrivateContent, MarkedTextIsListedButNeverShownRecordedOrWrittenBack) {
 TEST(PrivateContent, MarkedFileDropIsNotShown) {
     FormHarness w;
     const std::uint32_t marker = w.clipboard.RegisterFormat(u"Clipboard Viewer Ignore");
-    w.OtherCopies({{15, WideDropBlock({u"C:\\secret.txt"})}, {marker, {}}});
+    w.OtherCopies({{15, DropBlock::Wide({u"C:\\secret.txt"}).bytes}, {marker, {}}});
     w.Settle();
     EXPECT_EQ(w.formats.items, (std::vector<std::u16string>{u"CF_HDROP", u"Clipboard Viewer Ignore"}));
     EXPECT_EQ(w.clipText.text, u"");

@@ -4,6 +4,7 @@
 
 #include "platform/Font.h"
 #include "platform/Text.h"
+#include "settings/IniValues.h"
 #include "settings/UFormIni.h"
 
 namespace {

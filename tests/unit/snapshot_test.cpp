@@ -56,7 +56,7 @@ TEST(Snapshot, ShowsRecordsAndConvertsWhatTheClipboardHolds) {
         {"empty clipboard, conversion on", {}, true, true, false, u"", {}, u"", u""},
         {"empty text, conversion on", {{13, {0, 0}}, {1, {0}}}, true, true, false, u"",
          {u"CF_UNICODETEXT", u"CF_TEXT"}, u"", u""},
-        {"text and file drop: the text", {{15, WideDropBlock({kPath1})}, {13, FakeClipboard::TextBytes(u"t")}},
+        {"text and file drop: the text", {{15, DropBlock::Wide({kPath1}).bytes}, {13, FakeClipboard::TextBytes(u"t")}},
          true, false, false, u"", {u"CF_HDROP", u"CF_UNICODETEXT"}, u"t", u"t\r\n"},
         {"conversion on: recorded, then written back",
          {{kHtmlFormat, {'<', 'b', '>'}}, {13, FakeClipboard::TextBytes(u"abc")}, {1, {}}, {7, {}}},
@@ -69,9 +69,9 @@ TEST(Snapshot, ShowsRecordsAndConvertsWhatTheClipboardHolds) {
         // Writing it back would change nothing but hand the text round again.
         {"conversion on, text already plain", TextContent(u"abc"), true, true, false, u"", kTextNames,
          u"abc", u"abc\r\n"},
-        {"file drop", {{15, WideDropBlock({kPath1, kPath2})}}, true, false, false, u"",
+        {"file drop", {{15, DropBlock::Wide({kPath1, kPath2}).bytes}}, true, false, false, u"",
          {u"CF_HDROP"}, kPathList, kPathList + u"\r\n"},
-        {"file drop, conversion on", {{15, WideDropBlock({kPath1, kPath2})}, {2, {}}}, false, true,
+        {"file drop, conversion on", {{15, DropBlock::Wide({kPath1, kPath2}).bytes}, {2, {}}}, false, true,
          false, u"", {u"CF_HDROP", u"CF_BITMAP"}, kPathList, u"", kPathList},
     };
     for (const auto& c : cases) {
@@ -269,7 +269,7 @@ TEST(Snapshot, LongFileListsAreShownInPartAndRecordedOnlyUpToTheLimit) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         FormHarness w;
-        w.OtherCopies({{15, WideDropBlock(std::vector<std::u16string>(c.names, u"C:\\x"))}});
+        w.OtherCopies({{15, DropBlock::Wide(std::vector<std::u16string>(c.names, u"C:\\x")).bytes}});
         w.Settle();
         std::u16string list;
         for (size_t i = 0; i < c.names; ++i) list += u"C:\\x\r\n";
@@ -332,7 +332,7 @@ TEST(Snapshot, ListingFailureIsReportedAndLeavesTheFlag) {
 }
 
 TEST(Snapshot, ReadingFailureShowsOnlyTheInternalErrorLine) {
-    const auto drop = std::vector<FakeClipboard::Entry>{{15, WideDropBlock({kPath1})}};
+    const auto drop = std::vector<FakeClipboard::Entry>{{15, DropBlock::Wide({kPath1}).bytes}};
     const struct {
         const char* name;
         std::vector<FakeClipboard::Entry> content;
@@ -390,7 +390,7 @@ TEST(Snapshot, AFileListCutShortByOneHugeNameShowsOnlyWhatItHolds) {
     const std::u16string shortName = u"C:\\short name.txt";
     const std::u16string hugeName = u"C:\\" + std::u16string(kRecordLimit, u'x');
     FormHarness w;
-    w.OtherCopies({{15, WideDropBlock({shortName, hugeName})}});
+    w.OtherCopies({{15, DropBlock::Wide({shortName, hugeName}).bytes}});
     w.Settle();
     const std::u16string list = shortName + u"\r\n";
     const size_t whole = list.size() + hugeName.size() + 2;

@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "fakes/FakeSettings.h"
+#include "fakes/Fakes.h"
 #include "platform/Text.h"
 #include "platform/win32/Win32Font.h"
 #include "platform/win32/Win32SettingDialog.h"
@@ -22,25 +24,7 @@
 
 namespace {
 
-constexpr std::int32_t kClWindowText = -16777208;
 const TFontDesc kTahoma{u"Tahoma", -11, 1, kClWindowText};
-
-class FixedDpi final : public IScreenDpi {
-public:
-    explicit FixedDpi(int dpi) : dpi_(dpi) {}
-    int PixelsPerInch() const override { return dpi_; }
-
-private:
-    int dpi_;
-};
-
-class ReportingApp final : public IApplication {
-public:
-    std::vector<std::u16string> reports;
-    void ProcessMessages() override {}
-    void SetBusyCursor(bool) override {}
-    void ShowException(const Exception& e) override { reports.push_back(e.Message()); }
-};
 
 // A plain top-level window in the main window's place; its timer runs what
 // the test gives it. It stays hidden: without a window manager, Wine waits a
@@ -103,7 +87,8 @@ LOGFONTW FontOf(HWND window) {
 
 // A dialog over its owner, ready to be shown.
 struct DialogFixture {
-    explicit DialogFixture(int dpi = 96) : screen(dpi) {
+    explicit DialogFixture(int dpi = 96) {
+        screen.dpi = dpi;
         dialog = factory.CreateSettingDialog();
         window = FindWindowW(kSettingDialogClass, nullptr);
     }
@@ -121,8 +106,8 @@ struct DialogFixture {
     }
 
     Owner owner;
-    ReportingApp app;
-    FixedDpi screen;
+    FakeApplication app;
+    FakeScreenDpi screen;
     Win32SettingDialogFactory factory{owner.hwnd, app, screen};
     std::unique_ptr<ISettingDialog> dialog;
     HWND window = nullptr;
