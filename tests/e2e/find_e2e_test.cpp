@@ -25,9 +25,13 @@ protected:
         ASSERT_TRUE(BringToFront(app->Main()));
     }
     // Clicks into the history, then sets its text and selection.
-    void HistoryWith(const std::wstring& text, Sel selection) {
+    // clickOffset moves the click off the centre: a second click at the same
+    // spot soon after the first would be a double-click, selecting a word.
+    void HistoryWith(const std::wstring& text, Sel selection, int clickOffset = 0) {
         ASSERT_TRUE(BringToFront(app->Main()));
-        ASSERT_TRUE(Click(Center(HistoryMemo(*app))));
+        POINT at = Center(HistoryMemo(*app));
+        at.x += clickOffset;
+        ASSERT_TRUE(Click(at));
         ASSERT_TRUE(WaitFor([&] { return FocusOf(app->Main()) == HistoryMemo(*app); }));
         app->SetText(kIdMemRireki, text);
         SelectInHistory(*app, selection.first, selection.second);
@@ -141,7 +145,7 @@ TEST_F(FindE2E, TheHistoryTakesTypingWhileTheDialogIsOpen) {
     HWND dialog = WaitForFindDialog();
     ASSERT_NE(dialog, nullptr);
 
-    HistoryWith(kHistory, {0, 0});  // back into the history by a click
+    HistoryWith(kHistory, {0, 0}, 40);  // back into the history by a click
     Keys({'X', VK_RETURN});
     EXPECT_TRUE(WaitFor([&] { return History() == L"x\r\n" + kHistory; })) << Utf8(History());
     EXPECT_NE(FindDialog(), nullptr);
