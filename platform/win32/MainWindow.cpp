@@ -50,8 +50,10 @@ void MainWindow::DescribeClass(WNDCLASSEXW& wc) {
     wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     wc.lpszClassName = kMainWindowClass;
     wc.hIcon = LoadIconW(wc.hInstance, L"MAINICON");
-    // Loaded once, with the class, and kept as long as the class.
-    wc.hIconSm = static_cast<HICON>(LoadImageW(wc.hInstance, L"MAINICON", IMAGE_ICON, 16, 16, 0));
+    // Loaded once, with the class; given back at exit, when no window is left.
+    static const IconHandle smallIcon(
+        static_cast<HICON>(LoadImageW(wc.hInstance, L"MAINICON", IMAGE_ICON, 16, 16, 0)));
+    wc.hIconSm = smallIcon.Get();
 }
 
 void MainWindow::Create() {

@@ -40,6 +40,7 @@ private:
 using FontHandle = OwnedHandle<HFONT, &DeleteObject>;
 using BitmapHandle = OwnedHandle<HBITMAP, &DeleteObject>;
 using BrushHandle = OwnedHandle<HBRUSH, &DeleteObject>;
+using IconHandle = OwnedHandle<HICON, &DestroyIcon>;
 using ImageListHandle = OwnedHandle<HIMAGELIST, &ImageList_Destroy>;
 using AcceleratorHandle = OwnedHandle<HACCEL, &DestroyAcceleratorTable>;
 using GlobalBlock = OwnedHandle<HGLOBAL, &GlobalFree>;
