@@ -167,6 +167,10 @@ public:
     }
     ~TakeAfterMorunami() { thread_.join(); }
     bool Done() const { return done_; }
+    // Whether Morunami was seen holding the clipboard: on a busy machine its
+    // hold can be over before this thread looks, and then there was nothing
+    // to come between.
+    bool Saw() const { return saw_; }
     bool Took() const { return took_; }
 
 private:
@@ -174,7 +178,9 @@ private:
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
         while (std::chrono::steady_clock::now() < deadline && GetOpenClipboardWindow() != morunami) {
         }
-        while (std::chrono::steady_clock::now() < deadline) {
+        saw_ = std::chrono::steady_clock::now() < deadline;
+        deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (saw_ && std::chrono::steady_clock::now() < deadline) {
             if (OpenClipboard(nullptr)) {
                 took_ = true;
                 Sleep(500);
@@ -185,21 +191,27 @@ private:
         done_ = true;
     }
     std::thread thread_;
-    std::atomic<bool> done_{false}, took_{false};
+    std::atomic<bool> done_{false}, saw_{false}, took_{false};
 };
 
 // Listing and reading once took the clipboard twice, and a program waiting
 // for it got in between: the read was refused and the content lost.
 TEST_F(ReliabilityE2E, AProgramWaitingForTheClipboardCannotComeBetweenTheListAndTheRead) {
     Settle();
-    for (int attempt = 1; attempt <= 3; ++attempt) {
+    int takenRightAfter = 0;
+    for (int attempt = 1; attempt <= 10 && takenRightAfter < 3; ++attempt) {
         SCOPED_TRACE(testing::Message() << "attempt " << attempt);
         const std::wstring text = L"taken right after " + std::to_wstring(attempt);
         {
             TakeAfterMorunami taker(app->Main());
             writer.PutText(text);
-            ASSERT_TRUE(WaitFor([&] { return taker.Done(); }, 10000));
+            ASSERT_TRUE(WaitFor([&] { return taker.Done(); }, 15000));
+            if (!taker.Saw()) {
+                Settle(L"missed " + std::to_wstring(attempt));
+                continue;
+            }
             ASSERT_TRUE(taker.Took());
+            ++takenRightAfter;
         }
         app->Sync();
         EXPECT_EQ(app->FindMessageBox(), nullptr);
@@ -209,6 +221,7 @@ TEST_F(ReliabilityE2E, AProgramWaitingForTheClipboardCannotComeBetweenTheListAnd
         Settle(L"after " + std::to_wstring(attempt));
         EXPECT_NE(History().find(text + L"\r\nafter "), std::wstring::npos) << "not recorded";
     }
+    EXPECT_EQ(takenRightAfter, 3) << "Morunami's hold of the clipboard was missed too often";
 }
 
 TEST_F(ReliabilityE2E, ATextWithoutTerminatorIsReadToTheEndOfItsBlockOnly) {
