@@ -276,7 +276,8 @@ BOOL CALLBACK FindOwnedWindow(HWND w, LPARAM p) {
     GetWindowThreadProcessId(w, &pid);
     wchar_t cls[64] = {};
     GetClassNameW(w, cls, 64);
-    if (pid != f->pid || wcscmp(cls, f->cls) != 0 || !IsWindowVisible(w)) return TRUE;
+    // Class names are not case-sensitive.
+    if (pid != f->pid || _wcsicmp(cls, f->cls) != 0 || !IsWindowVisible(w)) return TRUE;
     if (f->owner && GetWindow(w, GW_OWNER) != f->owner) return TRUE;
     f->found = w;
     return FALSE;
@@ -289,31 +290,9 @@ HWND FindWindowOf(DWORD processId, const wchar_t* cls, HWND owner) {
     return f.found;
 }
 
-// ---- Tooltips ----------------------------------------------------------------
-
-namespace {
-struct PopupSearch {
-    DWORD pid;
-    const wchar_t* cls;
-    HWND found;
-};
-BOOL CALLBACK FindPopup(HWND w, LPARAM p) {
-    auto* s = reinterpret_cast<PopupSearch*>(p);
-    DWORD pid = 0;
-    GetWindowThreadProcessId(w, &pid);
-    if (pid != s->pid || !IsWindowVisible(w) || _wcsicmp(ClassOf(w).c_str(), s->cls) != 0) return TRUE;
-    s->found = w;
-    return FALSE;
-}
-HWND VisiblePopup(DWORD processId, const wchar_t* cls) {
-    PopupSearch s{processId, cls, nullptr};
-    EnumWindows(FindPopup, reinterpret_cast<LPARAM>(&s));
-    return s.found;
-}
-}  // namespace
-
-HWND VisibleTooltip(DWORD processId) { return VisiblePopup(processId, TOOLTIPS_CLASSW); }
-HWND VisibleMenu(DWORD processId) { return VisiblePopup(processId, L"#32768"); }
+// The tooltip and the context menu are visible top-level windows of their own.
+HWND VisibleTooltip(DWORD processId) { return FindWindowOf(processId, TOOLTIPS_CLASSW); }
+HWND VisibleMenu(DWORD processId) { return FindWindowOf(processId, L"#32768"); }
 
 // ---- Chain viewer ------------------------------------------------------------
 
