@@ -199,15 +199,15 @@ void TFrmMain::timEventTimer() {
         // Shown once the clipboard is free again; the text as read is the one
         // recorded, no second copy from the view.
         if (!text.empty()) ShowClipText(text, length);
+        // A second notice of content already handled is not news. It counts as
+        // handled from here on, even if the write back below fails: the system
+        // may announce the same content twice.
+        const bool handled = sequence != 0 && sequence == snapshotSequence_;
+        snapshotSequence_ = sequence;
         if (!text.empty() && length <= kRecordLimit) {
             // The clipboard may hold our own write when its notice comes late;
-            // it is neither recorded nor written back again. A second notice
-            // of content already handled is not news.
+            // it is neither recorded nor written back again.
             bool ownWrite = clipboard.IsOwnWrite(sequence);
-            bool handled = sequence != 0 && sequence == snapshotSequence_;
-            // Handled from here on, even if the write back below fails: the
-            // system may announce the same content twice.
-            snapshotSequence_ = sequence;
             if (!FSelfCopy && !ownWrite && !handled && actTextRec.Checked())
                 TMemoLines(MemRireki).Append(text);
             // Text that is already plain stays as it is: two programs that
@@ -218,7 +218,6 @@ void TFrmMain::timEventTimer() {
                 clipboard.WriteClipboardTextIfUnchanged(text, sequence);
             }
         }
-        snapshotSequence_ = sequence;
     } catch (...) {
         access.reset();
         MemClipText.SetText(u"");
