@@ -194,10 +194,21 @@ bool Click(POINT screen) {
     return true;
 }
 
-bool ClickToFocus(HWND control) {
+bool ClickToFocus(HWND control, int offsetX) {
+    POINT at = Center(control);
+    at.x += offsetX;
     for (int attempt = 0; attempt < 3; ++attempt) {
-        if (!Click(Center(control))) return false;
-        if (WaitFor([&] { return FocusOf(control) == control; }, 3000)) return true;
+        const bool hadFocus = FocusOf(control) == control;
+        if (!MoveMouse(at)) return false;
+        LeftButton(true, at);
+        // The press is handled once the control takes the capture (an edit
+        // always does; a list box only over an item) or the focus arrives.
+        const bool handled = WaitFor(
+            [&] { return CaptureOf(control) == control || (!hadFocus && FocusOf(control) == control); }, 3000);
+        const bool captured = handled && CaptureOf(control) == control;
+        LeftButton(false, at);
+        if (captured) WaitFor([&] { return CaptureOf(control) != control; }, 3000);
+        if (FocusOf(control) == control) return true;
     }
     return false;
 }

@@ -25,14 +25,9 @@ protected:
         ASSERT_TRUE(BringToFront(app->Main()));
     }
     // Clicks into the history, then sets its text and selection.
-    // clickOffset moves the click off the centre: a second click at the same
-    // spot soon after the first would be a double-click, selecting a word.
     void HistoryWith(const std::wstring& text, Sel selection, int clickOffset = 0) {
         ASSERT_TRUE(BringToFront(app->Main()));
-        POINT at = Center(HistoryMemo(*app));
-        at.x += clickOffset;
-        ASSERT_TRUE(Click(at));
-        ASSERT_TRUE(WaitFor([&] { return FocusOf(app->Main()) == HistoryMemo(*app); }));
+        ASSERT_TRUE(ClickToFocus(HistoryMemo(*app), clickOffset));
         app->SetText(kIdMemRireki, text);
         SelectInHistory(*app, selection.first, selection.second);
     }
