@@ -12,6 +12,7 @@
 
 #include "tests/e2e/AppFixture.h"
 #include "tests/e2e/DropBlock.h"
+#include "tests/e2e/WindowDriver.h"
 #include "tests/e2e/X11Clipboard.h"
 #include "ui/UFrmMain.h"
 
@@ -34,7 +35,8 @@ struct DropCase {
 class DropE2E : public MorunamiE2E {
 protected:
     // Puts each block on the clipboard, checks the view once the snapshot has
-    // listed the drop, then checks what was recorded.
+    // listed the drop, then checks what was recorded. The list is filled
+    // before the view, and the snapshot may answer our reads in between.
     void Check(const std::vector<DropCase>& cases) {
         std::wstring history = History();
         int n = 0;
@@ -42,7 +44,7 @@ protected:
             SCOPED_TRACE(c.what);
             writer.Put({DropItem(c.block)});
             ASSERT_TRUE(WaitFor([&] { return Listed(L"CF_HDROP"); })) << "no snapshot of the drop";
-            EXPECT_EQ(View(), PathLines(c.shown));
+            EXPECT_TRUE(WaitFor([&] { return View() == PathLines(c.shown); })) << windriver::Utf8(View());
             ASSERT_TRUE(Responsive());
             std::wstring marker = L"(after " + std::to_wstring(++n) + L")";
             Settle(marker);
@@ -183,7 +185,7 @@ TEST_F(DropE2E, UriListFromAnX11ProgramArrivesAsAFileDrop) {
 
     ASSERT_TRUE(XclipOffer("text/uri-list", list)) << GetLastError();
     ASSERT_TRUE(WaitFor([&] { return Listed(L"CF_HDROP"); }, 10000)) << "no file drop arrived";
-    EXPECT_EQ(View(), file + L"\r\n");
+    EXPECT_TRUE(WaitFor([&] { return View() == file + L"\r\n"; })) << windriver::Utf8(View());
     Settle();
     EXPECT_EQ(History(), file + L"\r\n\r\n(marker)\r\n");
 }
