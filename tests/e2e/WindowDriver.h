@@ -70,8 +70,9 @@ bool RightClick(POINT screen);
 // Clicks into a control until it has the focus (on a busy machine a click is
 // now and then lost); false when it never gets it. Returns once the press
 // is handled, so a click into an edit has moved its caret before the caller
-// goes on, even when the focus was there before. offsetX moves the click off the centre: a second click at the same spot
-// soon after the first would be a double-click.
+// goes on, even when the focus was there before. offsetX moves the click off
+// the centre: a second click at the same spot soon after the first would be
+// a double-click.
 bool ClickToFocus(HWND control, int offsetX = 0);
 // Presses the keys in order and releases them in reverse.
 void Chord(const std::vector<WORD>& keys);
