@@ -3,8 +3,8 @@
 // returns what clearing the history and appending the resulting lines gives
 // (every line followed by CR LF, no lines giving the empty text), except
 // MapCase, whose result goes through TMemoLines::ReplaceText. The sort is in
-// LineSort.h. Line-count tests
-// ("at least 1 line", "at least 2 lines") are the caller's.
+// LineSort.h. Line-count tests ("at least 1 line", "at least 2 lines") are
+// the caller's.
 //
 // The forms that take a std::u16string&& (a memo's text fresh from GetText)
 // rebuild it in its own buffer: no second text-sized allocation, and peak

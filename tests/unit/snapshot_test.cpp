@@ -380,9 +380,6 @@ TEST(Snapshot, ReadingFailureShowsOnlyTheInternalErrorLine) {
     }
 }
 
-}  // namespace
-
-namespace {
 
 TEST(Snapshot, AFileListCutShortByOneHugeNameShowsOnlyWhatItHolds) {
     // The list stops at the record limit, so the short name before the huge
@@ -493,9 +490,6 @@ TEST(Snapshot, ACopyMadeWhileOurWriteIsAnnouncedIsRecorded) {
     }
 }
 
-}  // namespace
-
-namespace {
 
 // The system now and then announces one change twice. When the write back of
 // the conversion failed, the text was recorded all the same; the second
