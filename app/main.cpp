@@ -3,7 +3,7 @@
 #include <commctrl.h>
 
 #include "platform/Guard.h"
-#include "platform/win32/MainWindow.h"
+#include "app/win32/MainWindow.h"
 #include "platform/win32/Win32Application.h"
 
 namespace {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/MulDiv.h"
 #include "ui/SplitterMath.h"
 
 namespace {
@@ -16,10 +15,6 @@ constexpr int kSplSideWidth = 4;
 constexpr int kBevel = 1;
 
 }  // namespace
-
-int ScaleToDpi(int designed, int dpi) { return MulDivRounded(designed, dpi, kDesignDpi); }
-
-int DpiLength::At(int toDpi) const { return dpi > 0 ? MulDivRounded(pixels, toDpi, dpi) : pixels; }
 
 LayoutBox DesignedClient(int dpi) {
     return {0, 0, ScaleToDpi(kClientWidth, dpi), ScaleToDpi(kClientHeight, dpi)};
@@ -61,5 +56,3 @@ int PnlTopMaxHeight(int clientHeight, int dpi) {
 int LstClipModeMaxWidth(int pnlTopClientWidth, int dpi) {
     return pnlTopClientWidth - ScaleToDpi(kSplSideWidth, dpi) - SplitterMinimum(dpi);
 }
-
-int PictureScale(int dpi) { return std::max(1, (dpi + kDesignDpi / 2) / kDesignDpi); }

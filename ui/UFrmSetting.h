@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/Font.h"
+#include "platform/FontDialog.h"
 
 // An edit box of the dialog that shows a font.
 class IFontEdit {
@@ -17,14 +18,6 @@ public:
     virtual void SetFont(const TFontDesc& font) = 0;
     virtual std::u16string GetText() const = 0;
     virtual void SetText(std::u16string_view text) = 0;
-};
-
-// The system's font dialog: screen fonts, effects, no Apply button. On OK it
-// changes the font and returns true; on Cancel leaves it and returns false.
-class IFontDialog {
-public:
-    virtual ~IFontDialog() = default;
-    virtual bool Execute(TFontDesc& font) = 0;
 };
 
 class TfrmSetting {

@@ -3,7 +3,7 @@
 #include <windows.h>
 
 #include "platform/Font.h"
-#include "ui/UFrmSetting.h"
+#include "platform/FontDialog.h"
 
 // ChooseFontW: screen fonts with the effects group, no Apply button, no size
 // limit, opened with the font selected.

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "ui/MainLayout.h"
+#include "platform/Dpi.h"
 
 namespace {
 constexpr int kPictureSize = 16;

@@ -18,7 +18,7 @@
 #include "fakes/Fakes.h"
 #include "platform/Text.h"
 #include "platform/win32/Win32Font.h"
-#include "platform/win32/Win32SettingDialog.h"
+#include "app/win32/Win32SettingDialog.h"
 #include "platform/win32/Win32Util.h"
 #include "ui/SettingDialogIds.h"
 

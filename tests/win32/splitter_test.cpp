@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "fakes/Fakes.h"
-#include "platform/win32/Win32Splitter.h"
+#include "app/win32/Win32Splitter.h"
 
 namespace {
 

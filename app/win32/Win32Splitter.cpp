@@ -1,4 +1,4 @@
-#include "platform/win32/Win32Splitter.h"
+#include "app/win32/Win32Splitter.h"
 
 #include <windowsx.h>
 

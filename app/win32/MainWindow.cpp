@@ -1,4 +1,4 @@
-#include "platform/win32/MainWindow.h"
+#include "app/win32/MainWindow.h"
 
 #include <commctrl.h>
 

@@ -1,4 +1,4 @@
-#include "platform/win32/Win32Panel.h"
+#include "app/win32/Win32Panel.h"
 
 #include "platform/win32/OwnedHandle.h"
 

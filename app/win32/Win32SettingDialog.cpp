@@ -1,4 +1,4 @@
-#include "platform/win32/Win32SettingDialog.h"
+#include "app/win32/Win32SettingDialog.h"
 
 #include <commctrl.h>
 #include <commdlg.h>
@@ -13,7 +13,7 @@
 #include "platform/win32/Win32Font.h"
 #include "platform/win32/Win32Util.h"
 #include "platform/win32/Win32Window.h"
-#include "ui/MainLayout.h"
+#include "platform/Dpi.h"
 #include "ui/SettingDialogIds.h"
 
 namespace {

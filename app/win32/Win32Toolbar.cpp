@@ -1,4 +1,4 @@
-#include "platform/win32/Win32Toolbar.h"
+#include "app/win32/Win32Toolbar.h"
 
 #include <commctrl.h>
 
