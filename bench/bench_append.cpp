@@ -2,7 +2,7 @@
 // history's size (no whole-text copies per append).
 #include <benchmark/benchmark.h>
 
-#include <optional>
+#include <memory>
 
 #include "fakes/Fakes.h"
 #include "history/MemoLines.h"
@@ -10,11 +10,11 @@
 static void BM_Append10000ToHistory(benchmark::State& state) {
     const size_t historyBytes = static_cast<size_t>(state.range(0));
     const std::u16string line = u"クリップボードの記録 recorded text 0123456789";
-    std::optional<FakeMemo> memo;
+    std::unique_ptr<FakeMemo> memo;
     for (auto _ : state) {
         state.PauseTiming();
         memo.reset();  // freeing the previous history is not part of the work
-        memo.emplace();
+        memo = std::make_unique<FakeMemo>();
         memo->text.reserve(historyBytes / 2 + 10000 * (line.size() + 2) + 4096);
         while (memo->text.size() * 2 < historyBytes) memo->text += line + u"\r\n";
         // Touch the reserved memory now: first-touch page faults are costly on

@@ -1,28 +1,11 @@
 #include "history/MemoLines.h"
 
-#include "platform/Exception.h"
-
 size_t TMemoLines::Count() const {
     // From the control's own count: no copy of the text.
     size_t length = memo_.GetTextLength();
     if (length == 0) return 0;
     size_t count = memo_.GetLineCount();
     return length >= 2 && memo_.GetTextRange(length - 2, length) == u"\r\n" ? count - 1 : count;
-}
-
-std::u16string TMemoLines::Line(size_t index) const {
-    std::u16string text = memo_.GetText();
-    size_t i = 0;
-    std::u16string result;
-    bool found = false;
-    ForEachLine(text, [&](std::u16string_view line) {
-        if (i++ == index) {
-            result.assign(line);
-            found = true;
-        }
-    });
-    if (!found) throw Exception(u"行番号が範囲外です");
-    return result;
 }
 
 void TMemoLines::Append(std::u16string_view s) {

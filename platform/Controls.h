@@ -37,8 +37,12 @@ public:
     // Same failure as SetText.
     virtual void ReplaceAll(const std::u16string& text) = 0;
     virtual void ScrollCaret() = 0;
+    // Disabling the control takes the keyboard focus away from it, as the
+    // system does; nothing gives it back by itself.
     virtual void SetEnabled(bool enabled) = 0;
     virtual void SetRedraw(bool redraw) = 0;
+    virtual bool Focused() const = 0;
+    virtual void SetFocus() = 0;
 
     IMemo() = default;
     IMemo(const IMemo&) = delete;

@@ -1,5 +1,7 @@
 #include "settings/UFormIni.h"
 
+#include <algorithm>
+
 #include "platform/Exception.h"
 #include "platform/Text.h"
 #include "settings/IniValues.h"
@@ -62,6 +64,17 @@ std::u16string TFormPropertyToIniData::ReadString(std::u16string_view key) const
 std::int32_t TFormPropertyToIniData::ReadInteger(std::u16string_view key) const {
     std::int32_t value = 0;
     return TryTextToInt(Values(key), value) ? value : 0;
+}
+
+// Windows keeps window coordinates within 16 bits.
+constexpr std::int32_t kScreenLimit = 32767;
+
+std::int32_t TFormPropertyToIniData::ReadCoordinate(std::u16string_view key) const {
+    return std::clamp(ReadInteger(key), -kScreenLimit - 1, kScreenLimit);
+}
+
+std::int32_t TFormPropertyToIniData::ReadLength(std::u16string_view key) const {
+    return std::clamp(ReadInteger(key), 0, kScreenLimit);
 }
 
 bool TFormPropertyToIniData::ReadBool(std::u16string_view key) const {
@@ -180,10 +193,10 @@ void TFormPropertyToIniData::ReadFormProperty(IFormWindow& form) {
                                                            : TWindowState::wsNormal;
     form.SetWindowState(state);
     if (state == TWindowState::wsNormal) {
-        form.SetTop(ReadInteger(kTopKey));
-        form.SetLeft(ReadInteger(kLeftKey));
-        form.SetWidth(ReadInteger(kWidthKey));
-        form.SetHeight(ReadInteger(kHeightKey));
+        form.SetTop(ReadCoordinate(kTopKey));
+        form.SetLeft(ReadCoordinate(kLeftKey));
+        form.SetWidth(ReadLength(kWidthKey));
+        form.SetHeight(ReadLength(kHeightKey));
     }
     ReadOtherProperty(form);
 }

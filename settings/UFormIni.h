@@ -49,6 +49,11 @@ public:
 
     std::u16string ReadString(std::u16string_view key) const;
     std::int32_t ReadInteger(std::u16string_view key) const;
+    // A window coordinate or length as stored, brought within what a screen
+    // can hold: any 32-bit number may stand in the file, and the layout's
+    // arithmetic must not overflow before the window judges it.
+    std::int32_t ReadCoordinate(std::u16string_view key) const;
+    std::int32_t ReadLength(std::u16string_view key) const;
     bool ReadBool(std::u16string_view key) const;
     void WriteString(std::u16string_view key, std::u16string_view value);
     void WriteInteger(std::u16string_view key, std::int32_t value);

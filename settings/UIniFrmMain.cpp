@@ -25,6 +25,6 @@ void TIniFrmMain::ReadOtherProperty(IFormWindow& form) {
     TFontDesc memoFont = window.GetMemRirekiFont();
     ReadFont(memoFont, u"MemRireki");
     window.SetMemRirekiFont(memoFont);
-    window.SetPnlTopHeight(ReadInteger(kPnlTopHeightKey));
-    window.SetLstClipModeWidth(ReadInteger(kLstClipModeWidthKey));
+    window.SetPnlTopHeight(ReadLength(kPnlTopHeightKey));
+    window.SetLstClipModeWidth(ReadLength(kLstClipModeWidthKey));
 }

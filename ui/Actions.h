@@ -1,9 +1,9 @@
 #pragma once
 // An action: caption, hint, picture and on/off state shared by every toolbar
 // button bound to it, and the handler its buttons run.
+#include <cstdint>
 #include <functional>
 #include <string>
-#include <vector>
 
 class TAction {
     std::u16string caption_;
@@ -11,15 +11,11 @@ class TAction {
     bool checked_ = false;
 
 public:
-    TAction(std::u16string name, std::u16string category, std::u16string caption,
-            std::u16string hint, int imageIndex, int commandId)
-        : caption_(std::move(caption)), imageIndex_(imageIndex), Name(std::move(name)),
-          Category(std::move(category)), Hint(std::move(hint)), CommandId(commandId) {}
+    TAction(std::u16string caption, std::u16string hint, int imageIndex, int commandId)
+        : caption_(std::move(caption)), imageIndex_(imageIndex), Hint(std::move(hint)), CommandId(commandId) {}
     TAction(const TAction&) = delete;
     TAction& operator=(const TAction&) = delete;
 
-    const std::u16string Name;
-    const std::u16string Category;
     const std::u16string& Caption() const { return caption_; }
     const std::u16string Hint;
     int ImageIndex() const { return imageIndex_; }
@@ -52,4 +48,13 @@ private:
     void Changed() {
         if (OnChange) OnChange(*this);
     }
+};
+
+// Where an action's button stands, if anywhere.
+enum class TToolbarId { None, Top, Rireki };
+
+// A window-wide shortcut: a virtual key with its modifiers; key 0 is none.
+struct TShortcutKey {
+    std::uint16_t key = 0;
+    bool ctrl = false, shift = false;
 };

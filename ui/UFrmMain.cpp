@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -17,78 +18,86 @@ constexpr std::uint16_t kVirtualKeyA = 0x41;  // the A key, with or without Shif
 
 }  // namespace
 
+namespace {
+
+constexpr std::uint16_t kVirtualKeyF3 = 0x72;
+
+constexpr TActionRow kActionRows[] = {
+    // The upper toolbar.
+    {cmdClear, u"クリア", u"クリップボードをクリアします", 1, &TFrmMain::actClearExecute, TToolbarId::Top},
+    {cmdTextRec, kTextRecOnCaption, u"クリップボードのテキストデータを記録します", kTextRecOnImage,
+     &TFrmMain::actTextRecExecute, TToolbarId::Top, true, true},
+    {cmdPlanText, u"強制テキスト変換", u"クリップボードデータをテキスト形式に変換します", 13,
+     &TFrmMain::actPlanTextExecute, TToolbarId::Top, false, true},
+    {cmdSetting, u"設定", u"アプリケーションの設定を行います", 12, &TFrmMain::actSettingExecute, TToolbarId::Top,
+     true},
+    // The history's toolbar.
+    {cmdTextCls, u"テキスト履歴クリア", u"テキスト履歴をクリアします", 1, &TFrmMain::actTextClsExecute,
+     TToolbarId::Rireki},
+    {cmdDelLine, u"空行の削除", u"空行を削除します", 14, &TFrmMain::actDelLineExecute, TToolbarId::Rireki, true},
+    {cmdDelSpc, u"空白文字の削除", u"先頭および末尾部分の空白と制御文字を削除します", 15,
+     &TFrmMain::actDelSpcExecute, TToolbarId::Rireki},
+    {cmdDupDel, u"重複行削除", u"前後で重複する行を削除します", 16, &TFrmMain::actDupDelExecute,
+     TToolbarId::Rireki},
+    {cmdUCase, u"大文字変換", u"英字の小文字を大文字に変換します", 17, &TFrmMain::actUCaseExecute,
+     TToolbarId::Rireki},
+    {cmdLCase, u"小文字変換", u"英字の大文字を小文字に変換します", 18, &TFrmMain::actLCaseExecute,
+     TToolbarId::Rireki},
+    {cmdAscSort, u"昇順ソート", u"テキスト履歴の内容を昇順でソートします", 6, &TFrmMain::actAscSortExecute,
+     TToolbarId::Rireki},
+    // The descending sort's action kept its default name, Action1.
+    {cmdDescSort, u"降順ソート", u"テキスト履歴の内容を降順でソートします", 7, &TFrmMain::Action1Execute,
+     TToolbarId::Rireki},
+    {cmdGridChg, u"行列交換", u"テキスト履歴を表形式のデータとして行と列の位置を置き換えます", 11,
+     &TFrmMain::actGridChgExecute, TToolbarId::Rireki},
+    {cmdCopy, u"コピー", u"テキスト履歴の内容をクリップボードにコピーします", 0, &TFrmMain::actCopyExecute,
+     TToolbarId::Rireki, true},
+    // On no toolbar: reached by their keys.
+    {cmdSave, u"テキスト履歴の保存", u"テキスト履歴の内容をファイルに保存します", 4, &TFrmMain::actSaveExecute,
+     TToolbarId::None, false, false, {u'S', true}},
+    {cmdFind, u"検索", u"テキスト履歴から文字列を検索します", 5, &TFrmMain::actFindExecute, TToolbarId::None, false,
+     false, {u'F', true}},
+    {cmdFindNext, u"次を検索", u"テキスト履歴で次を検索します", 5, &TFrmMain::actFindNextExecute, TToolbarId::None,
+     false, false, {kVirtualKeyF3}},
+    {cmdFindPrev, u"前を検索", u"テキスト履歴で前を検索します", 5, &TFrmMain::actFindPrevExecute, TToolbarId::None,
+     false, false, {kVirtualKeyF3, false, true}},
+};
+
+std::vector<std::unique_ptr<TAction>> MakeActions() {
+    std::vector<std::unique_ptr<TAction>> actions;
+    for (const TActionRow& row : kActionRows)
+        actions.push_back(std::make_unique<TAction>(std::u16string(row.caption), std::u16string(row.hint), row.image,
+                                                    row.command));
+    return actions;
+}
+
+}  // namespace
+
+std::span<const TActionRow> ActionRows() { return kActionRows; }
+
 TFrmMain::TFrmMain(const TFrmMainServices& services, const TFrmMainControls& controls)
-    : Form(controls.Form),
+    : actions_(MakeActions()),
+      Form(controls.Form),
       MemClipText(controls.MemClipText),
       LstClipMode(controls.LstClipMode),
       MemRireki(controls.MemRireki),
       timEvent(controls.timEvent),
       dlgFind(controls.dlgFind),
-      actClear(u"actClear", u"クリップツール", u"クリア", u"クリップボードをクリアします", 1, cmdClear),
-      actTextRec(u"actTextRec", u"クリップツール", std::u16string(kTextRecOnCaption),
-                 u"クリップボードのテキストデータを記録します", kTextRecOnImage, cmdTextRec),
-      actPlanText(u"actPlanText", u"クリップツール", u"強制テキスト変換",
-                  u"クリップボードデータをテキスト形式に変換します", 13, cmdPlanText),
-      actSetting(u"actSetting", u"クリップツール", u"設定", u"アプリケーションの設定を行います", 12,
-                 cmdSetting),
-      actTextCls(u"actTextCls", u"履歴編集", u"テキスト履歴クリア", u"テキスト履歴をクリアします", 1,
-                 cmdTextCls),
-      actCopy(u"actCopy", u"履歴編集", u"コピー",
-              u"テキスト履歴の内容をクリップボードにコピーします", 0, cmdCopy),
-      actAscSort(u"actAscSort", u"履歴編集", u"昇順ソート", u"テキスト履歴の内容を昇順でソートします",
-                 6, cmdAscSort),
-      Action1(u"Action1", u"履歴編集", u"降順ソート", u"テキスト履歴の内容を降順でソートします", 7,
-              cmdDescSort),
-      actGridChg(u"actGridChg", u"履歴編集", u"行列交換",
-                 u"テキスト履歴を表形式のデータとして行と列の位置を置き換えます", 11, cmdGridChg),
-      actDelLine(u"actDelLine", u"履歴編集", u"空行の削除", u"空行を削除します", 14, cmdDelLine),
-      actDelSpc(u"actDelSpc", u"履歴編集", u"空白文字の削除",
-                u"先頭および末尾部分の空白と制御文字を削除します", 15, cmdDelSpc),
-      actDupDel(u"actDupDel", u"履歴編集", u"重複行削除", u"前後で重複する行を削除します", 16,
-                cmdDupDel),
-      actUCase(u"actUCase", u"履歴編集", u"大文字変換", u"英字の小文字を大文字に変換します", 17,
-               cmdUCase),
-      actLCase(u"actLCase", u"履歴編集", u"小文字変換", u"英字の大文字を小文字に変換します", 18,
-               cmdLCase),
-      actSave(u"actSave", u"履歴編集", u"テキスト履歴の保存", u"テキスト履歴の内容をファイルに保存します", 4,
-              cmdSave),
-      actFind(u"actFind", u"履歴編集", u"検索", u"テキスト履歴から文字列を検索します", 5, cmdFind),
-      actFindNext(u"actFindNext", u"履歴編集", u"次を検索", u"テキスト履歴で次を検索します", 5,
-                  cmdFindNext),
-      actFindPrev(u"actFindPrev", u"履歴編集", u"前を検索", u"テキスト履歴で前を検索します", 5,
-                  cmdFindPrev),
       services_(services) {
+    for (size_t i = 0; i < actions_.size(); ++i)
+        actions_[i]->OnExecute = [this, execute = kActionRows[i].execute] { (this->*execute)(); };
     actTextRec.SetChecked(true);
-    actClear.OnExecute = [this] { actClearExecute(); };
-    actTextRec.OnExecute = [this] { actTextRecExecute(); };
-    actPlanText.OnExecute = [this] { actPlanTextExecute(); };
-    actCopy.OnExecute = [this] { actCopyExecute(); };
-    actTextCls.OnExecute = [this] { actTextClsExecute(); };
-    actSetting.OnExecute = [this] { actSettingExecute(); };
-    actAscSort.OnExecute = [this] { actAscSortExecute(); };
-    Action1.OnExecute = [this] { Action1Execute(); };
-    actDelLine.OnExecute = [this] { actDelLineExecute(); };
-    actDelSpc.OnExecute = [this] { actDelSpcExecute(); };
-    actDupDel.OnExecute = [this] { actDupDelExecute(); };
-    actUCase.OnExecute = [this] { actUCaseExecute(); };
-    actLCase.OnExecute = [this] { actLCaseExecute(); };
-    actGridChg.OnExecute = [this] { actGridChgExecute(); };
-    actSave.OnExecute = [this] { actSaveExecute(); };
-    actFind.OnExecute = [this] { actFindExecute(); };
-    actFindNext.OnExecute = [this] { actFindNextExecute(); };
-    actFindPrev.OnExecute = [this] { actFindPrevExecute(); };
 }
 
 std::vector<TAction*> TFrmMain::Actions() {
-    return {&actClear,   &actTextRec, &actPlanText, &actSetting, &actTextCls,
-            &actCopy,    &actAscSort, &Action1,     &actGridChg, &actDelLine,
-            &actDelSpc,  &actDupDel,  &actUCase,    &actLCase,   &actSave,
-            &actFind,    &actFindNext, &actFindPrev};
+    std::vector<TAction*> actions;
+    for (const auto& action : actions_) actions.push_back(action.get());
+    return actions;
 }
 
 TAction* TFrmMain::FindAction(int commandId) {
-    for (TAction* action : Actions())
-        if (action->CommandId == commandId) return action;
+    for (const auto& action : actions_)
+        if (action->CommandId == commandId) return action.get();
     return nullptr;
 }
 
@@ -128,16 +137,42 @@ void TFrmMain::WMDrawClipboard() {
 }
 
 void TFrmMain::Forward(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
-    // The send lets incoming messages run while it waits; a viewer that sends
-    // a notice straight back would otherwise take us round until the stack
-    // runs out. The notice it echoes is already on its way.
-    if (FNextViewer == 0 || forwarding_) return;
+    if (FNextViewer == 0) return;
+    const TChainMessage arrived{message, wParam, lParam, noticedSequence_};
+    // The send lets incoming messages run while it waits. Passing them on
+    // from there would take a viewer that echoes every message round until
+    // the stack runs out; dropping them would keep a real change or a chain
+    // change from the viewers after us. They wait for the send to return,
+    // once each: an echo of what is being passed on is no news.
+    if (forwarding_) {
+        auto same = [&](const TChainMessage& m) {
+            return m.message == arrived.message && (message == kWmDrawClipboard
+                                                        ? m.sequence == arrived.sequence
+                                                        : m.wParam == wParam && m.lParam == lParam);
+        };
+        const bool drawWaits = message == kWmDrawClipboard &&
+                               std::any_of(chainQueue_.begin(), chainQueue_.end(),
+                                           [](const TChainMessage& m) { return m.message == kWmDrawClipboard; });
+        if (!same(forwarded_) && !drawWaits && std::none_of(chainQueue_.begin(), chainQueue_.end(), same))
+            chainQueue_.push_back(arrived);
+        return;
+    }
     forwarding_ = true;
     struct Done {
-        bool& flag;
-        ~Done() { flag = false; }
-    } done{forwarding_};
-    services_.Chain.Send(FNextViewer, message, wParam, lParam);
+        TFrmMain& form;
+        ~Done() {
+            form.forwarding_ = false;
+            form.chainQueue_.clear();
+        }
+    } done{*this};
+    chainQueue_.push_back(arrived);
+    while (!chainQueue_.empty() && FNextViewer != 0) {
+        forwarded_ = chainQueue_.front();
+        chainQueue_.erase(chainQueue_.begin());
+        // A change notice waiting here stands for the latest content.
+        if (forwarded_.message == kWmDrawClipboard) forwarded_.sequence = noticedSequence_;
+        services_.Chain.Send(FNextViewer, forwarded_.message, forwarded_.wParam, forwarded_.lParam);
+    }
 }
 
 void TFrmMain::WMClipboardUpdate() {
@@ -205,15 +240,16 @@ void TFrmMain::timEventTimer() {
         const bool handled = sequence != 0 && sequence == snapshotSequence_;
         snapshotSequence_ = sequence;
         if (!text.empty() && length <= kRecordLimit) {
-            // The clipboard may hold our own write when its notice comes late;
-            // it is neither recorded nor written back again.
+            // The clipboard may hold our own write ('コピー', a write back)
+            // when its notice comes late; it is neither recorded nor written
+            // back again. Only the sequence number tells: another program's
+            // copy folded into the same snapshot is news.
             bool ownWrite = clipboard.IsOwnWrite(sequence);
-            if (!FSelfCopy && !ownWrite && !handled && actTextRec.Checked())
+            if (!ownWrite && !handled && actTextRec.Checked())
                 TMemoLines(MemRireki).Append(text);
             // Text that is already plain stays as it is: two programs that
             // both convert would otherwise hand it back and forth for ever.
             if (actPlanText.Checked() && !ownWrite && !handled && !HoldsOnlyPlainText(listedFormats_)) {
-                FSelfCopy = true;
                 // A copy made since the read is newer than our text; it stays.
                 clipboard.WriteClipboardTextIfUnchanged(text, sequence);
             }
@@ -224,7 +260,6 @@ void TFrmMain::timEventTimer() {
         LstClipMode.Clear();
         LstClipMode.Add(kInternalErrorLine);
     }
-    FSelfCopy = false;
 }
 
 void TFrmMain::ShowClipText(const std::u16string& text, size_t length) {
@@ -304,6 +339,9 @@ void TFrmMain::AddAnsiFileNames(const std::vector<std::uint8_t>& copy, std::uint
 // ---- History ---------------------------------------------------------------
 
 void TFrmMain::BeginHistoryEdit() {
+    // Disabling the history takes the keyboard away from it; the user who
+    // typed there before pressing a button types on (or presses Ctrl+Z) after.
+    historyHadFocus_ = MemRireki.Focused();
     FBusy = true;
     MemRireki.SetEnabled(false);
     MemRireki.SetRedraw(false);
@@ -314,6 +352,7 @@ void TFrmMain::BeginHistoryEdit() {
 void TFrmMain::EndHistoryEdit() {
     FBusy = false;
     MemRireki.SetEnabled(true);
+    if (std::exchange(historyHadFocus_, false)) MemRireki.SetFocus();
     MemRireki.SetRedraw(true);
     services_.Application.SetBusyCursor(false);
     services_.Application.ProcessMessages();
@@ -334,18 +373,18 @@ void TFrmMain::actTextRecExecute() {
 
 void TFrmMain::actPlanTextExecute() { actPlanText.SetChecked(!actPlanText.Checked()); }
 
+// While a history command runs the history is not ours to read, write,
+// search or select in.
+
 void TFrmMain::actCopyExecute() {
-    FSelfCopy = true;
-    try {
-        services_.Clipboard.WriteClipboardText(MemRireki.GetText());
-    } catch (...) {
-        // Nothing of ours is coming: the next copy of another program counts.
-        FSelfCopy = false;
-        throw;
-    }
+    if (FBusy) return;
+    services_.Clipboard.WriteClipboardText(MemRireki.GetText());
 }
 
-void TFrmMain::actTextClsExecute() { TMemoLines(MemRireki).Clear(); }
+void TFrmMain::actTextClsExecute() {
+    if (FBusy) return;
+    TMemoLines(MemRireki).Clear();
+}
 
 void TFrmMain::actSettingExecute() {
     std::unique_ptr<ISettingDialog> dialog = services_.Dialogs.CreateSettingDialog();
@@ -394,6 +433,7 @@ void TFrmMain::actGridChgExecute() {
 }
 
 void TFrmMain::actSaveExecute() {
+    if (FBusy) return;
     std::optional<std::u16string> path = services_.SaveDialog.AskSavePath(kHistoryFileName);
     if (!path) return;
     // Read after the dialog: what the user sees when pressing Save.
@@ -405,8 +445,6 @@ void TFrmMain::actSaveExecute() {
 }
 
 // ---- Find ------------------------------------------------------------------
-
-// While a history command runs the history is not ours to search or select in.
 
 void TFrmMain::actFindExecute() {
     if (FBusy) return;

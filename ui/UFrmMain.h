@@ -4,6 +4,7 @@
 // around it and tests drive it with fakes.
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -82,7 +83,27 @@ inline constexpr int kTextRecOnImage = 2;
 inline constexpr int kTextRecOffImage = 3;
 inline constexpr std::u16string_view kHistoryFileName = u"テキスト履歴.txt";
 
+class TFrmMain;
+
+// One row per action: what it shows, where its button stands, the key that
+// runs it and its handler. The actions, the toolbars and the shortcut table
+// are made from these rows, in their order.
+struct TActionRow {
+    TCommandId command;
+    std::u16string_view caption, hint;
+    int image;
+    void (TFrmMain::*execute)();
+    TToolbarId toolbar = TToolbarId::None;
+    bool separatorBefore = false;  // on its toolbar
+    bool showCaption = false;      // on its button, beside the picture
+    TShortcutKey shortcut = {};
+};
+std::span<const TActionRow> ActionRows();
+
 class TFrmMain {
+    // First of all: the named actions below are taken from it.
+    std::vector<std::unique_ptr<TAction>> actions_;
+
 public:
     TFrmMain(const TFrmMainServices& services, const TFrmMainControls& controls);
     TFrmMain(const TFrmMain&) = delete;
@@ -90,7 +111,6 @@ public:
 
     // State.
     WindowHandle FNextViewer = 0;
-    bool FSelfCopy = false;
     bool FBusy = false;
     std::unique_ptr<TIniFrmMain> FIniData;
 
@@ -102,28 +122,22 @@ public:
     ITimer& timEvent;
     IFindDialog& dlgFind;
 
-    // Actions of AcmMain.
-    TAction actClear;
-    TAction actTextRec;
-    TAction actPlanText;
-    TAction actSetting;
-    TAction actTextCls;
-    TAction actCopy;
-    TAction actAscSort;
-    TAction Action1;  // the descending sort: the one action that kept its default name
-    TAction actGridChg;
-    TAction actDelLine;
-    TAction actDelSpc;
-    TAction actDupDel;
-    TAction actUCase;
-    TAction actLCase;
-    TAction actSave;  // on no toolbar: Ctrl+S
-    // Find in the history; on no toolbar, reached by their shortcut keys.
-    TAction actFind;
-    TAction actFindNext;
-    TAction actFindPrev;
+    // Actions of AcmMain, one per row of ActionRows(); nullptr for a command
+    // that has none.
     std::vector<TAction*> Actions();
     TAction* FindAction(int commandId);
+    // The actions the form's own handlers and the tests reach by name.
+    TAction& actTextRec{*FindAction(cmdTextRec)};
+    TAction& actPlanText{*FindAction(cmdPlanText)};
+    TAction& actSetting{*FindAction(cmdSetting)};
+    TAction& actTextCls{*FindAction(cmdTextCls)};
+    TAction& actCopy{*FindAction(cmdCopy)};
+    TAction& actAscSort{*FindAction(cmdAscSort)};
+    TAction& actGridChg{*FindAction(cmdGridChg)};
+    TAction& actSave{*FindAction(cmdSave)};
+    TAction& actFind{*FindAction(cmdFind)};
+    TAction& actFindNext{*FindAction(cmdFindNext)};
+    TAction& actFindPrev{*FindAction(cmdFindPrev)};
 
     // Lifecycle.
     void FormCreate();
@@ -188,8 +202,11 @@ public:
 
 private:
     // Runs work inside the edit bracket; the bracket ends however work ends.
+    // A command pressed while another runs (the bracket pumps messages) is
+    // refused, as every command that reads or writes the history is.
     template <class Work>
     void RunHistoryEdit(Work&& work) {
+        if (FBusy) return;
         BeginHistoryEdit();
         try {
             work();
@@ -229,7 +246,17 @@ private:
     // content the last complete snapshot handled (it is never recorded twice).
     std::uint32_t noticedSequence_ = 0;
     std::uint32_t snapshotSequence_ = 0;
+    // A chain message being passed on, and those that arrived meanwhile.
+    struct TChainMessage {
+        std::uint32_t message = 0;
+        std::uintptr_t wParam = 0;
+        std::intptr_t lParam = 0;
+        std::uint32_t sequence = 0;  // of the content a change notice announced
+    };
     bool forwarding_ = false;
+    TChainMessage forwarded_;
+    std::vector<TChainMessage> chainQueue_;
+    bool historyHadFocus_ = false;
     // The formats the last listing found, in its order.
     std::vector<std::uint32_t> listedFormats_;
 };

@@ -3,7 +3,8 @@
 #include <commctrl.h>
 
 #include <cstdint>
-#include <iterator>
+#include <utility>
+#include <vector>
 
 #include "platform/Guard.h"
 #include "platform/win32/Win32Dpi.h"
@@ -26,12 +27,26 @@ void Place(HWND control, const LayoutBox& box) {
 }
 
 // The window-wide shortcut keys; each runs its action's command.
-const ACCEL kShortcuts[] = {
-    {FCONTROL | FVIRTKEY, 'S', cmdSave},
-    {FCONTROL | FVIRTKEY, 'F', cmdFind},
-    {FVIRTKEY, VK_F3, cmdFindNext},
-    {FSHIFT | FVIRTKEY, VK_F3, cmdFindPrev},
-};
+AcceleratorHandle CreateShortcuts() {
+    std::vector<ACCEL> keys;
+    for (const TActionRow& row : ActionRows()) {
+        if (!row.shortcut.key) continue;
+        const BYTE modifiers = (row.shortcut.ctrl ? FCONTROL : 0) | (row.shortcut.shift ? FSHIFT : 0);
+        keys.push_back({static_cast<BYTE>(FVIRTKEY | modifiers), row.shortcut.key, static_cast<WORD>(row.command)});
+    }
+    return AcceleratorHandle(CreateAcceleratorTableW(keys.data(), static_cast<int>(keys.size())));
+}
+
+// The buttons of one toolbar, in the order of the action rows.
+std::vector<Win32Toolbar::Item> ToolbarItems(TFrmMain& form, TToolbarId toolbar) {
+    std::vector<Win32Toolbar::Item> items;
+    for (const TActionRow& row : ActionRows()) {
+        if (row.toolbar != toolbar) continue;
+        if (row.separatorBefore) items.push_back({nullptr, false});
+        items.push_back({form.FindAction(row.command), row.showCaption});
+    }
+    return items;
+}
 
 HWND Child(const wchar_t* cls, DWORD style, DWORD exStyle, HWND parent, int id) {
     return CreateWindowExW(exStyle, cls, nullptr, WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, parent,
@@ -72,8 +87,7 @@ void MainWindow::Create() {
         SetWindowPos(Handle(), nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
     app_.SetMainWindow(Handle());
-    app_.SetShortcuts(Handle(), AcceleratorHandle(CreateAcceleratorTableW(const_cast<ACCEL*>(kShortcuts),
-                                                                          std::size(kShortcuts))));
+    app_.SetShortcuts(Handle(), CreateShortcuts());
     Guarded([&] { form_->FormCreate(); });
     // The restored placement may have taken the window to another scale.
     const LayoutBox designed = DesignedClient(Dpi());
@@ -86,7 +100,11 @@ void MainWindow::Show(int showCommand) {
     int command = shownState_ == TWindowState::wsMaximized ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;
     if (showCommand == SW_SHOWMAXIMIZED || showCommand == SW_SHOWMINNOACTIVE) command = showCommand;
     ShowWindow(Handle(), command);
-    if (IsZoomed(Handle())) ClampPanes();
+    // A window started minimized has its size only when first restored.
+    if (IsZoomed(Handle()))
+        ClampPanes();
+    else if (IsIconic(Handle()))
+        clampPanesWhenRestored_ = true;
     UpdateWindow(Handle());
 }
 
@@ -118,15 +136,8 @@ void MainWindow::KeepWithinReach(SIZE designed) {
     } else if (CaptionReachable(r)) {
         return;
     }
-    MONITORINFO monitor{};
-    monitor.cbSize = sizeof monitor;
-    if (!GetMonitorInfoW(MonitorFromRect(&r, MONITOR_DEFAULTTONEAREST), &monitor)) return;
-    const RECT& work = monitor.rcWork;
-    width = std::min<int>(width, work.right - work.left);
-    height = std::min<int>(height, work.bottom - work.top);
-    const int left = std::clamp<int>(r.left, work.left, work.right - width);
-    const int top = std::clamp<int>(r.top, work.top, work.bottom - height);
-    MoveOuter(left, top, width, height);
+    const RECT kept = KeptOnWorkArea({r.left, r.top, r.left + width, r.top + height});
+    MoveOuter(kept.left, kept.top, kept.right - kept.left, kept.bottom - kept.top);
 }
 
 void MainWindow::ClampPanes() {
@@ -156,15 +167,9 @@ void MainWindow::CreateControls() {
 
     images_ = CreatePictureList(dpi);
 
-    TFrmMain& f = *form_;
-    atbTop_.Create(Handle(), kIdAtbTop, images_.Get(), toolbarFontHandle_.Get(),
-                   {{&f.actClear, false}, {nullptr, false}, {&f.actTextRec, true},
-                    {&f.actPlanText, true}, {nullptr, false}, {&f.actSetting, false}});
+    atbTop_.Create(Handle(), kIdAtbTop, images_.Get(), toolbarFontHandle_.Get(), ToolbarItems(*form_, TToolbarId::Top));
     atbRireki_.Create(Handle(), kIdAtbRireki, images_.Get(), toolbarFontHandle_.Get(),
-                      {{&f.actTextCls, false}, {nullptr, false}, {&f.actDelLine, false},
-                       {&f.actDelSpc, false}, {&f.actDupDel, false}, {&f.actUCase, false},
-                       {&f.actLCase, false}, {&f.actAscSort, false}, {&f.Action1, false},
-                       {&f.actGridChg, false}, {nullptr, false}, {&f.actCopy, false}});
+                      ToolbarItems(*form_, TToolbarId::Rireki));
 
     pnlTop_.Create(app_, Handle(), kIdPnlTop);
     pnlRireki_.Create(app_, Handle(), kIdPnlRireki);
@@ -377,7 +382,10 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             CreateControls();
             return 0;
         case WM_SIZE:
-            Layout();
+            if (wParam != SIZE_MINIMIZED && std::exchange(clampPanesWhenRestored_, false))
+                ClampPanes();
+            else
+                Layout();
             return 0;
         case WM_DPICHANGED:
             // Both words carry the same value.

@@ -124,6 +124,7 @@ private:
     DpiLength pnlTopHeight_{kDesignedPnlTopHeight, kDesignDpi};
     DpiLength lstClipModeWidth_{kDesignedLstClipModeWidth, kDesignDpi};
     bool placing_ = false;  // the settings are moving the window
+    bool clampPanesWhenRestored_ = false;
     bool destroyed_ = false;
     HWND lastFocus_ = nullptr;  // the control to focus when the window is active again
 };

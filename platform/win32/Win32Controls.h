@@ -21,6 +21,8 @@ public:
     void ScrollCaret() override;
     void SetEnabled(bool enabled) override;
     void SetRedraw(bool redraw) override;
+    bool Focused() const override { return edit_ && GetFocus() == edit_; }
+    void SetFocus() override { ::SetFocus(edit_); }
 
 private:
     HWND edit_ = nullptr;

@@ -1,6 +1,20 @@
 #include "platform/win32/Win32Util.h"
 
+#include <algorithm>
+
 #include "platform/win32/OwnedHandle.h"
+
+RECT KeptOnWorkArea(const RECT& window) {
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    if (!GetMonitorInfoW(MonitorFromRect(&window, MONITOR_DEFAULTTONEAREST), &monitor)) return window;
+    const RECT& work = monitor.rcWork;
+    const LONG width = std::min(window.right - window.left, work.right - work.left);
+    const LONG height = std::min(window.bottom - window.top, work.bottom - work.top);
+    const LONG left = std::clamp(window.left, work.left, work.right - width);
+    const LONG top = std::clamp(window.top, work.top, work.bottom - height);
+    return {left, top, left + width, top + height};
+}
 
 std::u16string SystemErrorText(DWORD code) {
     wchar_t* buffer = nullptr;

@@ -13,6 +13,10 @@ inline const wchar_t* W(const char16_t* s) { return reinterpret_cast<const wchar
 inline std::u16string U(const wchar_t* s, size_t n) { return std::u16string(reinterpret_cast<const char16_t*>(s), n); }
 inline std::u16string U(const wchar_t* s) { return U(s, wcslen(s)); }
 
+// A window rectangle moved (and shrunk where it must be) onto the work area
+// of the monitor nearest to it, so that its caption is within reach.
+RECT KeptOnWorkArea(const RECT& window);
+
 // The system's text for an error code, as it stands; the code in hex where
 // the system has none.
 std::u16string SystemErrorText(DWORD code);

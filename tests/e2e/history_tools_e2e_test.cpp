@@ -196,6 +196,20 @@ TEST_F(HistoryUndoE2E, TheHistoryMenusUndoTakesBackAClearFromItsButton) {
     EXPECT_TRUE(WaitFor([&] { return windriver::VisibleMenu(app->ProcessId()) == nullptr; }));
 }
 
+// Typing in the history, a click on a history button, then keys with no click
+// in between: the keyboard is still in the history, for Ctrl+Z and for typing.
+TEST_F(HistoryUndoE2E, TheKeyboardStaysInTheHistoryAcrossAButton) {
+    app->SetText(kIdMemRireki, L"b\r\na\r\n");
+    FocusHistory();
+    HWND toolbar = app->Control(kIdAtbRireki);
+    ASSERT_TRUE(windriver::Click(windriver::Center(toolbar, windriver::FindButton(toolbar, cmdAscSort).rect)));
+    ASSERT_TRUE(WaitFor([&] { return History() == L"a\r\nb\r\n"; })) << windriver::Utf8(History());
+    Keys({VK_CONTROL, 'Z'});
+    EXPECT_TRUE(WaitFor([&] { return History() == L"b\r\na\r\n"; })) << windriver::Utf8(History());
+    Keys({'X'});
+    EXPECT_TRUE(WaitFor([&] { return History().find(L'x') != std::wstring::npos; })) << windriver::Utf8(History());
+}
+
 // The undo holds one step: typing inside the text after a command takes it
 // over, and a copy recorded after it ends it, as the text box's own undo does
 // with any change it cannot undo.

@@ -233,6 +233,29 @@ TEST_P(SettingsMaximizedE2E, PlacementKeysFollowOnlyAfterANormalExit) {
     EXPECT_EQ(ReadBytes(app.IniPath()), Lines(lines));
 }
 
+// A pane size saved on a bigger screen, in a maximized window, started
+// minimized (a shortcut set to run minimized): once restored, the panes are
+// judged against the window as it is, and the history keeps its room.
+TEST_F(SettingsE2E, AMaximizedFileStartedMinimizedKeepsRoomForTheHistory) {
+    std::vector<std::string> lines{"FormWindowState=2"};
+    for (std::string line : DesignedOtherLines()) {
+        if (line.starts_with("SplittetTop=")) line = "SplittetTop=5000";
+        lines.push_back(line);
+    }
+    MorunamiProcess::Options options = WithIni(Lines(lines));
+    options.showCommand = SW_SHOWMINNOACTIVE;
+    MorunamiProcess app(options);
+    ASSERT_TRUE(IsIconic(app.Main()));
+    ShowWindowAsync(app.Main(), SW_RESTORE);
+    ASSERT_TRUE(WaitFor([&] { return !IsIconic(app.Main()); }));
+    app.Sync();
+    const RECT history = WindowRect(app.Control(kIdPnlRireki));
+    EXPECT_GE(history.bottom - history.top, Scaled(30));
+    ASSERT_EQ(app.Close(), 0u);
+    const std::string written = ReadBytes(app.IniPath());
+    EXPECT_EQ(written.find("SplittetTop=5000"), std::string::npos) << written;
+}
+
 INSTANTIATE_TEST_SUITE_P(Settings, SettingsMaximizedE2E,
                          testing::Values(MaximizeCase{"StartedMaximized", SW_SHOWMAXIMIZED, false},
                                          MaximizeCase{"MaximizedByTheUser", SW_SHOWNORMAL, true}),

@@ -21,6 +21,7 @@ public:
     std::u16string text;
     size_t selStart = 0, selEnd = 0;
     bool enabled = true, redraw = true;
+    bool focused = false;  // lost when disabled, as the system does
     size_t limit = SIZE_MAX;  // the control refuses texts longer than this
     // What the control's one-level undo brings back, while it can.
     std::optional<std::u16string> undoText;
@@ -77,8 +78,15 @@ public:
         return true;
     }
     void ScrollCaret() override { ++scrollCalls; }
-    void SetEnabled(bool e) override { enabled = e; }
+    void SetEnabled(bool e) override {
+        enabled = e;
+        if (!e) focused = false;
+    }
     void SetRedraw(bool r) override { redraw = r; }
+    bool Focused() const override { return focused; }
+    void SetFocus() override {
+        if (enabled) focused = true;
+    }
 };
 
 // The Find dialog: records what it was shown with and the messages it showed.

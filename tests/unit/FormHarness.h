@@ -77,6 +77,8 @@ public:
         Log(redraw ? "redraw 1" : "redraw 0");
         memo_.SetRedraw(redraw);
     }
+    bool Focused() const override { return memo_.Focused(); }
+    void SetFocus() override { memo_.SetFocus(); }
 
 private:
     void Note(std::vector<std::string>& list, const std::string& what) const {

@@ -79,7 +79,6 @@ TEST(HistoryCopy, PutsTheWholeHistoryAsTextAndDoesNotRecordIt) {
         w.app.log.clear();
 
         w.form.actCopy.Execute();
-        EXPECT_TRUE(w.form.FSelfCopy);
         EXPECT_EQ(FormatsOf(w.clipboard.entries), std::vector<std::uint32_t>{13});
         EXPECT_EQ(w.clipboard.Text(), history);
         EXPECT_FALSE(w.clipboard.isOpen);
@@ -88,7 +87,6 @@ TEST(HistoryCopy, PutsTheWholeHistoryAsTextAndDoesNotRecordIt) {
         w.Settle();
         EXPECT_EQ(w.clipText.text, history);
         EXPECT_EQ(w.rireki.text, history);
-        EXPECT_FALSE(w.form.FSelfCopy);
         EXPECT_TRUE(w.app.reports.empty());
     }
 }
@@ -113,7 +111,6 @@ TEST(HistoryCopy, FailedWriteIsReportedAndTheNextCopyIsRecorded) {
         c.trouble(w.clipboard, true);
         RunGuarded(w.app, [&] { w.form.actCopyExecute(); });
         EXPECT_EQ(w.app.reports, std::vector<std::u16string>{c.report});
-        EXPECT_FALSE(w.form.FSelfCopy);
         EXPECT_FALSE(w.clipboard.isOpen);
         EXPECT_EQ(w.access.OpenCount(), 0);
         EXPECT_EQ(w.clipboard.LiveBlocks(), 0u);
@@ -123,7 +120,6 @@ TEST(HistoryCopy, FailedWriteIsReportedAndTheNextCopyIsRecorded) {
         w.Settle();
         EXPECT_EQ(w.clipText.text, u"other");
         EXPECT_EQ(w.rireki.text, u"h\r\nother\r\n");
-        EXPECT_FALSE(w.form.FSelfCopy);
     }
 }
 

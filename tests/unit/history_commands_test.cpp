@@ -92,4 +92,55 @@ TEST(HistoryCommands, AHistoryWithTooFewLinesIsLeftAlone) {
     }
 }
 
+// Disabling the history for a command takes the keyboard from it: the user
+// who typed there, pressed a button and goes on typing (or presses Ctrl+Z)
+// must find the keyboard still in the history. Where it was elsewhere, the
+// history does not grab it.
+TEST(HistoryCommands, TheHistoryHasTheKeyboardAfterwardsIfItHadItBefore) {
+    for (const CommandCase& c : kCases) {
+        if (!c.bracketed) continue;
+        for (bool focused : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (focused ? ", history focused" : ", focus elsewhere"));
+            FormHarness w;
+            w.rireki.text = c.before;
+            w.rireki.focused = focused;
+            bool focusedDuring = true;
+            w.app.onProcessMessages = [&] { focusedDuring = focusedDuring && w.rireki.focused; };
+            RunCommand(w, c.command);
+            EXPECT_FALSE(focusedDuring);  // the fake takes it away as the system does
+            EXPECT_EQ(w.rireki.focused, focused);
+        }
+    }
+}
+
+// The bracket pumps messages, so keys and buttons arrive while a command
+// runs. Every command that reads or writes the history is refused then: a
+// second command would end the first one's bracket under it, a save would
+// write the text before the command, a copy would put it on the clipboard.
+TEST(HistoryCommands, NothingElseTouchesTheHistoryWhileACommandRuns) {
+    FormHarness w;
+    w.rireki.text = u"b\r\na\r\n";
+    w.saveDialog.answer = u"C:\\saved.txt";
+    const int opensBefore = w.clipboard.opens;
+    bool tried = false;
+    w.app.onProcessMessages = [&] {
+        if (!w.form.FBusy || tried) return;
+        tried = true;
+        for (const CommandCase& c : kCases) RunCommand(w, c.command);
+        RunCommand(w, cmdSave);
+        RunCommand(w, cmdCopy);
+        EXPECT_TRUE(w.form.FBusy);
+    };
+    RunCommand(w, cmdAscSort);
+    ASSERT_TRUE(tried);
+    EXPECT_EQ(U8(w.rireki.text), "a\r\nb\r\n");
+    EXPECT_EQ(w.rirekiProbe.writes, Log{"busy: replace all"});
+    EXPECT_EQ(w.app.log, kBracket);
+    EXPECT_TRUE(w.saveDialog.offeredNames.empty());
+    EXPECT_TRUE(w.files.files.empty());
+    EXPECT_EQ(w.clipboard.opens, opensBefore);
+    EXPECT_TRUE(w.app.reports.empty());
+    ExpectEditBracketClosed(w);
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include "platform/Text.h"
 #include "settings/UFormIni.h"
 #include "settings/UIniFrmMain.h"
+#include "ui/MainLayout.h"
 
 namespace {
 
@@ -142,8 +143,9 @@ TEST_F(MainWindowSettings, StoredStateDecidesStateAndPlacement) {
          10, 20, 300, 200},
         {"minimized without placement", {u"FormWindowState=1"}, TWindowState::wsNormal, 0, 0, 0, 0},
         {"no state, no placement", {u"x=1"}, TWindowState::wsNormal, 0, 0, 0, 0},
-        {"placement applied as read", {u"formtop=-30000", u"FORMWIDTH=99999"}, TWindowState::wsNormal,
-         -30000, 0, 99999, 0},
+        // The window brings it within reach; a width beyond any screen is cut first.
+        {"placement applied as read, within a screen", {u"formtop=-30000", u"FORMWIDTH=99999"},
+         TWindowState::wsNormal, -30000, 0, 32767, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -187,6 +189,41 @@ TEST_F(MainWindowSettings, PaneSizesAreTakenAsStored) {
     store.ReadFormProperty(window);
     EXPECT_EQ(window.pnlTopHeight, 0);
     EXPECT_EQ(window.lstClipModeWidth, 5000);
+}
+
+// Any 32-bit number may stand in the file (an edited file, another program's
+// bug). What the window gets is within a screen's reach, so laying it out
+// cannot overflow (the native tests run under UBSan, which stops on it).
+TEST_F(MainWindowSettings, ExtremeStoredSizesReachTheWindowWithinAScreensReach) {
+    const struct {
+        const char16_t* stored;
+        int placement, length;  // as the window gets them
+    } cases[] = {
+        {u"2147483647", 32767, 32767},
+        {u"-2147483648", -32768, 0},
+        {u"$80000000", -32768, 0},
+        {u"-1", -1, 0},
+        {u"480", 480, 480},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Utf16ToUtf8(c.stored));
+        const std::u16string v = c.stored;
+        files.files[kIni] = CrLfFile({u"FormWindowState=0", u"FormTop=" + v, u"FormLeft=" + v,
+                                      u"FormWidth=" + v, u"FormHeight=" + v, u"SplittetTop=" + v,
+                                      u"SplittetLeft=" + v});
+        FakeMainWindow window;
+        TIniFrmMain store(services);
+        store.ReadFormProperty(window);
+        EXPECT_EQ((std::vector<int>{window.top, window.left}), (std::vector<int>{c.placement, c.placement}));
+        EXPECT_EQ((std::vector<int>{window.width, window.height, window.pnlTopHeight, window.lstClipModeWidth}),
+                  (std::vector<int>(4, c.length)));
+        for (int dpi : {96, 192}) {
+            const LayoutBox client = DesignedClient(dpi);
+            const MainLayout l = LayOutMainWindow(client.width, client.height, DpiLength{window.pnlTopHeight, 96}.At(dpi),
+                                                  DpiLength{window.lstClipModeWidth, 96}.At(dpi), dpi);
+            EXPECT_GE(l.pnlRireki.height, 0);
+        }
+    }
 }
 
 TEST_F(MainWindowSettings, LinesOfAnEarlierFileKeepTheirPlaces) {

@@ -23,7 +23,6 @@ const Names kHtmlNames = {kHtmlFormatName, u"CF_UNICODETEXT", u"CF_LOCALE ", u"C
 
 // What every snapshot that got past its format listing leaves behind.
 void ExpectSnapshotEnded(FormHarness& w) {
-    EXPECT_FALSE(w.form.FSelfCopy);
     EXPECT_FALSE(w.timer.enabled);
     EXPECT_EQ(w.clipText.selStart, 0u);
     EXPECT_EQ(w.clipText.selEnd, 0u);
@@ -36,7 +35,9 @@ TEST(Snapshot, ShowsRecordsAndConvertsWhatTheClipboardHolds) {
     const struct {
         const char* name;
         std::vector<FakeClipboard::Entry> content;
-        bool recording, conversion, selfCopy;
+        // ownCopyFirst: 'コピー' wrote the clipboard just before, and both
+        // notices fold into one snapshot of the other program's content.
+        bool recording, conversion, ownCopyFirst;
         std::u16string historyBefore;
         Names formats;
         std::u16string view, historyAfter;
@@ -49,8 +50,8 @@ TEST(Snapshot, ShowsRecordsAndConvertsWhatTheClipboardHolds) {
          kTextNames, u"x\r\ny\r\n", u"h\r\nx\r\ny\r\n\r\n"},
         {"recording off", TextContent(u"abc"), false, false, false, u"h\r\n", kTextNames, u"abc",
          u"h\r\n"},
-        {"own copy pending", TextContent(u"abc"), true, false, true, u"h\r\n", kTextNames, u"abc",
-         u"h\r\n"},
+        {"right after an own copy", TextContent(u"abc"), true, false, true, u"h\r\n", kTextNames, u"abc",
+         u"h\r\nabc\r\n"},
         {"picture only, conversion on", {{2, {}}, {8, {1, 2}}, {17, {3}}}, true, true, false, u"h\r\n",
          {u"CF_BITMAP", u"CF_DIB", u"CF_DIBV5"}, u"", u"h\r\n"},
         {"empty clipboard, conversion on", {}, true, true, false, u"", {}, u"", u""},
@@ -64,8 +65,8 @@ TEST(Snapshot, ShowsRecordsAndConvertsWhatTheClipboardHolds) {
          u"abc", u"abc\r\n", u"abc"},
         {"conversion on, recording off", HtmlContent(u"abc"), false, true, false, u"", kHtmlNames,
          u"abc", u"", u"abc"},
-        {"conversion on, own copy pending", HtmlContent(u"abc"), true, true, true, u"", kHtmlNames,
-         u"abc", u"", u"abc"},
+        {"conversion on, right after an own copy", HtmlContent(u"abc"), true, true, true, u"", kHtmlNames,
+         u"abc", u"abc\r\n", u"abc"},
         // Writing it back would change nothing but hand the text round again.
         {"conversion on, text already plain", TextContent(u"abc"), true, true, false, u"", kTextNames,
          u"abc", u"abc\r\n"},
@@ -82,7 +83,7 @@ TEST(Snapshot, ShowsRecordsAndConvertsWhatTheClipboardHolds) {
         w.rireki.text = c.historyBefore;
         w.form.actTextRec.SetChecked(c.recording);
         w.form.actPlanText.SetChecked(c.conversion);
-        w.form.FSelfCopy = c.selfCopy;
+        if (c.ownCopyFirst) w.form.actCopy.Execute();
         w.OtherCopies(c.content);
         ASSERT_TRUE(w.timer.enabled);
         w.Tick();
@@ -94,7 +95,7 @@ TEST(Snapshot, ShowsRecordsAndConvertsWhatTheClipboardHolds) {
             EXPECT_EQ(FormatsOf(w.clipboard.entries), std::vector<std::uint32_t>{13});
             EXPECT_EQ(w.clipboard.Text(), *c.written);
         } else {
-            EXPECT_EQ(w.clipboard.empties, 0);
+            EXPECT_EQ(w.clipboard.empties, c.ownCopyFirst ? 1 : 0);
             EXPECT_EQ(FormatsOf(w.clipboard.entries), FormatsOf(c.content));
         }
         EXPECT_TRUE(w.app.reports.empty());
@@ -108,14 +109,12 @@ TEST(Snapshot, ShowsRecordsAndConvertsWhatTheClipboardHolds) {
 }
 
 TEST(Snapshot, BusyTickChangesNothingAndKeepsTheTimerArmed) {
-    for (bool selfCopy : {false, true}) {
-        SCOPED_TRACE(selfCopy);
+    {
         FormHarness w;
         w.clipText.text = u"view";
         w.clipText.selStart = w.clipText.selEnd = 2;
         w.formats.items = {u"list"};
         w.rireki.text = u"h\r\n";
-        w.form.FSelfCopy = selfCopy;
         w.OtherCopiesText(u"first");
         w.OtherCopiesText(u"latest");
         w.form.FBusy = true;
@@ -124,7 +123,6 @@ TEST(Snapshot, BusyTickChangesNothingAndKeepsTheTimerArmed) {
         EXPECT_EQ(w.clipText.selStart, 2u);
         EXPECT_EQ(w.formats.items, Names{u"list"});
         EXPECT_EQ(w.rireki.text, u"h\r\n");
-        EXPECT_EQ(w.form.FSelfCopy, selfCopy);
         EXPECT_TRUE(w.timer.enabled);
         EXPECT_EQ(w.timerProbe.enableCalls, 1);
         EXPECT_EQ(w.clipboard.opens + w.clipboard.failedOpens, 0);
@@ -133,7 +131,7 @@ TEST(Snapshot, BusyTickChangesNothingAndKeepsTheTimerArmed) {
         w.Settle();
         EXPECT_EQ(w.snapshots, 1);
         EXPECT_EQ(w.clipText.text, u"latest");
-        EXPECT_EQ(w.rireki.text, selfCopy ? u"h\r\n" : u"h\r\nlatest\r\n");
+        EXPECT_EQ(w.rireki.text, u"h\r\nlatest\r\n");
         ExpectSnapshotEnded(w);
     }
 }
@@ -164,7 +162,6 @@ TEST(Snapshot, OwnWritesAreNeitherRecordedNorWrittenBackAgain) {
             // Copying the history: shown, not recorded, not written again.
             int empties = w.clipboard.empties;
             w.form.actCopy.Execute();
-            EXPECT_TRUE(w.form.FSelfCopy);
             w.Settle();
             EXPECT_EQ(w.clipText.text, u"abc\r\n");
             EXPECT_EQ(w.rireki.text, u"abc\r\n");
@@ -304,14 +301,13 @@ TEST(Snapshot, ListingFailureIsReportedAndLeavesTheFlag) {
          {u"CF_UNICODETEXT"}, u"行を挿入できません."},
     };
     for (const auto& c : cases) {
-        for (bool selfCopy : {false, true}) {
-            SCOPED_TRACE(std::string(c.name) + (selfCopy ? ", own copy pending" : ""));
+        {
+            SCOPED_TRACE(c.name);
             FormHarness w;
             w.clipText.text = u"stale view";
             w.clipText.selStart = w.clipText.selEnd = 5;
             w.formats.items = {u"stale"};
             w.rireki.text = u"h\r\n";
-            w.form.FSelfCopy = selfCopy;
             w.form.actPlanText.SetChecked(true);
             w.OtherCopiesText(u"abc");
             c.trouble(w);
@@ -320,7 +316,6 @@ TEST(Snapshot, ListingFailureIsReportedAndLeavesTheFlag) {
             EXPECT_EQ(w.formats.items, c.formats);
             EXPECT_EQ(w.clipText.text, u"");
             EXPECT_EQ(w.rireki.text, u"h\r\n");
-            EXPECT_EQ(w.form.FSelfCopy, selfCopy);
             EXPECT_EQ(w.clipboard.empties, 0);
             EXPECT_FALSE(w.timer.enabled);  // not retried
             EXPECT_EQ(w.clipText.selStart, 0u);
@@ -336,26 +331,25 @@ TEST(Snapshot, ReadingFailureShowsOnlyTheInternalErrorLine) {
     const struct {
         const char* name;
         std::vector<FakeClipboard::Entry> content;
-        bool selfCopy;
         std::function<void(FormHarness&)> trouble;
         std::u16string historyAfter;
     } cases[] = {
-        {"the text cannot be copied", TextContent(u"abc"), true,
+        {"the text cannot be copied", TextContent(u"abc"),
          [](FormHarness& w) { w.clipboard.failRead = true; }, u"h\r\n"},
-        {"the file drop cannot be copied", drop, true,
+        {"the file drop cannot be copied", drop,
          [](FormHarness& w) { w.clipboard.failRead = true; }, u"h\r\n"},
-        {"the view refuses the text", TextContent(u"abc"), false,
+        {"the view refuses the text", TextContent(u"abc"),
          [](FormHarness& w) { w.clipText.limit = 2; }, u"h\r\n"},
-        {"the history refuses the text", TextContent(u"abc"), false,
+        {"the history refuses the text", TextContent(u"abc"),
          [](FormHarness& w) { w.rireki.limit = 4; }, u"h\r\n"},
         // Recorded before the write back fails.
-        {"write back refused", HtmlContent(u"abc"), false,
+        {"write back refused", HtmlContent(u"abc"),
          [](FormHarness& w) {
              w.form.actPlanText.SetChecked(true);
              w.clipboard.failSetData = true;
          },
          u"h\r\nabc\r\n"},
-        {"no memory for the write back", drop, false,
+        {"no memory for the write back", drop,
          [](FormHarness& w) {
              w.form.actPlanText.SetChecked(true);
              w.clipboard.failAlloc = true;
@@ -366,7 +360,6 @@ TEST(Snapshot, ReadingFailureShowsOnlyTheInternalErrorLine) {
         SCOPED_TRACE(c.name);
         FormHarness w;
         w.rireki.text = u"h\r\n";
-        w.form.FSelfCopy = c.selfCopy;
         w.OtherCopies(c.content);
         c.trouble(w);
         w.Tick();

@@ -146,16 +146,46 @@ TEST(ViewerChain, AMessageSentBackWhileItIsPassedOnIsNotPassedOnAgain) {
 }
 
 // The viewer after us leaves the chain while our notice to it waits: the link
-// is mended even though the message is not passed on from inside the send.
+// is mended at once, and the chain change goes on to the new next viewer once
+// the send has returned, never from inside it.
 TEST(ViewerChain, TheNextViewerLeavingWhileANoticeIsPassedOnIsRelinked) {
     FormHarness w;
     w.form.FNextViewer = kNext;
+    int depth = 0;
     w.chain.onSend = [&](const Sent& s) {
+        EXPECT_EQ(++depth, 1);
         if (s.message == kWmDrawClipboard) w.form.WMChangeCBChain(kNext, kThird);
+        --depth;
     };
     w.form.WMDrawClipboard();
     EXPECT_EQ(w.form.FNextViewer, kThird);
-    EXPECT_EQ(w.chain.sent, SentTo(kNext, kWmDrawClipboard, 0, 0));
+    EXPECT_EQ(w.chain.sent, (std::vector<Sent>{{kNext, kWmDrawClipboard, 0, 0},
+                                               {kThird, kWmChangeCbChain, kNext, static_cast<std::intptr_t>(kThird)}}));
+}
+
+// Real news that arrives while a notice is passed on (another program copies
+// while the next viewer is slow to answer) is passed on once the send returns:
+// never from inside it, never dropped, and several changes as one notice.
+TEST(ViewerChain, ChangesWhileANoticeIsPassedOnFollowItOnce) {
+    for (int changes : {1, 3}) {
+        SCOPED_TRACE(changes);
+        FormHarness w;
+        w.form.FNextViewer = kNext;
+        int depth = 0, round = 0;
+        w.chain.onSend = [&](const Sent&) {
+            EXPECT_EQ(++depth, 1);
+            if (++round == 1)
+                for (int i = 0; i < changes; ++i) {
+                    w.OtherCopiesText(u"copy " + std::u16string(1, static_cast<char16_t>(u'0' + i)));
+                    w.form.WMDrawClipboard();  // an echo of it from a viewer further on
+                }
+            --depth;
+        };
+        w.OtherCopiesText(u"first");
+        EXPECT_EQ(w.chain.sent, (std::vector<Sent>{{kNext, kWmDrawClipboard, 0, 0}, {kNext, kWmDrawClipboard, 0, 0}}));
+        w.Settle();
+        EXPECT_EQ(w.clipText.text, u"copy " + std::u16string(1, static_cast<char16_t>(u'0' + changes - 1)));
+    }
 }
 
 TEST(ViewerChain, CloseLeavesWithTheCurrentNextWindow) {
