@@ -1,9 +1,27 @@
 #pragma once
-// The few file services the settings store needs, so that it can be tested
-// against an in-memory fake. Paths are full paths; file contents are bytes.
+// The few file services the settings store and the kept history need, so
+// that they can be tested against an in-memory fake. Paths are full paths;
+// file contents are bytes.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
+
+// The reports of a file that cannot be read, written or deleted: the file's
+// path, then the system's reason (TrimErrorText of ErrorText).
+inline constexpr std::u16string_view kIniOpenMessage = u"ファイル %s は開けません。 %s ";
+inline constexpr std::u16string_view kIniCreateMessage = u"ファイル \"%s\" を作成できません。%s";
+inline constexpr std::u16string_view kFileDeleteMessage = u"ファイル \"%s\" を削除できません。%s";
+
+// Held while it lives. The system lets go of it when the process ends, however
+// it ends, so a crash leaves nothing that blocks the next run.
+class IFileLock {
+public:
+    virtual ~IFileLock() = default;
+    IFileLock() = default;
+    IFileLock(const IFileLock&) = delete;
+    IFileLock& operator=(const IFileLock&) = delete;
+};
 
 class IFileSystem {
 public:
@@ -23,6 +41,18 @@ public:
     // temporary file behind. On failure returns false with the error code.
     virtual bool WriteWholeFile(std::u16string_view path, std::string_view bytes,
                                 std::uint32_t& error) = 0;
+
+    // Removes the file; one that is not there counts as removed. On failure
+    // (open elsewhere, read-only, a folder) returns false with the error code
+    // and the file stays.
+    virtual bool RemoveFile(std::u16string_view path, std::uint32_t& error) = 0;
+
+    // Locks the file at path (created when missing) against every other
+    // holder, in this process or another, until the owner returned goes. Null
+    // when it cannot: heldElsewhere tells that another holder has it, otherwise
+    // error holds the reason (a read-only folder, say).
+    virtual std::unique_ptr<IFileLock> TryLockExclusive(std::u16string_view path, bool& heldElsewhere,
+                                                        std::uint32_t& error) = 0;
 
     // The full path of the running executable.
     virtual std::u16string ExecutablePath() const = 0;

@@ -20,6 +20,10 @@ Utf8Lead LeadOf(unsigned char c) {
     if (c == 0xF4) return {3, 0x80, 0x8F};  // nothing above U+10FFFF
     return {0, 0, 0};
 }
+// Whether next may be continuation byte number `taken` (from 0) after the lead.
+bool Continues(const Utf8Lead& lead, int taken, unsigned char next) {
+    return taken == 0 ? next >= lead.low && next <= lead.high : next >= 0x80 && next <= 0xBF;
+}
 }  // namespace
 
 // Strict: a malformed sequence becomes one U+FFFD for its longest valid
@@ -38,8 +42,7 @@ std::u16string Utf8ToUtf16(std::string_view s) {
         int taken = 0;
         for (; taken < lead.continuations && i < s.size(); ++taken, ++i) {
             unsigned char next = static_cast<unsigned char>(s[i]);
-            unsigned char low = taken == 0 ? lead.low : 0x80, high = taken == 0 ? lead.high : 0xBF;
-            if (next < low || next > high) break;
+            if (!Continues(lead, taken, next)) break;
             cp = (cp << 6) | (next & 0x3F);
         }
         if (lead.continuations == 0 || taken < lead.continuations) {
@@ -121,3 +124,23 @@ Exception::Exception(std::u16string message)
     : message_(std::move(message)), utf8_(Utf16ToUtf8(message_)) {}
 
 EOutOfMemory::EOutOfMemory() : Exception(u"メモリが不足しています") {}
+
+bool IsValidUtf8(std::string_view s) {
+    for (size_t i = 0; i < s.size();) {
+        unsigned char c = static_cast<unsigned char>(s[i++]);
+        if (c < 0x80) continue;
+        Utf8Lead lead = LeadOf(c);
+        if (lead.continuations == 0 || s.size() - i < static_cast<size_t>(lead.continuations)) return false;
+        for (int taken = 0; taken < lead.continuations; ++taken, ++i)
+            if (!Continues(lead, taken, static_cast<unsigned char>(s[i]))) return false;
+    }
+    return true;
+}
+
+std::u16string ChangeFileExt(std::u16string_view path, std::u16string_view ext) {
+    size_t dot = path.find_last_of(u".\\:");
+    size_t end = dot != std::u16string_view::npos && path[dot] == u'.' ? dot : path.size();
+    std::u16string result(path.substr(0, end));
+    result += ext;
+    return result;
+}

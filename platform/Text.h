@@ -7,6 +7,13 @@
 
 std::u16string Utf8ToUtf16(std::string_view utf8);
 std::string Utf16ToUtf8(std::u16string_view text);
+// True when every byte belongs to a well-formed UTF-8 sequence: no stray
+// continuation, overlong form, surrogate or code above U+10FFFF.
+bool IsValidUtf8(std::string_view utf8);
+
+// The path with its extension replaced: the extension starts at the last "."
+// after the last "\" and ":"; a path without one gets ext appended.
+std::u16string ChangeFileExt(std::u16string_view path, std::u16string_view ext);
 
 // Replaces each "%s" of the pattern by the next argument, in order.
 std::u16string FormatText(std::u16string_view pattern,

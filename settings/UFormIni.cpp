@@ -16,14 +16,6 @@ constexpr std::u16string_view kHeightKey = u"FormHeight";
 
 }  // namespace
 
-std::u16string ChangeFileExt(std::u16string_view path, std::u16string_view ext) {
-    size_t dot = path.find_last_of(u".\\:");
-    size_t end = dot != std::u16string_view::npos && path[dot] == u'.' ? dot : path.size();
-    std::u16string result(path.substr(0, end));
-    result += ext;
-    return result;
-}
-
 std::u16string DecodeSettingsFile(std::string_view bytes, const ISystemText& text) {
     auto starts = [&](std::string_view mark) { return bytes.substr(0, mark.size()) == mark; };
     auto utf16 = [&](bool bigEndian) {

@@ -10,6 +10,7 @@
 #include "platform/Font.h"
 #include "platform/FormWindow.h"
 #include "platform/SystemText.h"
+#include "platform/Text.h"
 #include "settings/UIniData.h"
 
 struct TSettingsServices {
@@ -17,13 +18,6 @@ struct TSettingsServices {
     const ISystemText& Text;
     const IScreenDpi& Screen;
 };
-
-inline constexpr std::u16string_view kIniOpenMessage = u"ファイル %s は開けません。 %s ";
-inline constexpr std::u16string_view kIniCreateMessage = u"ファイル \"%s\" を作成できません。%s";
-
-// The path with its extension replaced: the extension starts at the last "."
-// after the last "\" and ":"; a path without one gets ext appended.
-std::u16string ChangeFileExt(std::u16string_view path, std::u16string_view ext);
 
 // The settings file as bytes -> text: a UTF-16 LE, UTF-16 BE or UTF-8
 // byte-order mark is recognised, anything else is the ANSI code page.

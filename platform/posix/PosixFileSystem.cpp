@@ -1,6 +1,7 @@
 #include "platform/posix/PosixFileSystem.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -39,6 +40,14 @@ public:
 
 private:
     int fd_;
+};
+
+class PosixFileLock final : public IFileLock {
+public:
+    explicit PosixFileLock(Fd fd) : fd_(std::move(fd)) {}
+
+private:
+    Fd fd_;  // closing it lets go of the lock
 };
 
 }  // namespace
@@ -101,6 +110,33 @@ bool PosixFileSystem::WriteWholeFile(std::u16string_view path, std::string_view 
         return Fail(error, code);
     }
     return true;
+}
+
+bool PosixFileSystem::RemoveFile(std::u16string_view path, std::uint32_t& error) {
+    std::string target = Utf16ToUtf8(path);
+    struct stat st {};
+    if (stat(target.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return Fail(error, EISDIR);
+    if (unlink(target.c_str()) != 0 && errno != ENOENT) return Fail(error, errno);
+    return true;
+}
+
+std::unique_ptr<IFileLock> PosixFileSystem::TryLockExclusive(std::u16string_view path, bool& heldElsewhere,
+                                                             std::uint32_t& error) {
+    heldElsewhere = false;
+    Fd f(open(Utf16ToUtf8(path).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
+    if (!f.Valid()) {
+        Fail(error, errno);
+        return nullptr;
+    }
+    // flock belongs to the open file, so a second open in this process is
+    // refused as well, as on Windows.
+    while (flock(f.Get(), LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EINTR) continue;
+        heldElsewhere = errno == EWOULDBLOCK;
+        Fail(error, errno);
+        return nullptr;
+    }
+    return std::make_unique<PosixFileLock>(std::move(f));
 }
 
 std::u16string PosixFileSystem::ExecutablePath() const {

@@ -2,7 +2,9 @@
 // Native files for the portable tests. POSIX has no sharing modes, so a read
 // here is not refused while another program writes the file; the replace on
 // writing is the same as on Windows: a temporary file in the same folder,
-// flushed, then renamed over the target.
+// flushed, then renamed over the target. A lock is flock on a file kept
+// open; the file stays behind when it is let go, since removing it then
+// would race with another process that has opened it to lock it.
 #include "platform/FileSystem.h"
 
 class PosixFileSystem final : public IFileSystem {
@@ -12,6 +14,9 @@ public:
                        std::uint32_t& error) const override;
     bool WriteWholeFile(std::u16string_view path, std::string_view bytes,
                         std::uint32_t& error) override;
+    bool RemoveFile(std::u16string_view path, std::uint32_t& error) override;
+    std::unique_ptr<IFileLock> TryLockExclusive(std::u16string_view path, bool& heldElsewhere,
+                                                std::uint32_t& error) override;
     std::u16string ExecutablePath() const override;
     std::u16string ErrorText(std::uint32_t code) const override;
 };

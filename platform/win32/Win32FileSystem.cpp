@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 
 #include "platform/Text.h"
@@ -17,6 +18,14 @@ bool Fail(std::uint32_t& error, DWORD code) {
 }
 
 constexpr DWORD kChunk = 1u << 20;
+
+class Win32FileLock final : public IFileLock {
+public:
+    explicit Win32FileLock(FileHandle file) : file_(std::move(file)) {}
+
+private:
+    FileHandle file_;  // closing it lets go of the lock and deletes the file
+};
 
 }  // namespace
 
@@ -83,6 +92,27 @@ bool Win32FileSystem::WriteWholeFile(std::u16string_view path, std::string_view 
     if (!MoveFileExW(W(temp), W(target), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return abandon(GetLastError());
     return true;
+}
+
+bool Win32FileSystem::RemoveFile(std::u16string_view path, std::uint32_t& error) {
+    if (DeleteFileW(W(std::u16string(path)))) return true;
+    DWORD code = GetLastError();
+    if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) return true;
+    return Fail(error, code);
+}
+
+std::unique_ptr<IFileLock> Win32FileSystem::TryLockExclusive(std::u16string_view path, bool& heldElsewhere,
+                                                             std::uint32_t& error) {
+    heldElsewhere = false;
+    FileHandle file(CreateFileW(W(std::u16string(path)), GENERIC_READ | DELETE, 0, nullptr, OPEN_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
+    if (!file) {
+        DWORD code = GetLastError();
+        heldElsewhere = code == ERROR_SHARING_VIOLATION;
+        Fail(error, code);
+        return nullptr;
+    }
+    return std::make_unique<Win32FileLock>(std::move(file));
 }
 
 std::u16string Win32FileSystem::ExecutablePath() const {

@@ -14,6 +14,12 @@ public:
     // half-written settings file is worse.
     bool WriteWholeFile(std::u16string_view path, std::string_view bytes,
                         std::uint32_t& error) override;
+    bool RemoveFile(std::u16string_view path, std::uint32_t& error) override;
+    // The file opened with no sharing and deleted on close: the system closes
+    // the handle when the process ends, however it ends, and the file goes
+    // with it. A file left by a plain copy or an older run is simply reused.
+    std::unique_ptr<IFileLock> TryLockExclusive(std::u16string_view path, bool& heldElsewhere,
+                                                std::uint32_t& error) override;
     std::u16string ExecutablePath() const override;
     std::u16string ErrorText(std::uint32_t code) const override;
 };

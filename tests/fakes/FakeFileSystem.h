@@ -1,9 +1,14 @@
 #pragma once
 // An in-memory file system with Windows paths and error codes. Tests lock
-// files as another program would, make folders read-only and let the disk
-// fill up part-way through a write.
+// files as another program would, make folders read-only, let the disk
+// fill up part-way through a write, hold writes at a gate as a slow disk
+// would, and hold file locks as another process would.
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -28,6 +33,41 @@ public:
     std::optional<size_t> diskFullAfter;  // a write fails after this many bytes
     int reads = 0, writes = 0;
     std::vector<std::u16string> tempFiles;  // every temporary file a write used
+    std::set<std::u16string> locks;  // held by a lock of ours or, put there by a test, by another process
+
+    // Every write passes it first; while closed it holds them there. The
+    // fields above are the test's to read once the writer is known to be idle.
+    class Gate {
+    public:
+        void Close() {
+            std::lock_guard lock(mutex_);
+            open_ = false;
+        }
+        void Open() {
+            std::lock_guard lock(mutex_);
+            open_ = true;
+            changed_.notify_all();
+        }
+        // True once `count` writes in all have reached the gate; false after a
+        // deadline far beyond any healthy wait.
+        bool WaitForArrivals(int count) {
+            std::unique_lock lock(mutex_);
+            return changed_.wait_for(lock, std::chrono::seconds(20), [&] { return arrivals_ >= count; });
+        }
+        void Pass() {
+            std::unique_lock lock(mutex_);
+            ++arrivals_;
+            changed_.notify_all();
+            changed_.wait(lock, [&] { return open_; });
+        }
+
+    private:
+        std::mutex mutex_;
+        std::condition_variable changed_;
+        bool open_ = true;
+        int arrivals_ = 0;
+    };
+    Gate writeGate;
 
     bool FileExists(std::u16string_view path) const override {
         std::u16string p(path);
@@ -48,6 +88,7 @@ public:
 
     bool WriteWholeFile(std::u16string_view path, std::string_view bytes,
                         std::uint32_t& error) override {
+        writeGate.Pass();
         ++writes;
         std::u16string p(path);
         std::u16string folder = p.substr(0, p.find_last_of(u'\\'));
@@ -71,6 +112,32 @@ public:
         return true;
     }
 
+    bool RemoveFile(std::u16string_view path, std::uint32_t& error) override {
+        std::u16string p(path);
+        std::u16string folder = p.substr(0, p.find_last_of(u'\\'));
+        if (folders.count(p) || readOnlyFiles.count(p) || readOnlyFolders.count(folder))
+            return Fail(error, kAccessDenied);
+        if (lockedAgainstReading.count(p)) return Fail(error, kSharingViolation);
+        files.erase(p);
+        return true;
+    }
+
+    std::unique_ptr<IFileLock> TryLockExclusive(std::u16string_view path, bool& heldElsewhere,
+                                                std::uint32_t& error) override {
+        std::u16string p(path);
+        heldElsewhere = locks.count(p) > 0;
+        if (heldElsewhere) {
+            error = kSharingViolation;
+            return nullptr;
+        }
+        if (readOnlyFolders.count(p.substr(0, p.find_last_of(u'\\')))) {
+            error = kAccessDenied;
+            return nullptr;
+        }
+        locks.insert(p);
+        return std::make_unique<Lock>(locks, p);
+    }
+
     std::u16string ExecutablePath() const override { return exePath; }
 
     std::u16string ErrorText(std::uint32_t code) const override {
@@ -85,6 +152,16 @@ public:
     }
 
 private:
+    class Lock final : public IFileLock {
+    public:
+        Lock(std::set<std::u16string>& locks, std::u16string path) : locks_(locks), path_(std::move(path)) {}
+        ~Lock() override { locks_.erase(path_); }
+
+    private:
+        std::set<std::u16string>& locks_;
+        std::u16string path_;
+    };
+
     static bool Fail(std::uint32_t& error, std::uint32_t code) {
         error = code;
         return false;

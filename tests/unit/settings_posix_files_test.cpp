@@ -87,6 +87,37 @@ TEST_F(PosixFiles, FailuresGiveTheSystemsCodeAndText) {
     EXPECT_TRUE(Names().empty());
 }
 
+TEST_F(PosixFiles, RemovingAFileThatIsNotThereSucceedsAndAFolderStays) {
+    const std::u16string file = Path("Morunami.history.txt");
+    std::uint32_t error = 0;
+    ASSERT_TRUE(files.WriteWholeFile(file, "kept", error));
+    EXPECT_TRUE(files.RemoveFile(file, error));
+    EXPECT_FALSE(files.FileExists(file));
+    EXPECT_TRUE(files.RemoveFile(file, error));
+    ASSERT_EQ(mkdir(Utf16ToUtf8(file).c_str(), 0755), 0);
+    EXPECT_FALSE(files.RemoveFile(file, error));
+    EXPECT_EQ(error, static_cast<std::uint32_t>(EISDIR));
+    EXPECT_EQ(Names(), std::set<std::string>{"Morunami.history.txt"});
+}
+
+TEST_F(PosixFiles, ALockKeepsEveryOtherHolderOutUntilItGoes) {
+    const std::u16string lockFile = Path("Morunami.history.lock");
+    bool heldElsewhere = true;
+    std::uint32_t error = 0;
+    std::unique_ptr<IFileLock> first = files.TryLockExclusive(lockFile, heldElsewhere, error);
+    ASSERT_TRUE(first);
+    EXPECT_FALSE(heldElsewhere);
+    EXPECT_FALSE(files.TryLockExclusive(lockFile, heldElsewhere, error));
+    EXPECT_TRUE(heldElsewhere);
+    first.reset();
+    EXPECT_TRUE(files.TryLockExclusive(lockFile, heldElsewhere, error));
+    EXPECT_FALSE(heldElsewhere);
+    // No folder to create it in: a failure, not another holder.
+    EXPECT_FALSE(files.TryLockExclusive(Path("no-such-folder/x.lock"), heldElsewhere, error));
+    EXPECT_FALSE(heldElsewhere);
+    EXPECT_EQ(error, static_cast<std::uint32_t>(ENOENT));
+}
+
 TEST_F(PosixFiles, KnowsTheRunningExecutable) {
     std::u16string exe = files.ExecutablePath();
     EXPECT_TRUE(exe.starts_with(u"/"));

@@ -3,12 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "history/HistoryKeeper.h"
 #include "platform/Exception.h"
 #include "platform/SystemText.h"
 #include "platform/Text.h"
+#include "platform/win32/OwnedHandle.h"
 #include "platform/win32/Win32FileSystem.h"
 #include "platform/win32/Win32ScreenDpi.h"
 #include "platform/win32/Win32Util.h"
@@ -29,9 +34,31 @@ public:
     bool WriteWholeFile(std::u16string_view p, std::string_view b, std::uint32_t& e) override {
         return real.WriteWholeFile(p, b, e);
     }
+    bool RemoveFile(std::u16string_view p, std::uint32_t& e) override { return real.RemoveFile(p, e); }
+    std::unique_ptr<IFileLock> TryLockExclusive(std::u16string_view p, bool& h, std::uint32_t& e) override {
+        return real.TryLockExclusive(p, h, e);
+    }
     std::u16string ExecutablePath() const override { return exe; }
     std::u16string ErrorText(std::uint32_t c) const override { return real.ErrorText(c); }
 };
+
+// Started by the lock test as another process: takes the lock named in its
+// environment, says so through the named event, and waits to be killed.
+// It never reaches the test runner.
+[[maybe_unused]] const bool kHoldingALockForTheParent = [] {
+    wchar_t lock[2 * MAX_PATH], ready[128];
+    if (!GetEnvironmentVariableW(L"MORUNAMI_HOLD_LOCK", lock, std::size(lock)) ||
+        !GetEnvironmentVariableW(L"MORUNAMI_HOLD_READY", ready, std::size(ready)))
+        return false;
+    Win32FileSystem files;
+    bool heldElsewhere = false;
+    std::uint32_t error = 0;
+    std::unique_ptr<IFileLock> owner = files.TryLockExclusive(U(lock), heldElsewhere, error);
+    if (!owner) ExitProcess(2);
+    FileHandle event(OpenEventW(EVENT_MODIFY_STATE, FALSE, ready));
+    if (!event || !SetEvent(event.Get())) ExitProcess(3);
+    for (;;) Sleep(INFINITE);
+}();
 
 class Win32Files : public ::testing::Test {
 protected:
@@ -179,6 +206,109 @@ TEST_F(Win32Files, TheSettingsFileGoesBackInTheAnsiCodePage) {
         EXPECT_EQ(store.ReadString(u"MemRireki_FontName"), u"ＭＳ ゴシック");
     }
     EXPECT_EQ(Get(), SystemText().UnicodeToAnsi(u"MemRireki_FontName=ＭＳ ゴシック\r\n"));
+}
+
+TEST_F(Win32Files, RemovingAFileThatIsNotThereSucceedsAndOneInUseStays) {
+    std::uint32_t error = 0;
+    EXPECT_TRUE(files_.real.RemoveFile(ini_, error));
+    Put("kept\r\n");
+    {
+        // Another program has it open without letting it be deleted.
+        FileHandle other(OpenElsewhere(GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE));
+        ASSERT_TRUE(other);
+        EXPECT_FALSE(files_.real.RemoveFile(ini_, error));
+        EXPECT_EQ(error, static_cast<std::uint32_t>(ERROR_SHARING_VIOLATION));
+    }
+    ASSERT_TRUE(SetFileAttributesW(W(ini_), FILE_ATTRIBUTE_READONLY));
+    EXPECT_FALSE(files_.real.RemoveFile(ini_, error));
+    EXPECT_EQ(error, static_cast<std::uint32_t>(ERROR_ACCESS_DENIED));
+    EXPECT_EQ(Get(), "kept\r\n");
+    ASSERT_TRUE(SetFileAttributesW(W(ini_), FILE_ATTRIBUTE_NORMAL));
+    EXPECT_TRUE(files_.real.RemoveFile(ini_, error));
+    EXPECT_TRUE(Names().empty());
+    ASSERT_TRUE(CreateDirectoryW(W(ini_), nullptr));
+    error = 0;
+    EXPECT_FALSE(files_.real.RemoveFile(ini_, error));
+    EXPECT_NE(error, 0u);
+    EXPECT_EQ(Names(), std::vector<std::u16string>{u"Morunami.ini"});
+}
+
+TEST_F(Win32Files, ALockLeavesNoFileAndALeftOverFileDoesNotBlockIt) {
+    const std::u16string lock = folder_ + u"\\Morunami.history.lock";
+    std::uint32_t error = 0;
+    ASSERT_TRUE(files_.real.WriteWholeFile(lock, "left by a copy", error));
+    bool heldElsewhere = true;
+    std::unique_ptr<IFileLock> owner = files_.real.TryLockExclusive(lock, heldElsewhere, error);
+    ASSERT_TRUE(owner) << error;
+    EXPECT_FALSE(heldElsewhere);
+    // A second open in this process is refused like one from another.
+    EXPECT_FALSE(files_.real.TryLockExclusive(lock, heldElsewhere, error));
+    EXPECT_TRUE(heldElsewhere);
+    owner.reset();
+    EXPECT_TRUE(Names().empty());
+    // No folder to make it in: a failure, not another holder.
+    EXPECT_FALSE(files_.real.TryLockExclusive(folder_ + u"\\none\\x.lock", heldElsewhere, error));
+    EXPECT_FALSE(heldElsewhere);
+    EXPECT_EQ(error, static_cast<std::uint32_t>(ERROR_PATH_NOT_FOUND));
+}
+
+TEST_F(Win32Files, ALockHeldByAKilledProcessIsFreeAgain) {
+    const std::u16string lock = folder_ + u"\\Morunami.history.lock";
+    const std::u16string readyName = u"morunami-lock-ready-" + IntToStr(GetCurrentProcessId());
+    FileHandle ready(CreateEventW(nullptr, TRUE, FALSE, W(readyName)));
+    ASSERT_TRUE(ready);
+    wchar_t exe[MAX_PATH];
+    ASSERT_NE(GetModuleFileNameW(nullptr, exe, MAX_PATH), 0u);
+    std::wstring commandLine = L"\"" + std::wstring(exe) + L"\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION info{};
+    SetEnvironmentVariableW(L"MORUNAMI_HOLD_LOCK", W(lock));
+    SetEnvironmentVariableW(L"MORUNAMI_HOLD_READY", W(readyName));
+    const BOOL started =
+        CreateProcessW(exe, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info);
+    SetEnvironmentVariableW(L"MORUNAMI_HOLD_LOCK", nullptr);
+    SetEnvironmentVariableW(L"MORUNAMI_HOLD_READY", nullptr);
+    ASSERT_TRUE(started) << GetLastError();
+    FileHandle process(info.hProcess), thread(info.hThread);
+    HANDLE waits[] = {ready.Get(), process.Get()};
+    ASSERT_EQ(WaitForMultipleObjects(2, waits, FALSE, 60000), WAIT_OBJECT_0) << "the holder did not take the lock";
+
+    bool heldElsewhere = false;
+    std::uint32_t error = 0;
+    EXPECT_FALSE(files_.real.TryLockExclusive(lock, heldElsewhere, error));
+    EXPECT_TRUE(heldElsewhere);
+    EXPECT_EQ(error, static_cast<std::uint32_t>(ERROR_SHARING_VIOLATION));
+    THistoryKeeper second(files_);
+    try {
+        second.Start();
+        ADD_FAILURE() << "no exception";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), FormatText(kHistoryHeldElsewhereMessage, {second.FileName()}));
+    }
+
+    // Killed, not ended: nothing of its own runs to let go.
+    ASSERT_TRUE(TerminateProcess(process.Get(), 1));
+    ASSERT_EQ(WaitForSingleObject(process.Get(), 60000), WAIT_OBJECT_0);
+    EXPECT_EQ(second.Start(), u"");
+    EXPECT_TRUE(second.Keeping());
+}
+
+TEST_F(Win32Files, TheKeptHistoryOnRealFiles) {
+    const std::u16string history = u"一行目\r\n𠮷\r\n";
+    {
+        THistoryKeeper run(files_);
+        EXPECT_EQ(run.Start(), u"");
+        run.Flush(history);
+        std::vector<std::u16string> names = Names();
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (std::vector<std::u16string>{u"Morunami.history.lock", u"Morunami.history.txt"}));
+    }
+    EXPECT_EQ(Names(), std::vector<std::u16string>{u"Morunami.history.txt"});
+    THistoryKeeper next(files_);
+    EXPECT_EQ(next.Start(), history);
+    next.SwitchOff();
+    EXPECT_TRUE(Names().empty());
 }
 
 TEST(Win32System, ExecutableErrorTextsAndScreen) {

@@ -1,0 +1,190 @@
+#include "history/HistoryKeeper.h"
+
+#include <new>
+#include <utility>
+
+#include "platform/Exception.h"
+#include "platform/Text.h"
+
+namespace {
+
+// Not a system error code: the text could not be encoded for want of memory.
+constexpr std::uint32_t kOutOfMemoryKind = 0xFFFFFFFFu;
+
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+
+}  // namespace
+
+THistoryKeeper::THistoryKeeper(IFileSystem& files)
+    : files_(files),
+      fileName_(ChangeFileExt(files.ExecutablePath(), kHistoryFileExt)),
+      lockName_(ChangeFileExt(files.ExecutablePath(), kHistoryLockExt)) {}
+
+THistoryKeeper::~THistoryKeeper() {
+    if (!worker_.joinable()) return;
+    {
+        std::lock_guard lock(mutex_);
+        stop_ = true;
+    }
+    changed_.notify_all();
+    worker_.join();
+}
+
+void THistoryKeeper::TakeLock() {
+    if (lock_) return;
+    bool heldElsewhere = false;
+    std::uint32_t error = 0;
+    std::unique_ptr<IFileLock> lock = files_.TryLockExclusive(lockName_, heldElsewhere, error);
+    if (heldElsewhere) throw Exception(FormatText(kHistoryHeldElsewhereMessage, {fileName_}));
+    if (!lock)
+        throw Exception(FormatText(kIniCreateMessage, {lockName_, TrimErrorText(files_.ErrorText(error))}));
+    lock_ = std::move(lock);
+}
+
+std::u16string THistoryKeeper::Start() {
+    TakeLock();
+    if (!files_.FileExists(fileName_)) return {};
+    std::string bytes;
+    std::uint32_t error = 0;
+    std::u16string reason;
+    if (files_.ReadWholeFile(fileName_, bytes, error)) {
+        // Tolerated for a file saved by an editor that marks UTF-8.
+        std::string_view text(bytes);
+        if (text.starts_with(kUtf8Mark)) text.remove_prefix(kUtf8Mark.size());
+        if (IsValidUtf8(text)) return Utf8ToUtf16(text);
+        reason = kHistoryNotUtf8;
+    } else {
+        reason = TrimErrorText(files_.ErrorText(error));
+    }
+    neverReplace_ = true;
+    throw Exception(FormatText(kIniOpenMessage, {fileName_, reason}));
+}
+
+void THistoryKeeper::SwitchOn(std::u16string text) {
+    TakeLock();
+    neverReplace_ = false;
+    {
+        std::lock_guard lock(mutex_);
+        reportedCodes_.clear();  // a fresh start: its failures are news
+    }
+    Hand(std::move(text));
+}
+
+void THistoryKeeper::SwitchOff() {
+    const bool wasKeeping = Keeping();
+    TakeLock();
+    {
+        std::unique_lock lock(mutex_);
+        pending_.reset();
+        WaitIdle(lock);  // a write under way would bring the file back
+    }
+    std::uint32_t error = 0;
+    if (!files_.RemoveFile(fileName_, error)) {
+        // Keeping as before; a text dropped here is read again at the next tick.
+        if (!wasKeeping)
+            lock_.reset();
+        else
+            dueAt_ = 0;
+        throw Exception(FormatText(kFileDeleteMessage, {fileName_, TrimErrorText(files_.ErrorText(error))}));
+    }
+    lock_.reset();
+    neverReplace_ = false;
+    dueAt_.reset();
+    std::lock_guard lock(mutex_);
+    lastFailed_ = false;
+}
+
+void THistoryKeeper::Changed(std::uint64_t nowMs) {
+    if (!Writable() || dueAt_) return;
+    std::lock_guard lock(mutex_);
+    dueAt_ = nowMs + (lastFailed_ ? kRetryDelayMs : kWriteDelayMs);
+}
+
+bool THistoryKeeper::WriteDue(std::uint64_t nowMs) {
+    if (!Writable()) return false;
+    std::lock_guard lock(mutex_);
+    if (writing_ || pending_) return false;
+    if (lastFailed_ && !dueAt_) dueAt_ = nowMs + kRetryDelayMs;
+    return dueAt_ && nowMs >= *dueAt_;
+}
+
+bool THistoryKeeper::Unwritten() const {
+    if (!Writable()) return false;
+    std::lock_guard lock(mutex_);
+    return dueAt_ || lastFailed_;
+}
+
+void THistoryKeeper::Hand(std::u16string text) {
+    if (!Writable()) return;
+    dueAt_.reset();
+    StartWorker();
+    {
+        std::lock_guard lock(mutex_);
+        pending_ = std::move(text);
+        ++handed_;
+        lastFailed_ = false;
+    }
+    changed_.notify_all();
+}
+
+void THistoryKeeper::Flush(std::optional<std::u16string> text) {
+    if (!Writable()) return;
+    if (text) Hand(std::move(*text));
+    std::unique_lock lock(mutex_);
+    const std::uint64_t target = handed_;
+    changed_.wait(lock, [&] { return finished_ >= target; });
+}
+
+std::vector<std::u16string> THistoryKeeper::TakeReports() {
+    std::vector<std::uint32_t> codes;
+    {
+        std::lock_guard lock(mutex_);
+        codes.swap(reports_);
+    }
+    std::vector<std::u16string> reports;
+    for (std::uint32_t code : codes) {
+        std::u16string reason =
+            code == kOutOfMemoryKind ? EOutOfMemory().Message() : TrimErrorText(files_.ErrorText(code));
+        reports.push_back(FormatText(kIniCreateMessage, {fileName_, reason}));
+    }
+    return reports;
+}
+
+void THistoryKeeper::StartWorker() {
+    if (!worker_.joinable()) worker_ = std::thread([this] { Work(); });
+}
+
+void THistoryKeeper::WaitIdle(std::unique_lock<std::mutex>& lock) {
+    changed_.wait(lock, [&] { return !writing_ && !pending_; });
+}
+
+void THistoryKeeper::Work() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        changed_.wait(lock, [&] { return pending_ || stop_; });
+        if (!pending_) return;
+        std::u16string text = std::move(*pending_);
+        pending_.reset();
+        const std::uint64_t serial = handed_;
+        writing_ = true;
+        lock.unlock();
+
+        std::uint32_t error = 0;
+        bool written = false;
+        try {
+            written = files_.WriteWholeFile(fileName_, Utf16ToUtf8(text), error);
+        } catch (const std::bad_alloc&) {
+            error = kOutOfMemoryKind;
+        }
+
+        lock.lock();
+        writing_ = false;
+        finished_ = serial;
+        lastFailed_ = !written;
+        if (written)
+            reportedCodes_.clear();
+        else if (reportedCodes_.insert(error).second)
+            reports_.push_back(error);
+        changed_.notify_all();
+    }
+}

@@ -1,0 +1,118 @@
+#pragma once
+// THistoryKeeper: keeps the history in a file beside the executable across
+// restarts, when the user asks for it. The window's thread calls every member;
+// a worker thread of the keeper's own does the writing, so the window never
+// waits for the disk except when it asks to (Flush, SwitchOff).
+//
+// The file is the history's text as UTF-8 without a byte-order mark, the same
+// bytes as the save command gives. Private content never reaches the history,
+// so it is never written here either.
+//
+// While keeping, the keeper holds a lock beside the file: a second copy
+// started from the same folder does not keep (the file is the first one's).
+//
+// A file that could not be read at start is never replaced by this run: the
+// history it holds may be the only copy. The user's way out is switching
+// keeping off (which deletes that file when the user agrees) and on again.
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/FileSystem.h"
+
+inline constexpr std::u16string_view kHistoryFileExt = u".history.txt";
+inline constexpr std::u16string_view kHistoryLockExt = u".history.lock";
+inline constexpr std::u16string_view kHistoryNotUtf8 = u"UTF-8 のテキストではありません";
+inline constexpr std::u16string_view kHistoryHeldElsewhereMessage =
+    u"同じフォルダーの別の Morunami が履歴ファイル %s を使っています。この Morunami は履歴を引き継ぎません。";
+
+class THistoryKeeper {
+public:
+    // A change is written this long after it, so that a burst of changes
+    // costs one read of the text; the write itself must fit in the rest of
+    // the two seconds a crash may lose.
+    static constexpr std::uint64_t kWriteDelayMs = 1000;
+    // After a failed write (a full disk), the next try waits longer: each try
+    // reads the whole text.
+    static constexpr std::uint64_t kRetryDelayMs = 10000;
+
+    // Fixes the file's path from the executable's; touches no file.
+    explicit THistoryKeeper(IFileSystem& files);
+    // Finishes the write in hand, if any, then stops the worker.
+    ~THistoryKeeper();
+    THistoryKeeper(const THistoryKeeper&) = delete;
+    THistoryKeeper& operator=(const THistoryKeeper&) = delete;
+
+    const std::u16string& FileName() const { return fileName_; }
+    const std::u16string& LockName() const { return lockName_; }
+    // True while this run keeps the history: switched on and holding the lock.
+    bool Keeping() const { return lock_ != nullptr; }
+
+    // At start, when the settings say keeping is on, before any copy is
+    // recorded: the kept history (empty when there is no file). Throws the
+    // message to report when another copy keeps the history or the lock
+    // cannot be taken (this run does not keep), or when the file cannot be
+    // read or is not UTF-8 (this run keeps but never replaces that file).
+    std::u16string Start();
+
+    // The user switched keeping on: the current history is written at once.
+    // Throws, and does not keep, when the lock cannot be taken. A file that
+    // could not be read at start is replaced from now on.
+    void SwitchOn(std::u16string text);
+    // The user switched keeping off and agreed to delete the file: waits for
+    // the write in hand, drops any newer one, deletes the file and lets go of
+    // the lock. Throws, and keeps on as before, when the file cannot be
+    // deleted or (not keeping yet) another copy holds the lock.
+    void SwitchOff();
+
+    // The history changed at nowMs (any steady millisecond clock).
+    void Changed(std::uint64_t nowMs);
+    // Asked from the window's timer: true when the window should read the
+    // text now and Hand it over. Not while a write is under way: the text
+    // read once that write ends is the newer one.
+    bool WriteDue(std::uint64_t nowMs);
+    // True while a change has not been handed over (or its write failed): at
+    // exit the window then reads the text for Flush.
+    bool Unwritten() const;
+    // The whole text, read on the window's thread, for the worker to write.
+    // A newer text replaces one still waiting: the latest wins.
+    void Hand(std::u16string text);
+    // At exit, WM_ENDSESSION or suspend: hands the text when given, then
+    // waits until the worker has written it (or a newer one) or failed.
+    void Flush(std::optional<std::u16string> text);
+
+    // The reports of failed writes, oldest first, taken by the window's
+    // thread to show: one per kind of failure until a write succeeds.
+    std::vector<std::u16string> TakeReports();
+
+private:
+    void TakeLock();
+    void StartWorker();
+    void Work();
+    void WaitIdle(std::unique_lock<std::mutex>& lock);
+    bool Writable() const { return Keeping() && !neverReplace_; }
+
+    IFileSystem& files_;
+    const std::u16string fileName_, lockName_;
+    std::unique_ptr<IFileLock> lock_;
+    bool neverReplace_ = false;             // the file at start could not be read
+    std::optional<std::uint64_t> dueAt_;  // when the oldest unhanded change is due
+
+    // Shared with the worker, under mutex_.
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    std::optional<std::u16string> pending_;
+    std::uint64_t handed_ = 0, finished_ = 0;  // serials of texts handed and done with
+    bool writing_ = false, stop_ = false;
+    bool lastFailed_ = false;
+    std::set<std::uint32_t> reportedCodes_;  // failure kinds reported since the last success
+    std::vector<std::uint32_t> reports_;  // error codes, formatted when taken
+
+    std::thread worker_;
+};
