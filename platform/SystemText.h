@@ -1,9 +1,18 @@
 #pragma once
-// Text services of the system: the ANSI code page and its case mapping.
+// Text services of the system: the ANSI code page and its case mapping,
+// other code pages and what a locale number stands for.
 // On Windows they are the system's own calls; natively an equivalent over
 // glibc (code page 932 through iconv, simple case mapping through towupper).
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+
+// A locale's default code pages; 0 where it is unknown.
+struct CodePages {
+    unsigned ansi = 0;
+    unsigned oem = 0;
+};
 
 class ISystemText {
 public:
@@ -18,6 +27,15 @@ public:
     virtual void LowerInPlace(std::u16string& text) const = 0;
     // The user's decimal separator.
     virtual char16_t DecimalSeparator() const = 0;
+    // Bytes in code page `codePage` to UTF-16 (MultiByteToWideChar); nothing
+    // when the system cannot convert from that code page.
+    virtual std::optional<std::u16string> CodePageToUnicode(unsigned codePage, std::string_view bytes) const = 0;
+    // GetACP and GetOEMCP.
+    virtual CodePages SystemCodePages() const = 0;
+    // The default ANSI and OEM code pages of a locale number (LCID).
+    virtual CodePages LocaleCodePages(std::uint32_t lcid) const = 0;
+    // Its name ("ja-JP"); empty when the system does not know the number.
+    virtual std::u16string LocaleName(std::uint32_t lcid) const = 0;
 
     ISystemText() = default;
     ISystemText(const ISystemText&) = delete;

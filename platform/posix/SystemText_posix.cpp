@@ -5,11 +5,29 @@
 #include <wctype.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <stdexcept>
 
 #include "platform/SystemText.h"
 
 namespace {
+
+// The locales the native tests meet, with the code pages Windows gives them.
+struct KnownLocale {
+    std::uint32_t lcid;
+    const char16_t* name;
+    CodePages pages;
+};
+constexpr KnownLocale kKnownLocales[] = {
+    {0x0411, u"ja-JP", {932, 932}},   {0x0409, u"en-US", {1252, 437}}, {0x0809, u"en-GB", {1252, 850}},
+    {0x0407, u"de-DE", {1252, 850}},  {0x040C, u"fr-FR", {1252, 850}}, {0x0419, u"ru-RU", {1251, 866}},
+    {0x0804, u"zh-CN", {936, 936}},   {0x0404, u"zh-TW", {950, 950}},  {0x0412, u"ko-KR", {949, 949}},
+};
+const KnownLocale* FindLocale(std::uint32_t lcid) {
+    for (const auto& known : kKnownLocales)
+        if (known.lcid == lcid) return &known;
+    return nullptr;
+}
 
 class PosixSystemText final : public ISystemText {
 public:
@@ -46,6 +64,34 @@ public:
             if (c < 0xD800 || c > 0xDFFF) c = static_cast<char16_t>(towlower_l(c, locale_));
     }
     char16_t DecimalSeparator() const override { return u'.'; }
+
+    std::optional<std::u16string> CodePageToUnicode(unsigned codePage, std::string_view bytes) const override {
+        char name[16];
+        if (codePage == 65001) std::snprintf(name, sizeof name, "UTF-8");
+        else if (codePage == 20127) std::snprintf(name, sizeof name, "ASCII");
+        else if (codePage >= 28591 && codePage <= 28599) std::snprintf(name, sizeof name, "ISO-8859-%u", codePage - 28590);
+        else if (codePage == 1200 || codePage == 1201) return std::nullopt;  // not byte code pages
+        else std::snprintf(name, sizeof name, "CP%u", codePage);
+        iconv_t probe = iconv_open("UTF-16LE", name);
+        if (probe == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
+        iconv_close(probe);
+        std::u16string out(bytes.size() + 1, u'\0');
+        std::string in(bytes);
+        std::string_view fallback = codePage == 932 ? std::string_view("\xFB\x30", 2) : std::string_view("\xFD\xFF", 2);
+        size_t used = Convert("UTF-16LE", name, in.data(), in.size(), reinterpret_cast<char*>(out.data()),
+                              out.size() * 2, fallback);
+        out.resize(used / 2);
+        return out;
+    }
+    CodePages SystemCodePages() const override { return {932, 932}; }
+    CodePages LocaleCodePages(std::uint32_t lcid) const override {
+        const KnownLocale* known = FindLocale(lcid);
+        return known ? known->pages : CodePages{};
+    }
+    std::u16string LocaleName(std::uint32_t lcid) const override {
+        const KnownLocale* known = FindLocale(lcid);
+        return known ? known->name : u"";
+    }
 
 private:
     // Converts, replacing what cannot be converted by `fallback` (already in the

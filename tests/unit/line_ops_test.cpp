@@ -226,6 +226,10 @@ public:
     void UpperInPlace(std::u16string& t) const override { Map(t, true); }
     void LowerInPlace(std::u16string& t) const override { Map(t, false); }
     char16_t DecimalSeparator() const override { return u'.'; }
+    std::optional<std::u16string> CodePageToUnicode(unsigned, std::string_view) const override { return {}; }
+    CodePages SystemCodePages() const override { return {}; }
+    CodePages LocaleCodePages(std::uint32_t) const override { return {}; }
+    std::u16string LocaleName(std::uint32_t) const override { return {}; }
 
 private:
     static void Map(std::u16string& t, bool upper) {
