@@ -21,7 +21,7 @@ ALLOWED = {
     "clipboard": {"platform"},
     "history": {"platform"},
     "settings": {"platform"},
-    "inspect": {"clipboard", "platform"},
+    "inspect": {"platform"},
     "ui": {"clipboard", "history", "settings", "inspect", "platform"},
 }
 CHECKED = ("app",) + tuple(ALLOWED)
