@@ -6,6 +6,7 @@
 #include <string_view>
 
 std::u16string Utf8ToUtf16(std::string_view utf8);
+// Always valid UTF-8: a surrogate half without its partner becomes U+FFFD.
 std::string Utf16ToUtf8(std::u16string_view text);
 
 // Replaces each "%s" of the pattern by the next argument, in order.
