@@ -104,6 +104,21 @@ TEST_F(HistorySaveE2E, CtrlSInEachControlSavesTheHistoryAsUtf8WithItsLineBreaks)
     EXPECT_EQ(FolderEntries(folder).size(), 3u);
 }
 
+// A name the dialog accepts saves, however long; text cut inside a pair is
+// saved as valid UTF-8, the history left as it is.
+TEST_F(HistorySaveE2E, ALongNameSavesAndALoneHalfBecomesTheReplacementCharacter) {
+    const std::wstring history = std::wstring(L"かa") + static_cast<wchar_t>(0xD83D) + L"b\r\n";
+    app->SetText(kIdMemRireki, history);
+    HWND dialog = OpenSaveDialog();
+    ASSERT_NE(dialog, nullptr);
+    const std::wstring name = std::wstring(244, L'n') + L".txt";
+    SaveAs(dialog, folder + L"\\" + name);
+    EXPECT_EQ(app->FindMessageBox(), nullptr);
+    EXPECT_EQ(ReadBytes(L"\\\\?\\" + folder + L"\\" + name), "\xE3\x81\x8B" "a\xEF\xBF\xBD" "b\r\n");
+    EXPECT_EQ(History(), history);
+    EXPECT_EQ(FolderEntries(folder), std::vector<std::wstring>{name});
+}
+
 TEST_F(HistorySaveE2E, ANameWithoutExtensionGetsTxtAndCancelWritesNothing) {
     app->SetText(kIdMemRireki, L"text\r\n");
     HWND dialog = OpenSaveDialog();
