@@ -28,10 +28,7 @@ std::uint32_t TClipboardAccess::ClipboardFormatAt(int index) {
 
 std::vector<std::uint32_t> TClipboardAccess::ClipboardFormats() {
     ClipboardAccessScope scope(*this);
-    std::vector<std::uint32_t> formats;
-    for (std::uint32_t format = system_.EnumFormats(0); format != 0; format = system_.EnumFormats(format))
-        formats.push_back(format);
-    return formats;
+    return system_.Formats();
 }
 
 std::u16string TClipboardAccess::ReadClipboardText(size_t maxUnits, size_t* length) {

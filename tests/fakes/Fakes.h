@@ -94,11 +94,16 @@ class FakeListBox final : public IListBox {
 public:
     std::vector<std::u16string> items;
     size_t capacity = SIZE_MAX;
+    int updates = 0;  // open BeginUpdate calls
+    std::function<void()> onAdd;
     void Clear() override { items.clear(); }
     void Add(std::u16string_view line) override {
+        if (onAdd) onAdd();
         if (items.size() >= capacity) throw Exception(std::u16string(kListInsertMessage));
         items.emplace_back(line);
     }
+    void BeginUpdate() override { ++updates; }
+    void EndUpdate() override { --updates; }
 };
 
 class FakeTimer final : public ITimer {
@@ -225,6 +230,12 @@ public:
             if (entries[i].format == f) return entries[i + 1].format;
         return 0;
     }
+    std::vector<std::uint32_t> Formats() override {
+        std::vector<std::uint32_t> formats;
+        if (isOpen)
+            for (const auto& e : entries) formats.push_back(e.format);
+        return formats;
+    }
     ClipHandle GetData(std::uint32_t f) override {
         if (!isOpen) return 0;
         const Entry* e = Find(f);
@@ -240,7 +251,9 @@ public:
         ++sequence;
         return true;
     }
+    int namesAskedWhileOpen = 0;
     std::u16string FormatName(std::uint32_t f) override {
+        if (isOpen) ++namesAskedWhileOpen;
         auto it = registeredNames.find(f);
         return it == registeredNames.end() ? std::u16string() : it->second;
     }

@@ -20,6 +20,7 @@ public:
     bool IsFormatAvailable(std::uint32_t f) override { return inner_.IsFormatAvailable(f); }
     int CountFormats() override { return inner_.CountFormats(); }
     std::uint32_t EnumFormats(std::uint32_t f) override { return inner_.EnumFormats(f); }
+    std::vector<std::uint32_t> Formats() override { return inner_.Formats(); }
     ClipHandle GetData(std::uint32_t f) override { return inner_.GetData(f); }
     bool SetData(std::uint32_t f, ClipHandle b) override { return inner_.SetData(f, b); }
     std::u16string FormatName(std::uint32_t f) override { return inner_.FormatName(f); }
