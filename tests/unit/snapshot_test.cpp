@@ -302,12 +302,12 @@ TEST(Snapshot, FormatsAreNamedAndShownOnceTheClipboardIsFree) {
         content.push_back({w.clipboard.RegisterFormat(name), {}});
         expected.push_back(name);
     }
-    w.clipboard.PutByOther(content);
     int addsWhileOpen = 0, addsOutsideUpdate = 0;
     w.formats.onAdd = [&] {
         addsWhileOpen += w.clipboard.isOpen;
         addsOutsideUpdate += w.formats.updates != 1;
     };
+    w.OtherCopies(content);
     w.Settle();
     EXPECT_EQ(w.formats.items, expected);
     EXPECT_EQ(w.clipboard.namesAskedWhileOpen, 0);
