@@ -99,8 +99,9 @@ TEST(Win32Clipboard, FormatsComeFromOneWalkInTheSystemsOrder) {
 TEST(Win32Clipboard, AllFormatsAreReadAtOnceInTheWalksOrder) {
     OwnerWindow window;
     Win32Clipboard system;
-    system.SetOwner(window.handle);
     TClipboardAccess access(system);
+    // Text, then formats offered for later by the window that owns it.
+    system.SetOwner(window.handle);
     access.WriteClipboardText(u"text");
     ASSERT_TRUE(OpenClipboard(window.handle));
     for (int i = 0; i < 300; ++i) {
