@@ -19,19 +19,9 @@ void TClipboardAccess::EndClipboardAccess() {
     if (--openCount_ == 0) system_.Close();
 }
 
-std::uint32_t TClipboardAccess::ClipboardFormatAt(int index) {
-    ClipboardAccessScope scope(*this);
-    std::uint32_t format = system_.EnumFormats(0);
-    for (int i = 0; i < index && format != 0; ++i) format = system_.EnumFormats(format);
-    return format;
-}
-
 std::vector<std::uint32_t> TClipboardAccess::ClipboardFormats() {
     ClipboardAccessScope scope(*this);
-    std::vector<std::uint32_t> formats;
-    for (std::uint32_t format = system_.EnumFormats(0); format != 0; format = system_.EnumFormats(format))
-        formats.push_back(format);
-    return formats;
+    return system_.Formats();
 }
 
 std::u16string TClipboardAccess::ReadClipboardText(size_t maxUnits, size_t* length) {

@@ -18,10 +18,7 @@ public:
     void BeginClipboardAccess();
     void EndClipboardAccess();
     bool ClipboardHasFormat(std::uint32_t format) { return system_.IsFormatAvailable(format); }
-    int ClipboardFormatCount() { return system_.CountFormats(); }
-    std::uint32_t ClipboardFormatAt(int index);
-    // Every format on the clipboard in the system's order, from one walk of
-    // its enumeration.
+    // Every format on the clipboard in the system's order, read at once.
     std::vector<std::uint32_t> ClipboardFormats();
     // At most maxUnits of the text; the whole text's length in *length.
     std::u16string ReadClipboardText(size_t maxUnits = std::u16string::npos, size_t* length = nullptr);

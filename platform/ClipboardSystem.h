@@ -18,9 +18,9 @@ public:
     virtual void Close() = 0;
     virtual bool Empty() = 0;
     virtual bool IsFormatAvailable(std::uint32_t format) = 0;
-    virtual int CountFormats() = 0;
-    // EnumClipboardFormats: 0 starts the walk; 0 comes back at its end.
-    virtual std::uint32_t EnumFormats(std::uint32_t format) = 0;
+    // Every format on the clipboard in the walk's order, read at once; while
+    // the clipboard is open the list names what it holds.
+    virtual std::vector<std::uint32_t> Formats() = 0;
     virtual ClipHandle GetData(std::uint32_t format) = 0;
     // Hands the block to the system; on false the caller still owns it.
     virtual bool SetData(std::uint32_t format, ClipHandle block) = 0;

@@ -55,10 +55,26 @@ public:
     virtual void Clear() = 0;
     // Throws Exception("行を挿入できません") when the list refuses the line.
     virtual void Add(std::u16string_view line) = 0;
+    // Between these the list is not redrawn: thousands of lines are drawn
+    // once, not once each. Nested pairs count.
+    virtual void BeginUpdate() = 0;
+    virtual void EndUpdate() = 0;
 
     IListBox() = default;
     IListBox(const IListBox&) = delete;
     IListBox& operator=(const IListBox&) = delete;
+};
+
+// One BeginUpdate/EndUpdate pair of a list for the scope's lifetime.
+class ListBoxUpdate {
+public:
+    explicit ListBoxUpdate(IListBox& list) : list_(list) { list_.BeginUpdate(); }
+    ~ListBoxUpdate() { list_.EndUpdate(); }
+    ListBoxUpdate(const ListBoxUpdate&) = delete;
+    ListBoxUpdate& operator=(const ListBoxUpdate&) = delete;
+
+private:
+    IListBox& list_;
 };
 
 class ITimer {

@@ -19,3 +19,9 @@ int FontPointsFromHeight(int height, int pixelsPerInch) {
 int FontHeightFromPoints(int points, int pixelsPerInch) {
     return Negate(MulDivRounded(points, pixelsPerInch, 72));
 }
+
+int ChosenFontHeight(int pointTenths, int systemHeight, int systemDpi, int windowDpi) {
+    if (windowDpi == systemDpi || systemDpi <= 0 || windowDpi <= 0) return systemHeight;
+    if (pointTenths <= 0) return MulDivRounded(systemHeight, windowDpi, systemDpi);
+    return Negate(MulDivRounded(pointTenths, windowDpi, 720));
+}

@@ -35,3 +35,9 @@ public:
 int FontPointsFromHeight(int height, int pixelsPerInch);
 // The pixel height for a size in points; 0 stays 0 (the default height).
 int FontHeightFromPoints(int points, int pixelsPerInch);
+
+// The height a font dialog's choice has at a window's own scale. The dialog
+// works at the system's scale and gives the size both ways: in tenths of a
+// point, and as a height at systemDpi. The points hold for any scale; the
+// height is taken as it is only where the scales agree (or no points came).
+int ChosenFontHeight(int pointTenths, int systemHeight, int systemDpi, int windowDpi);

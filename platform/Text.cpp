@@ -58,6 +58,8 @@ std::u16string Utf8ToUtf16(std::string_view s) {
     return out;
 }
 
+// A lone surrogate half has no UTF-8 form: it becomes U+FFFD, as the system's
+// own conversion makes it, so the bytes are always valid UTF-8.
 std::string Utf16ToUtf8(std::u16string_view s) {
     std::string out;
     out.reserve(s.size());
@@ -67,6 +69,8 @@ std::string Utf16ToUtf8(std::u16string_view s) {
             s[i + 1] < 0xE000) {
             cp = 0x10000 + ((cp - 0xD800) << 10) + (s[i + 1] - 0xDC00);
             ++i;
+        } else if (cp >= 0xD800 && cp < 0xE000) {
+            cp = 0xFFFD;
         }
         if (cp < 0x80) {
             out.push_back(static_cast<char>(cp));

@@ -6,6 +6,7 @@
 #include <string_view>
 
 std::u16string Utf8ToUtf16(std::string_view utf8);
+// Always valid UTF-8: a surrogate half without its partner becomes U+FFFD.
 std::string Utf16ToUtf8(std::u16string_view text);
 // True when every byte belongs to a well-formed UTF-8 sequence: no stray
 // continuation, overlong form, surrogate or code above U+10FFFF.

@@ -217,7 +217,8 @@ void TFrmMain::timEventTimer() {
     // first, as the listing would.
     LstClipMode.Clear();
     std::optional<ClipboardAccessScope> access(std::in_place, clipboard);
-    ListClipFormats();
+    listedFormats_ = clipboard.ClipboardFormats();
+    bool listing = false;
     try {
         std::u16string text;
         size_t length = 0;
@@ -231,6 +232,9 @@ void TFrmMain::timEventTimer() {
         }
         const std::uint32_t sequence = clipboard.SequenceNumber();
         access.reset();
+        listing = true;
+        ShowClipFormats();
+        listing = false;
         // Shown once the clipboard is free again; the text as read is the one
         // recorded, no second copy from the view.
         if (!text.empty()) ShowClipText(text, length);
@@ -256,6 +260,7 @@ void TFrmMain::timEventTimer() {
         }
     } catch (...) {
         access.reset();
+        if (listing) throw;  // reported, as a refused open is
         MemClipText.SetText(u"");
         LstClipMode.Clear();
         LstClipMode.Add(kInternalErrorLine);
@@ -285,8 +290,15 @@ void TFrmMain::ListClipFormats() {
     TClipboardAccess& clipboard = services_.Clipboard;
     // Counted while we hold the clipboard: a program that is still writing it
     // holds it too, and a count taken then names a half-written content.
-    ClipboardAccessScope access(clipboard);
-    listedFormats_ = clipboard.ClipboardFormats();
+    {
+        ClipboardAccessScope access(clipboard);
+        listedFormats_ = clipboard.ClipboardFormats();
+    }
+    ShowClipFormats();
+}
+
+void TFrmMain::ShowClipFormats() {
+    ListBoxUpdate update(LstClipMode);
     for (std::uint32_t format : listedFormats_) LstClipMode.Add(GetClipFormatName(format));
 }
 

@@ -155,6 +155,8 @@ public:
     // Snapshot.
     void timEventTimer();
     void ListClipFormats();
+    // The names of listedFormats_ into the list, once the clipboard is free.
+    void ShowClipFormats();
     std::u16string GetClipFormatName(std::uint32_t format);
     // The dropped names one per line, as the view shows them, built in one
     // piece: at most kRecordLimit units, and the whole list's length.

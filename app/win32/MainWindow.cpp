@@ -239,6 +239,7 @@ bool MainWindow::ApplyDpi(int dpi) {
 }
 
 void MainWindow::OnDpiChanged(int dpi, const RECT* suggested) {
+    scale_.Changed(dpi);
     ApplyDpi(dpi);
     // While the settings place the window, their rectangle is the one to keep.
     if (suggested && !placing_)
@@ -281,7 +282,7 @@ void MainWindow::MoveOuter(int left, int top, int width, int height) {
     SetWindowPos(Handle(), nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
     placing_ = false;
     // A hidden window moved to another monitor need not be told of its scale.
-    if (ApplyDpi(WindowDpi(Handle()))) Layout();
+    if (ApplyDpi(scale_.Of(Handle()))) Layout();
 }
 
 void MainWindow::SetTop(int top) { MoveOuter(GetLeft(), top, GetWidth(), GetHeight()); }

@@ -9,6 +9,7 @@
 #include "platform/win32/Win32Application.h"
 #include "platform/win32/Win32Clipboard.h"
 #include "platform/win32/Win32Controls.h"
+#include "platform/win32/Win32Dpi.h"
 #include "platform/win32/Win32FileSystem.h"
 #include "platform/win32/Win32FindDialog.h"
 #include "platform/win32/Win32Font.h"
@@ -93,6 +94,7 @@ private:
     Win32ViewerChain chain_;
     Win32FileSystem files_;
     Win32ScreenDpi screen_;
+    WindowScale scale_;
     Win32SettingDialogFactory dialogs_{nullptr, app_, screen_};
     Win32SaveDialog saveDialog_;
     Win32FindDialog dlgFind_{app_};

@@ -84,7 +84,7 @@ private:
 class Win32SettingDialog final : public ISettingDialog, public Win32Window<Win32SettingDialog> {
 public:
     Win32SettingDialog(HWND owner, IApplication& app, const IScreenDpi& screen)
-        : owner_(owner), app_(app), dpi_(screen.PixelsPerInch()), form_(edtClip_, edtText_, dlgFont_, screen) {
+        : owner_(owner), app_(app), dpi_(screen.PixelsPerInch()), dlgFont_(nullptr, dpi_), form_(edtClip_, edtText_, dlgFont_, screen) {
         try {
             Create();
         } catch (...) {

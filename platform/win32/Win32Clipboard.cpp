@@ -30,9 +30,25 @@ bool Win32Clipboard::IsFormatAvailable(std::uint32_t format) {
     return IsClipboardFormatAvailable(format) != FALSE;
 }
 
-int Win32Clipboard::CountFormats() { return CountClipboardFormats(); }
-
-std::uint32_t Win32Clipboard::EnumFormats(std::uint32_t format) { return EnumClipboardFormats(format); }
+std::vector<std::uint32_t> Win32Clipboard::Formats() {
+    // One call, where the walk costs one per format (a round trip to the
+    // server each under Wine: seconds for thousands of formats).
+    std::vector<UINT> formats(static_cast<size_t>(std::max(CountClipboardFormats(), 0)) + 16);
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        UINT count = 0;
+        if (GetUpdatedClipboardFormats(formats.data(), static_cast<UINT>(formats.size()), &count)) {
+            formats.resize(std::min<size_t>(count, formats.size()));
+            return std::vector<std::uint32_t>(formats.begin(), formats.end());
+        }
+        // More formats arrived since the count: room for them and more.
+        if (GetLastError() != ERROR_INSUFFICIENT_BUFFER) break;
+        formats.resize(std::max<size_t>(count, formats.size() * 2));
+    }
+    std::vector<std::uint32_t> walked;
+    for (UINT format = EnumClipboardFormats(0); format != 0; format = EnumClipboardFormats(format))
+        walked.push_back(format);
+    return walked;
+}
 
 ClipHandle Win32Clipboard::GetData(std::uint32_t format) {
     return reinterpret_cast<ClipHandle>(GetClipboardData(format));

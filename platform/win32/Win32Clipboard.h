@@ -12,8 +12,8 @@ public:
     void Close() override;
     bool Empty() override;
     bool IsFormatAvailable(std::uint32_t format) override;
-    int CountFormats() override;
-    std::uint32_t EnumFormats(std::uint32_t format) override;
+    // GetUpdatedClipboardFormats; the walk where the system refuses it.
+    std::vector<std::uint32_t> Formats() override;
     ClipHandle GetData(std::uint32_t format) override;
     bool SetData(std::uint32_t format, ClipHandle block) override;
     std::u16string FormatName(std::uint32_t format) override;

@@ -97,6 +97,16 @@ void Win32ListBox::Add(std::u16string_view line) {
     if (r == LB_ERR || r == LB_ERRSPACE) throw Exception(std::u16string(kListInsertMessage));
 }
 
+void Win32ListBox::BeginUpdate() {
+    if (updates_++ == 0) SendMessageW(list_, WM_SETREDRAW, FALSE, 0);
+}
+
+void Win32ListBox::EndUpdate() {
+    if (updates_ == 0 || --updates_ > 0) return;
+    SendMessageW(list_, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(list_, nullptr, TRUE);
+}
+
 // ---- Timer -----------------------------------------------------------------
 
 void Win32Timer::SetEnabled(bool enabled) {

@@ -34,9 +34,13 @@ public:
     HWND Handle() const { return list_; }
     void Clear() override;
     void Add(std::u16string_view line) override;
+    // WM_SETREDRAW off; on again, and the list invalidated, at the outermost end.
+    void BeginUpdate() override;
+    void EndUpdate() override;
 
 private:
     HWND list_ = nullptr;
+    int updates_ = 0;
 };
 
 // A window timer: WM_TIMER with its id reaches the window while enabled.

@@ -22,12 +22,18 @@ int SystemDpi() {
     return dpi > 0 ? dpi : 96;
 }
 
-int WindowDpi(HWND window) {
+int WindowDpi(HWND window) { return WindowScale().Of(window); }
+
+WindowScale::WindowScale() {
     static const auto getDpiForWindow = User32Function<GetDpiForWindowFn>("GetDpiForWindow");
-    if (getDpiForWindow && window) {
-        if (UINT dpi = getDpiForWindow(window)) return static_cast<int>(dpi);
+    lookup_ = getDpiForWindow;
+}
+
+int WindowScale::Of(HWND window) const {
+    if (lookup_ && window) {
+        if (UINT dpi = lookup_(window)) return static_cast<int>(dpi);
     }
-    return SystemDpi();
+    return lastChanged_ > 0 ? lastChanged_ : SystemDpi();
 }
 
 SIZE OuterSizeForClient(int clientWidth, int clientHeight, DWORD style, DWORD exStyle, int dpi) {

@@ -11,6 +11,28 @@ int SystemDpi();
 // the system cannot tell.
 int WindowDpi(HWND window);
 
+// The scale of one window as best known. Without GetDpiForWindow (Windows
+// 8.1, early 10) only WM_DPICHANGED tells a window its monitor's scale: the
+// last one given stands, not the system's, until the window hears of another.
+class WindowScale {
+public:
+    using Lookup = UINT(WINAPI*)(HWND);
+    // The system's GetDpiForWindow where it has one.
+    WindowScale();
+    // A lookup of the caller's; null stands for a system without one.
+    explicit WindowScale(Lookup lookup) : lookup_(lookup) {}
+
+    void Changed(int dpi) {
+        if (dpi > 0) lastChanged_ = dpi;
+    }
+    // The lookup's answer, else the last change's, else SystemDpi().
+    int Of(HWND window) const;
+
+private:
+    Lookup lookup_;
+    int lastChanged_ = 0;
+};
+
 // The outer size of a window of that style whose client area has the given
 // size, with the frame metrics of that scale where the system has them.
 SIZE OuterSizeForClient(int clientWidth, int clientHeight, DWORD style, DWORD exStyle, int dpi);

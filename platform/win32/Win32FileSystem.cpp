@@ -27,16 +27,44 @@ private:
     FileHandle file_;  // closing it lets go of the lock and deletes the file
 };
 
+// The temporary file of a save: a short name in the target's folder, so that
+// the final move is a rename on one volume whatever the target's name.
+std::u16string TemporaryBeside(const std::u16string& target, unsigned n) {
+    const size_t slash = target.find_last_of(u"\\/");
+    const std::u16string folder = slash == std::u16string::npos ? std::u16string() : target.substr(0, slash + 1);
+    return folder + u"~mrn" + IntToStr(GetCurrentProcessId()) + u"-" + IntToStr(n) + u".tmp";
+}
+
 }  // namespace
 
+std::u16string LongPathForm(std::u16string_view path) {
+    std::u16string p(path);
+    if (p.size() < MAX_PATH || p.starts_with(u"\\\\?\\") || p.starts_with(u"\\\\.\\")) return p;
+    // The prefix turns off the system's own clean-up of the name: "/", "." and
+    // ".." are resolved here first.
+    std::wstring full(p.size() + 1, L'\0');
+    for (;;) {
+        DWORD n = GetFullPathNameW(W(p), static_cast<DWORD>(full.size()), full.data(), nullptr);
+        if (n == 0) return p;
+        if (n < full.size()) {
+            full.resize(n);
+            break;
+        }
+        full.resize(n);
+    }
+    std::u16string resolved = U(full.data(), full.size());
+    if (resolved.starts_with(u"\\\\")) return u"\\\\?\\UNC\\" + resolved.substr(2);
+    return u"\\\\?\\" + resolved;
+}
+
 bool Win32FileSystem::FileExists(std::u16string_view path) const {
-    DWORD attributes = GetFileAttributesW(W(std::u16string(path)));
+    DWORD attributes = GetFileAttributesW(W(LongPathForm(path)));
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 bool Win32FileSystem::ReadWholeFile(std::u16string_view path, std::string& bytes,
                                     std::uint32_t& error) const {
-    FileHandle file(CreateFileW(W(std::u16string(path)), GENERIC_READ, FILE_SHARE_READ, nullptr,
+    FileHandle file(CreateFileW(W(LongPathForm(path)), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) return Fail(error, GetLastError());
     LARGE_INTEGER size{};
@@ -59,17 +87,16 @@ bool Win32FileSystem::ReadWholeFile(std::u16string_view path, std::string& bytes
 
 bool Win32FileSystem::WriteWholeFile(std::u16string_view path, std::string_view bytes,
                                      std::uint32_t& error) {
-    const std::u16string target(path);
+    const std::u16string target = LongPathForm(path);
     // Moving over a read-only file is not refused everywhere (Wine allows it),
     // but writing it must be.
     DWORD attributes = GetFileAttributesW(W(target));
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
         return Fail(error, ERROR_ACCESS_DENIED);
-    // Beside the target, so the final move is a rename on one volume.
     std::u16string temp;
     FileHandle file;
     for (unsigned n = 0; !file; ++n) {
-        temp = target + u"." + IntToStr(GetCurrentProcessId()) + u"-" + IntToStr(n) + u".tmp";
+        temp = LongPathForm(TemporaryBeside(target, n));
         file = FileHandle(CreateFileW(W(temp), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
                                       nullptr));
         if (file) break;
@@ -95,7 +122,7 @@ bool Win32FileSystem::WriteWholeFile(std::u16string_view path, std::string_view 
 }
 
 bool Win32FileSystem::RemoveFile(std::u16string_view path, std::uint32_t& error) {
-    if (DeleteFileW(W(std::u16string(path)))) return true;
+    if (DeleteFileW(W(LongPathForm(path)))) return true;
     DWORD code = GetLastError();
     if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) return true;
     return Fail(error, code);
@@ -104,7 +131,7 @@ bool Win32FileSystem::RemoveFile(std::u16string_view path, std::uint32_t& error)
 std::unique_ptr<IFileLock> Win32FileSystem::TryLockExclusive(std::u16string_view path, bool& heldElsewhere,
                                                              std::uint32_t& error) {
     heldElsewhere = false;
-    FileHandle file(CreateFileW(W(std::u16string(path)), GENERIC_READ | DELETE, 0, nullptr, OPEN_ALWAYS,
+    FileHandle file(CreateFileW(W(LongPathForm(path)), GENERIC_READ | DELETE, 0, nullptr, OPEN_ALWAYS,
                                 FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
     if (!file) {
         DWORD code = GetLastError();

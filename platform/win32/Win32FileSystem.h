@@ -8,8 +8,8 @@ public:
     // CreateFileW with FILE_SHARE_READ: refused while another handle writes.
     bool ReadWholeFile(std::u16string_view path, std::string& bytes,
                        std::uint32_t& error) const override;
-    // A new file beside the target, written, flushed, then moved over the
-    // target. The target's own attributes and security are not carried over:
+    // A new file of a short name beside the target, written, flushed, then
+    // moved over the target. The target's own attributes and security are not carried over:
     // the file is created afresh, as a truncating write would not do, but a
     // half-written settings file is worse.
     bool WriteWholeFile(std::u16string_view path, std::string_view bytes,
@@ -23,3 +23,9 @@ public:
     std::u16string ExecutablePath() const override;
     std::u16string ErrorText(std::uint32_t code) const override;
 };
+
+// The path as the W file functions take it at any length: as it stands below
+// MAX_PATH, past that made full and given the \\?\ (or \\?\UNC\) prefix. The
+// prefix works from Windows 7 on; the manifest's long-path opt-in would need
+// Windows 10 1607 and a system setting the user may not have turned on.
+std::u16string LongPathForm(std::u16string_view path);

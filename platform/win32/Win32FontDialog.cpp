@@ -5,8 +5,10 @@
 
 #include <cwchar>
 
+#include "platform/win32/Win32Dpi.h"
 #include "platform/win32/Win32Font.h"
 #include "platform/win32/Win32Util.h"
+#include "platform/Dpi.h"
 
 namespace {
 
@@ -51,7 +53,10 @@ UINT_PTR CALLBACK FontDialogHook(HWND dialog, UINT message, WPARAM wParam, LPARA
 }  // namespace
 
 bool Win32FontDialog::Execute(TFontDesc& font) {
+    // The dialog converts points with the screen's LOGPIXELSY.
+    const int systemDpi = SystemDpi(), windowDpi = dpi_ > 0 ? dpi_ : systemDpi;
     LOGFONTW chosen = LogFontOf(font);
+    chosen.lfHeight = DpiLength{font.Height, windowDpi}.At(systemDpi);
     ChoiceWatch watch;
     CHOOSEFONTW choose{};
     choose.lStructSize = sizeof choose;
@@ -64,6 +69,7 @@ bool Win32FontDialog::Execute(TFontDesc& font) {
     choose.lpfnHook = &FontDialogHook;
     if (!ChooseFontW(&choose)) return false;
     font = FontFromChoice(font, chosen, choose.rgbColors, watch.colorChanged, watch.scriptChanged);
+    font.Height = ChosenFontHeight(choose.iPointSize, chosen.lfHeight, systemDpi, windowDpi);
     return true;
 }
 

@@ -7,14 +7,17 @@
 
 // ChooseFontW: screen fonts with the effects group, no Apply button, no size
 // limit, opened with the font selected.
+// The font's height is in pixels at the window's scale (dpi; 0 for the
+// system's), the dialog's at the system's: both ways it goes through points.
 class Win32FontDialog final : public IFontDialog {
 public:
-    explicit Win32FontDialog(HWND owner = nullptr) : owner_(owner) {}
+    explicit Win32FontDialog(HWND owner = nullptr, int dpi = 0) : owner_(owner), dpi_(dpi) {}
     void SetOwner(HWND owner) { owner_ = owner; }
     bool Execute(TFontDesc& font) override;
 
 private:
     HWND owner_;
+    int dpi_;
 };
 
 // What the font dialog's OK makes of the font it started from: face, height

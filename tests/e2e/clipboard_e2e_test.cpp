@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "tests/e2e/AppFixture.h"
 #include "tests/e2e/Driver.h"
@@ -28,6 +30,27 @@ TEST_F(ClipboardE2E, TextFromAnotherProcessIsShownListedAndRecordedOnce) {
     EXPECT_TRUE(Contains(formats, L"Morunami E2E Format")) << testing::PrintToString(formats);
     Settle();
     EXPECT_EQ(History(), L"abc 日本語\r\n(marker)\r\n");
+}
+
+// Thousands of formats once took seconds each thousand to list, the window
+// frozen and the clipboard held meanwhile: now within the usual wait.
+TEST_F(ClipboardE2E, ThousandsOfRegisteredFormatsAreListedWhole) {
+    const std::wstring prefix = L"Morunami E2E many ";
+    std::vector<ClipboardWriter::Item> more;
+    for (int i = 0; i < 3000; ++i)
+        more.push_back({RegisterClipboardFormatW((prefix + std::to_wstring(i)).c_str()), {}});
+    writer.PutText(L"many formats", more);
+    ASSERT_TRUE(WaitFor([&] { return View() == L"many formats"; }));
+    const auto formats = app->ListItems(kIdLstClipMode);
+    std::vector<std::wstring> registered;
+    for (const auto& name : formats)
+        if (name.starts_with(prefix)) registered.push_back(name);
+    ASSERT_EQ(registered.size(), 3000u);
+    EXPECT_EQ(registered.front(), prefix + L"0");
+    EXPECT_EQ(registered.back(), prefix + L"2999");
+    EXPECT_TRUE(Contains(formats, L"CF_UNICODETEXT"));
+    Settle();
+    EXPECT_EQ(History(), L"many formats\r\n(marker)\r\n");
 }
 
 TEST_F(ClipboardE2E, PictureOnlyIsListedAndNotRecorded) {

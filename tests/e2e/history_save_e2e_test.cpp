@@ -104,6 +104,20 @@ TEST_F(HistorySaveE2E, CtrlSInEachControlSavesTheHistoryAsUtf8WithItsLineBreaks)
     EXPECT_EQ(FolderEntries(folder).size(), 3u);
 }
 
+// Text cut inside a pair is saved as valid UTF-8, the history left as it is.
+// (Names past MAX_PATH, which Wine's dialog refuses, are the files tests'.)
+TEST_F(HistorySaveE2E, ALoneSurrogateHalfIsSavedAsTheReplacementCharacter) {
+    const std::wstring history = std::wstring(L"かa") + static_cast<wchar_t>(0xD83D) + L"b\r\n";
+    app->SetText(kIdMemRireki, history);
+    HWND dialog = OpenSaveDialog();
+    ASSERT_NE(dialog, nullptr);
+    SaveAs(dialog, folder + L"\\cut.txt");
+    EXPECT_EQ(app->FindMessageBox(), nullptr);
+    EXPECT_EQ(ReadBytes(folder + L"\\cut.txt"), "\xE3\x81\x8B" "a\xEF\xBF\xBD" "b\r\n");
+    EXPECT_EQ(History(), history);
+    EXPECT_EQ(FolderEntries(folder), std::vector<std::wstring>{L"cut.txt"});
+}
+
 TEST_F(HistorySaveE2E, ANameWithoutExtensionGetsTxtAndCancelWritesNothing) {
     app->SetText(kIdMemRireki, L"text\r\n");
     HWND dialog = OpenSaveDialog();

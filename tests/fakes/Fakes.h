@@ -102,11 +102,16 @@ class FakeListBox final : public IListBox {
 public:
     std::vector<std::u16string> items;
     size_t capacity = SIZE_MAX;
+    int updates = 0;  // open BeginUpdate calls
+    std::function<void()> onAdd;
     void Clear() override { items.clear(); }
     void Add(std::u16string_view line) override {
+        if (onAdd) onAdd();
         if (items.size() >= capacity) throw Exception(std::u16string(kListInsertMessage));
         items.emplace_back(line);
     }
+    void BeginUpdate() override { ++updates; }
+    void EndUpdate() override { --updates; }
 };
 
 class FakeTimer final : public ITimer {
@@ -225,13 +230,11 @@ public:
         if (f == 1 || f == 7 || f == 13) return Find(1) || Find(7) || Find(13);
         return false;
     }
-    int CountFormats() override { return static_cast<int>(entries.size()); }
-    std::uint32_t EnumFormats(std::uint32_t f) override {
-        if (!isOpen) return 0;
-        if (f == 0) return entries.empty() ? 0 : entries.front().format;
-        for (size_t i = 0; i + 1 < entries.size(); ++i)
-            if (entries[i].format == f) return entries[i + 1].format;
-        return 0;
+    std::vector<std::uint32_t> Formats() override {
+        std::vector<std::uint32_t> formats;
+        if (isOpen)
+            for (const auto& e : entries) formats.push_back(e.format);
+        return formats;
     }
     ClipHandle GetData(std::uint32_t f) override {
         if (!isOpen) return 0;
@@ -248,7 +251,9 @@ public:
         ++sequence;
         return true;
     }
+    int namesAskedWhileOpen = 0;
     std::u16string FormatName(std::uint32_t f) override {
+        if (isOpen) ++namesAskedWhileOpen;
         auto it = registeredNames.find(f);
         return it == registeredNames.end() ? std::u16string() : it->second;
     }

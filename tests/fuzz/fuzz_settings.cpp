@@ -41,18 +41,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     TIniDataList again(text);
     again.SetText(list.GetText());
     if (again.Lines() != lines) std::abort();
-    // The file's bytes lose no character the text can hold: a lone surrogate
-    // has no encoding, anything else survives.
-    bool loneSurrogate = false;
-    for (size_t i = 0; i < decoded.size(); ++i) {
-        char16_t c = decoded[i];
-        if (c >= 0xD800 && c < 0xDC00 && i + 1 < decoded.size() && decoded[i + 1] >= 0xDC00 &&
-            decoded[i + 1] < 0xE000)
+    // The file's bytes lose no character the text can hold, and are valid in
+    // their encoding: a lone surrogate half comes back as U+FFFD.
+    std::u16string kept = decoded;
+    for (size_t i = 0; i < kept.size(); ++i) {
+        char16_t c = kept[i];
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < kept.size() && kept[i + 1] >= 0xDC00 && kept[i + 1] < 0xE000)
             ++i;
         else if (c >= 0xD800 && c < 0xE000)
-            loneSurrogate = true;
+            kept[i] = u'\uFFFD';
     }
-    if (!loneSurrogate && DecodeSettingsFile(EncodeSettingsFile(decoded, text), text) != decoded) std::abort();
+    if (DecodeSettingsFile(EncodeSettingsFile(decoded, text), text) != kept) std::abort();
     // Writing and removing a key keeps the other lines in place.
     list.SetValues(u"FormTop", u"1");
     list.SetValues(u"FormTop", u"");

@@ -18,8 +18,7 @@ public:
     void Close() override { inner_.Close(); }
     bool Empty() override { return inner_.Empty(); }
     bool IsFormatAvailable(std::uint32_t f) override { return inner_.IsFormatAvailable(f); }
-    int CountFormats() override { return inner_.CountFormats(); }
-    std::uint32_t EnumFormats(std::uint32_t f) override { return inner_.EnumFormats(f); }
+    std::vector<std::uint32_t> Formats() override { return inner_.Formats(); }
     ClipHandle GetData(std::uint32_t f) override { return inner_.GetData(f); }
     bool SetData(std::uint32_t f, ClipHandle b) override { return inner_.SetData(f, b); }
     std::u16string FormatName(std::uint32_t f) override { return inner_.FormatName(f); }
@@ -121,14 +120,14 @@ TEST(ClipboardAccess, EveryOperationClosesAlsoWhenItFails) {
         Trouble trouble;
         std::function<void(TClipboardAccess&)> op;
     } cases[] = {
-        {"format at", refused, [](TClipboardAccess& a) { a.ClipboardFormatAt(0); }},
+        {"formats", refused, [](TClipboardAccess& a) { a.ClipboardFormats(); }},
         {"read text", refused, [](TClipboardAccess& a) { a.ReadClipboardText(); }},
         {"write text", refused, [](TClipboardAccess& a) { a.WriteClipboardText(u"x"); }},
         {"write text", noMemory, [](TClipboardAccess& a) { a.WriteClipboardText(u"x"); }},
         {"write text", setRefused, [](TClipboardAccess& a) { a.WriteClipboardText(u"x"); }},
         {"clear", refused, [](TClipboardAccess& a) { a.ClearClipboard(); }},
         {"data handle", refused, [](TClipboardAccess& a) { a.ClipboardDataHandle(13); }},
-        {"format at", none, [](TClipboardAccess& a) { a.ClipboardFormatAt(1); }},
+        {"formats", none, [](TClipboardAccess& a) { a.ClipboardFormats(); }},
         {"read text", none, [](TClipboardAccess& a) { a.ReadClipboardText(); }},
         {"write text", none, [](TClipboardAccess& a) { a.WriteClipboardText(u"x"); }},
         {"clear", none, [](TClipboardAccess& a) { a.ClearClipboard(); }},
@@ -255,19 +254,17 @@ TEST(ClipboardAccess, ReadTakesUnicodeTextUpToItsFirstZeroWithinTheBlock) {
     }
 }
 
-TEST(ClipboardAccess, FormatAtWalksFromTheStartOnEachCall) {
+TEST(ClipboardAccess, FormatsComeInTheSystemsOrderFromOneOpen) {
     FakeClipboard clipboard;
     clipboard.PutByOther({{kHtmlFormat, {}}, {13, {}}, {2, {}}, {16, {}}});
     TClipboardAccess access(clipboard);
-    const std::uint32_t expected[] = {kHtmlFormat, 13, 2, 16, 0};
-    for (int i = 4; i >= 0; --i) EXPECT_EQ(access.ClipboardFormatAt(i), expected[i]) << i;
-    EXPECT_EQ(clipboard.opens, 5);
-    EXPECT_EQ(clipboard.closes, 5);
-    // Counting and testing formats does not open the clipboard.
-    EXPECT_EQ(access.ClipboardFormatCount(), 4);
+    EXPECT_EQ(access.ClipboardFormats(), (std::vector<std::uint32_t>{kHtmlFormat, 13, 2, 16}));
+    EXPECT_EQ(clipboard.opens, 1);
+    EXPECT_EQ(clipboard.closes, 1);
+    // Testing formats does not open the clipboard.
     EXPECT_TRUE(access.ClipboardHasFormat(2));
     EXPECT_FALSE(access.ClipboardHasFormat(15));
-    EXPECT_EQ(clipboard.opens, 5);
+    EXPECT_EQ(clipboard.opens, 1);
 }
 
 TEST(ClipboardAccess, DataHandleAndClear) {

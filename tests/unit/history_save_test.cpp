@@ -31,6 +31,8 @@ TEST(HistorySave, WritesTheHistoryAsUtf8WithoutAMarkAndItsLineBreaksAsTheyAre) {
         {"lone CR and LF stay", u"x\ny\rz\r\n\r\n", "x\ny\rz\r\n\r\n"},
         {"Japanese, full width, a pair", u"かな漢字ＡＢ\U0001F600\r\n",
          "\xE3\x81\x8B\xE3\x81\xAA\xE6\xBC\xA2\xE5\xAD\x97\xEF\xBC\xA1\xEF\xBC\xA2\xF0\x9F\x98\x80\r\n"},
+        // Text cut inside an emoji: valid UTF-8, a U+FFFD for the lone half.
+        {"a lone surrogate half", {u'a', 0xD83D, u'b'}, "a\xEF\xBF\xBD" "b"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

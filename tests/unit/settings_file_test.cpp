@@ -100,6 +100,20 @@ TEST_F(SettingsFile, CharactersTheCodePageLacksAreSavedAsUtf8) {
     }
 }
 
+// No code page holds a lone surrogate half: the UTF-8 form has U+FFFD for it.
+TEST_F(SettingsFile, ALoneSurrogateHalfIsSavedAsValidUtf8) {
+    const std::u16string line = {u'N', u'=', 0xD83D, u'x'};
+    {
+        TFormPropertyToIniData store(services);
+        store.Assign({line});
+        store.SaveToIni();
+    }
+    EXPECT_EQ(files.files[kIni], "\xEF\xBB\xBFN=\xEF\xBF\xBDx\r\n");
+    TFormPropertyToIniData reader(services);
+    reader.LoadFromIni();
+    EXPECT_EQ(reader.ReadString(u"N"), u"\uFFFDx");
+}
+
 // Every malformed sequence is one U+FFFD for its valid beginning; the byte
 // that broke it, "=" above all, is read as itself.
 TEST_F(SettingsFile, Utf8IsReadStrictly) {

@@ -147,4 +147,38 @@ TEST(SettingsValues, FontPointsRoundAndConvertBack) {
     EXPECT_EQ(FontPointsFromHeight(INT_MIN, 1), INT_MAX);
 }
 
+// What the font dialog gives at the system's scale, as a height at the
+// window's own: on a monitor of another scale a chosen size keeps its points.
+TEST(FontSizes, AChosenSizeKeepsItsPointsAtTheWindowsScale) {
+    const struct {
+        int tenths, systemHeight, systemDpi, windowDpi, height;
+    } cases[] = {
+        // 10 pt as the dialog returns it at a system scale of 96 and of 144.
+        {100, -13, 96, 96, -13},
+        {100, -13, 96, 144, -20},
+        {100, -13, 96, 192, -27},
+        {100, -20, 144, 96, -13},
+        {100, -20, 144, 144, -20},
+        {100, -20, 144, 192, -27},
+        // 10.5 pt: the tenths count, not the rounded height.
+        {105, -14, 96, 144, -21},
+        {105, -21, 144, 192, -28},
+        {105, -21, 144, 96, -14},
+        // 72 pt at 192 is exactly 192 px.
+        {720, -96, 96, 192, -192},
+        {720, -144, 144, 192, -192},
+        // Where the scales agree, the dialog's own height stands.
+        {95, -13, 96, 96, -13},
+        {95, -19, 144, 144, -19},
+        // No points: the height rescaled.
+        {0, -20, 144, 96, -13},
+        {0, -13, 96, 192, -26},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.tenths) + " tenths at " + std::to_string(c.systemDpi) + " to " +
+                     std::to_string(c.windowDpi));
+        EXPECT_EQ(ChosenFontHeight(c.tenths, c.systemHeight, c.systemDpi, c.windowDpi), c.height);
+    }
+}
+
 }  // namespace

@@ -288,6 +288,33 @@ TEST(Snapshot, TheShownPartNeverEndsInHalfACharacter) {
     EXPECT_EQ(w.rireki.text, text + u"\r\n");
 }
 
+// Many formats take a while to name and show: the clipboard is held only while
+// their numbers and the content are read, and the list is drawn once.
+TEST(Snapshot, FormatsAreNamedAndShownOnceTheClipboardIsFree) {
+    FormHarness w;
+    std::vector<FakeClipboard::Entry> content = TextContent(u"abc");
+    Names expected = kTextNames;
+    for (int i = 0; i < 50; ++i) {
+        const std::u16string name = u"Registered " + IntToStr(i);
+        content.push_back({w.clipboard.RegisterFormat(name), {}});
+        expected.push_back(name);
+    }
+    int addsWhileOpen = 0, addsOutsideUpdate = 0;
+    w.formats.onAdd = [&] {
+        addsWhileOpen += w.clipboard.isOpen;
+        addsOutsideUpdate += w.formats.updates != 1;
+    };
+    w.OtherCopies(content);
+    w.Settle();
+    EXPECT_EQ(w.formats.items, expected);
+    EXPECT_EQ(w.clipboard.namesAskedWhileOpen, 0);
+    EXPECT_EQ(addsWhileOpen, 0);
+    EXPECT_EQ(addsOutsideUpdate, 0);
+    EXPECT_EQ(w.formats.updates, 0);
+    EXPECT_EQ(w.clipText.text, u"abc");
+    EXPECT_EQ(w.rireki.text, u"abc\r\n");
+}
+
 TEST(Snapshot, ListingFailureIsReportedAndLeavesTheFlag) {
     const struct {
         const char* name;

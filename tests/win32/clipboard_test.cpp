@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -81,16 +82,30 @@ TEST(Win32Clipboard, AWriteBackLeavesANewerContentAlone) {
     EXPECT_TRUE(access.HoldsOwnWrite());
 }
 
-// One walk of the enumeration names the formats a walk per index names.
-TEST(Win32Clipboard, FormatsComeFromOneWalkInTheSystemsOrder) {
+
+// Read at once, the list is the walk's: the same order, the formats the
+// system derives from text among them.
+TEST(Win32Clipboard, AllFormatsAreReadAtOnceInTheWalksOrder) {
+    OwnerWindow window;
     Win32Clipboard system;
     TClipboardAccess access(system);
+    // Text, then formats offered for later by the window that owns it.
+    system.SetOwner(window.handle);
     access.WriteClipboardText(u"text");
+    ASSERT_TRUE(OpenClipboard(window.handle));
+    for (int i = 0; i < 300; ++i) {
+        const std::wstring name = L"Morunami test format " + std::to_wstring(i);
+        SetClipboardData(RegisterClipboardFormatW(name.c_str()), nullptr);
+    }
+    std::vector<std::uint32_t> walked;
+    for (UINT f = EnumClipboardFormats(0); f; f = EnumClipboardFormats(f)) walked.push_back(f);
+    CloseClipboard();
     ClipboardAccessScope scope(access);
-    const std::vector<std::uint32_t> formats = access.ClipboardFormats();
-    ASSERT_EQ(formats.size(), static_cast<size_t>(access.ClipboardFormatCount()));
-    for (size_t i = 0; i < formats.size(); ++i) EXPECT_EQ(formats[i], access.ClipboardFormatAt(static_cast<int>(i)));
-    EXPECT_NE(std::find(formats.begin(), formats.end(), 13u), formats.end());
+    const std::vector<std::uint32_t> formats = system.Formats();
+    EXPECT_EQ(formats, walked);
+    EXPECT_GE(formats.size(), 301u);
+    EXPECT_NE(std::find(formats.begin(), formats.end(), 1u), formats.end());
+    EXPECT_EQ(access.ClipboardFormats(), formats);
 }
 
 TEST(Win32Clipboard, HeldOpenElsewhereGivesTheClipboardError) {

@@ -74,18 +74,22 @@ protected:
         ini_ = folder_ + u"\\Morunami.ini";
         files_.exe = folder_ + u"\\Morunami.exe";
     }
-    void TearDown() override {
-        for (const auto& name : Names()) {
-            const std::u16string p = folder_ + u"\\" + name;
+    void TearDown() override { RemoveTree(folder_); }
+    // Past MAX_PATH only the prefixed form reaches the files.
+    static std::u16string Long(const std::u16string& path) { return u"\\\\?\\" + path; }
+    static void RemoveTree(const std::u16string& folder) {
+        for (const auto& name : Names(folder)) {
+            const std::u16string p = Long(folder + u"\\" + name);
             SetFileAttributesW(W(p), FILE_ATTRIBUTE_NORMAL);
-            if (!DeleteFileW(W(p))) RemoveDirectoryW(W(p));
+            if (!DeleteFileW(W(p))) RemoveTree(folder + u"\\" + name);
         }
-        RemoveDirectoryW(W(folder_));
+        RemoveDirectoryW(W(Long(folder)));
     }
-    std::vector<std::u16string> Names() const {
+    std::vector<std::u16string> Names() const { return Names(folder_); }
+    static std::vector<std::u16string> Names(const std::u16string& folder) {
         std::vector<std::u16string> names;
         WIN32_FIND_DATAW data;
-        HANDLE find = FindFirstFileW(W(folder_ + u"\\*"), &data);
+        HANDLE find = FindFirstFileW(W(Long(folder + u"\\*")), &data);
         if (find == INVALID_HANDLE_VALUE) return names;
         do {
             std::u16string name(data.cFileName, data.cFileName + wcslen(data.cFileName));
@@ -122,6 +126,86 @@ TEST_F(Win32Files, WritesReplaceTheWholeFileAndLeaveNoTemporaryFile) {
     EXPECT_TRUE(files_.real.FileExists(ini_));
     EXPECT_EQ(Get(), std::string("B=\0\r\n", 5));
     EXPECT_EQ(Names(), std::vector<std::u16string>{u"Morunami.ini"});
+}
+
+// A name the Save dialog accepts saves, however close it comes to the limit
+// of a name (255) or past that of a path (MAX_PATH).
+TEST_F(Win32Files, LongNamesAndLongPathsSave) {
+    const std::u16string deep = folder_ + u"\\" + std::u16string(120, u'd') + u"\\" + std::u16string(120, u'e');
+    ASSERT_TRUE(CreateDirectoryW(W(Long(folder_ + u"\\" + std::u16string(120, u'd'))), nullptr));
+    ASSERT_TRUE(CreateDirectoryW(W(Long(deep)), nullptr));
+    const struct {
+        const char* what;
+        std::u16string folder, name;
+    } cases[] = {
+        {"a 248-character name", folder_, std::u16string(244, u'n') + u".txt"},
+        {"a 255-character name", folder_, std::u16string(251, u'm') + u".txt"},
+        {"a short name in a path past MAX_PATH", deep, u"履歴.txt"},
+        {"a long name in a path past MAX_PATH", deep, std::u16string(200, u'l') + u".txt"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::u16string path = c.folder + u"\\" + c.name;
+        std::uint32_t error = 0;
+        EXPECT_TRUE(files_.real.WriteWholeFile(path, "first, and longer", error)) << error;
+        EXPECT_TRUE(files_.real.WriteWholeFile(path, "second", error)) << error;
+        EXPECT_TRUE(files_.real.FileExists(path));
+        std::string bytes;
+        EXPECT_TRUE(files_.real.ReadWholeFile(path, bytes, error)) << error;
+        EXPECT_EQ(bytes, "second");
+        const std::vector<std::u16string> names = Names(c.folder);
+        EXPECT_EQ(std::count(names.begin(), names.end(), c.name), 1);
+        for (const auto& name : names) EXPECT_FALSE(name.ends_with(u".tmp")) << Utf16ToUtf8(name);
+    }
+}
+
+// A failed move leaves no temporary file, also beside a long name far from
+// the current folder.
+TEST_F(Win32Files, AFailedLongSaveLeavesNoTemporaryFile) {
+    const std::u16string deep = folder_ + u"\\" + std::u16string(150, u'd');
+    ASSERT_TRUE(CreateDirectoryW(W(Long(deep)), nullptr));
+    const std::u16string name = std::u16string(200, u'x') + u".txt";
+    ASSERT_TRUE(CreateDirectoryW(W(Long(deep + u"\\" + name)), nullptr));  // in the way of the move
+    std::uint32_t error = 0;
+    EXPECT_FALSE(files_.real.WriteWholeFile(deep + u"\\" + name, "lost", error));
+    EXPECT_NE(error, 0u);
+    EXPECT_EQ(Names(deep), std::vector<std::u16string>{name});
+}
+
+// The settings file beside an executable deep in the folders.
+TEST_F(Win32Files, TheSettingsFileSavesPastMaxPath) {
+    std::u16string deep = folder_;
+    for (int i = 0; i < 3; ++i) {
+        deep += u"\\" + std::u16string(90, static_cast<char16_t>(u'a' + i));
+        ASSERT_TRUE(CreateDirectoryW(W(Long(deep)), nullptr));
+    }
+    files_.exe = deep + u"\\Morunami.exe";
+    {
+        TFormPropertyToIniData store(Services());
+        store.WriteInteger(u"FormTop", 7);
+        store.SaveToIni();
+    }
+    EXPECT_EQ(Names(deep), std::vector<std::u16string>{u"Morunami.ini"});
+    TFormPropertyToIniData reader(Services());
+    reader.LoadFromIni();
+    EXPECT_EQ(reader.ReadInteger(u"FormTop"), 7);
+}
+
+TEST(Win32LongPath, OnlyPathsPastMaxPathTakeThePrefix) {
+    const std::u16string part(100, u'p');
+    const std::u16string longTail = part + u"\\" + part + u"\\" + part + u".txt";
+    const struct {
+        const char* what;
+        std::u16string path, form;
+    } cases[] = {
+        {"short stays as it is", u"C:\\a/b\\..\\c.txt", u"C:\\a/b\\..\\c.txt"},
+        {"long on a drive", u"C:\\" + longTail, u"\\\\?\\C:\\" + longTail},
+        {"long with / and ..", u"C:/x/../" + part + u"/" + part + u"/" + part + u".txt",
+         u"\\\\?\\C:\\" + longTail},
+        {"long on a share", u"\\\\server\\share\\" + longTail, u"\\\\?\\UNC\\server\\share\\" + longTail},
+        {"already prefixed", u"\\\\?\\C:\\" + longTail, u"\\\\?\\C:\\" + longTail},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Utf16ToUtf8(LongPathForm(c.path)), Utf16ToUtf8(c.form)) << c.what;
 }
 
 TEST_F(Win32Files, AFolderOfThatNameIsNoFile) {
