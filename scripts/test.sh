@@ -38,11 +38,18 @@ set +e
 echo "== the shipped 32-bit exe end to end under the 32-bit Wine"
 wait "$prepared" || cat "$build/wine32-prepare.log"
 started=$SECONDS
-(cd "$build/win32" && ctest -L emulated32 --output-on-failure --output-junit "$build/win32-e2e.xml") 2>&1 |
-  tee "$build/win32-e2e-ctest.log"
+rm -rf "$build/win32/e2e32/results"
+(cd "$build/win32" && ctest -L emulated32 --output-on-failure) 2>&1 | tee "$build/win32-e2e-ctest.log"
 "$root/scripts/wine32-run" "$build/win32" --stop
-grep -ho '\[  PASSED  \] [0-9]* test' "$build/win32-e2e.xml" |
-  awk -v s=$((SECONDS - started)) '{n += $4} END {printf "32-bit end to end: %d tests passed in %d s\n", n, s}'
+# The end-to-end tests themselves, from the driver's reports.
+python3 - "$build/win32/e2e32/results" $((SECONDS - started)) <<'EOF'
+import glob, sys
+import xml.etree.ElementTree as ET
+runs = [ET.parse(f).getroot() for f in glob.glob(sys.argv[1] + "/*.xml")]
+total = sum(int(r.get("tests")) - int(r.get("disabled", 0)) for r in runs)
+failed = sum(int(r.get("failures")) + int(r.get("errors", 0)) for r in runs)
+print("32-bit end to end: %d of %d tests passed in %s s" % (total - failed, total, sys.argv[2]))
+EOF
 set -e
 
 # One closing line over all runs.
