@@ -154,6 +154,10 @@ wine32_emulated_begin() {
   trap 'exit 130' INT
   trap 'exit 143' TERM
   [ "$MORUNAMI_I386_EMULATED" = yes ] || return 0
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "wine32-emulated.sh: this machine runs 32-bit code only through an emulator, whose handler only root may register" >&2
+    return 1
+  fi
   _w32_lock
   _w32_prune
   : >"$_w32_state/holders/$$"
