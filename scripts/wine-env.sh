@@ -3,14 +3,30 @@
 # folder. Usage: . scripts/wine-env.sh BUILD_DIR [i386]
 # The 64-bit loader is named directly: some machines cannot execute 32-bit
 # code, and Debian's wine wrapper prefers wine32 whenever it is installed.
-# With i386: a 32-bit prefix run by the 32-bit Wine under emulation
-# (scripts/wine32-emulated.sh).
+# With i386: a 32-bit prefix run by the 32-bit Wine, its code emulated where
+# the machine cannot run it (scripts/wine32-emulated.sh; this sets its traps).
 _wine_build=$(cd "$1" && pwd)
 if [ "${2:-}" = i386 ]; then
   . "$(dirname "${BASH_SOURCE[0]}")/wine32-emulated.sh" "$_wine_build"
+  wine32_emulated_begin
   export WINE=$WINE32
-  export WINEPREFIX="$_wine_build/wineprefix32"
+  # Wine takes only a prefix of one's own: a run as root in another user's
+  # tree keeps its prefix apart.
+  if [ "$(stat -c %u "$_wine_build")" = "$(id -u)" ]; then
+    export WINEPREFIX="$_wine_build/wineprefix32"
+  else
+    export WINEPREFIX="$_wine_build/wineprefix32-$(id -un)"
+  fi
   export WINEARCH=win32
+  # The 32-bit fontconfig keeps its cache in the prefix, not in the host's
+  # /var/cache/fontconfig, whose files are the 64-bit library's.
+  mkdir -p "$WINEPREFIX/fontconfig-cache"
+  printf '<?xml version="1.0"?>\n<fontconfig>\n<cachedir>%s</cachedir>\n<include>/etc/fonts/fonts.conf</include>\n</fontconfig>\n' \
+    "$WINEPREFIX/fontconfig-cache" >"$WINEPREFIX/fontconfig.conf"
+  export FONTCONFIG_FILE="$WINEPREFIX/fontconfig.conf"
+  # user32 of this Wine needs zlib1.dll (MinGW's), from the prefix's first start.
+  mkdir -p "$WINEPREFIX/drive_c/windows/system32"
+  cp -n /usr/i686-w64-mingw32/lib/zlib1.dll "$WINEPREFIX/drive_c/windows/system32/"
 else
   export WINE=/usr/lib/wine/wine64
   export WINEPREFIX="$_wine_build/wineprefix"
