@@ -39,7 +39,11 @@ echo "== the shipped 32-bit exe end to end under the 32-bit Wine"
 wait "$prepared" || cat "$build/wine32-prepare.log"
 started=$SECONDS
 rm -rf "$build/win32/e2e32/results"
-(cd "$build/win32" && ctest -L emulated32 --output-on-failure) 2>&1 | tee "$build/win32-e2e-ctest.log"
+# A shard that fails runs once more: the emulator itself now and then dies
+# on an instruction inside Wine's ntdll, which the 64-bit suite never shows;
+# a fault of the program fails both times.
+(cd "$build/win32" && ctest -L emulated32 --output-on-failure --repeat until-pass:2) 2>&1 |
+  tee "$build/win32-e2e-ctest.log"
 "$root/scripts/wine32-run" "$build/win32" --stop
 # The end-to-end tests themselves, from the driver's reports.
 python3 - "$build/win32/e2e32/results" $((SECONDS - started)) <<'EOF'
