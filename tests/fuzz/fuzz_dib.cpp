@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "inspect/Dib.h"
+#include "formatview/Dib.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     // A copy of exactly the given size, so ASan sees any read past its end.

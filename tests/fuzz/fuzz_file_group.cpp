@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "inspect/FileGroup.h"
+#include "formatview/FileGroup.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     std::vector<std::uint8_t> block(data, data + size);

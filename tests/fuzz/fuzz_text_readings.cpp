@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "inspect/FormatReadings.h"
+#include "formatview/FormatReadings.h"
 #include "platform/Text.h"
 
 namespace {

@@ -2,7 +2,7 @@
 """Fails when a source file includes a header of a layer above its own.
 
 The stack, top to bottom: app/ (the entry point and app/win32, the real
-windows) -> ui/ -> clipboard/, history/, settings/, inspect/ -> platform/
+windows) -> ui/ -> clipboard/, history/, settings/, formatview/ -> platform/
 (the ports) <- platform/win32/ and platform/posix/ (the adapters).
 
 Usage: check_layers.py ROOT       checks the tree at ROOT
@@ -21,8 +21,8 @@ ALLOWED = {
     "clipboard": {"platform"},
     "history": {"platform"},
     "settings": {"platform"},
-    "inspect": {"platform"},
-    "ui": {"clipboard", "history", "settings", "inspect", "platform"},
+    "formatview": {"platform"},
+    "ui": {"clipboard", "history", "settings", "formatview", "platform"},
 }
 CHECKED = ("app",) + tuple(ALLOWED)
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)

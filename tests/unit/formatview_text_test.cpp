@@ -2,10 +2,10 @@
 // locale calls are the system's own (under Wine, Windows' ones).
 #include <gtest/gtest.h>
 
-#include "InspectBlock.h"
-#include "inspect/FormatReadings.h"
-#include "inspect/HtmlFormat.h"
-#include "inspect/TextReadings.h"
+#include "FormatBlock.h"
+#include "formatview/FormatReadings.h"
+#include "formatview/HtmlFormat.h"
+#include "formatview/TextReadings.h"
 #include "platform/Text.h"
 
 namespace {
@@ -20,7 +20,7 @@ struct UnicodeCase {
     std::vector<std::u16string> notes;
 };
 
-TEST(InspectText, UnicodeTextReadsUpToTheFirstNulAndSaysWhatIsOdd) {
+TEST(FormatViewText, UnicodeTextReadsUpToTheFirstNulAndSaysWhatIsOdd) {
     const UnicodeCase cases[] = {
         {"terminated", Block().Wide(u"abc").U16(0).bytes, u"abc", {}},
         {"bytes after the NUL", Block().Wide(u"abc").U16(0).Str("xyzw").bytes, u"abc",
@@ -47,7 +47,7 @@ TEST(InspectText, UnicodeTextReadsUpToTheFirstNulAndSaysWhatIsOdd) {
     }
 }
 
-TEST(InspectText, AnsiTextIsReadWithTheCodePageOfTheClipboardsLocale) {
+TEST(FormatViewText, AnsiTextIsReadWithTheCodePageOfTheClipboardsLocale) {
     struct Case {
         const char* what;
         std::uint32_t format;
@@ -77,7 +77,7 @@ TEST(InspectText, AnsiTextIsReadWithTheCodePageOfTheClipboardsLocale) {
     }
 }
 
-TEST(InspectText, WithoutALocaleTheSystemsCodePagesAreUsed) {
+TEST(FormatViewText, WithoutALocaleTheSystemsCodePagesAreUsed) {
     CodePages system = Sys().SystemCodePages();
     EXPECT_NE(system.ansi, 0u);
     TextCodePage ansi = CodePageForText(std::nullopt, false, Sys());
@@ -88,14 +88,14 @@ TEST(InspectText, WithoutALocaleTheSystemsCodePagesAreUsed) {
     EXPECT_EQ(oem.source, kCodePageOfSystemOem);
 }
 
-TEST(InspectText, ACodePageTheSystemLacksIsSaidAndNothingIsShown) {
+TEST(FormatViewText, ACodePageTheSystemLacksIsSaidAndNothingIsShown) {
     std::vector<std::uint8_t> bytes{'a', 'b', 0};
     TextView view = ReadCodePageText(bytes, {12345, u"test"}, Sys());
     EXPECT_EQ(view.text, u"");
     EXPECT_EQ(view.notes, Notes({FormatText(kNoCodePageNote, {u"12345"})}));
 }
 
-TEST(InspectText, AnsiTextNotesWhatFollowsItsNul) {
+TEST(FormatViewText, AnsiTextNotesWhatFollowsItsNul) {
     std::vector<std::uint8_t> bytes{'a', 'b', 0, 'z', 'z'};
     TextView view = ReadCodePageText(bytes, {932, u"x"}, Sys());
     EXPECT_EQ(view.text, u"ab");
@@ -104,7 +104,7 @@ TEST(InspectText, AnsiTextNotesWhatFollowsItsNul) {
     EXPECT_EQ(ReadCodePageText(unterminated, {932, u"x"}, Sys()).notes, Notes({FormatText(kNoNulNote, {u"2"})}));
 }
 
-TEST(InspectText, LocaleBlocks) {
+TEST(FormatViewText, LocaleBlocks) {
     TextView ja = ReadLocale(Block().U32(0x0411).bytes, Sys());
     EXPECT_EQ(ja.reading, kReadingLocale);
     EXPECT_EQ(ja.text, u"0x0411 ja-JP\r\n" + FormatText(kLocaleCodePagesLine, {u"932", u"932"}));
@@ -123,7 +123,7 @@ TEST(InspectText, LocaleBlocks) {
     EXPECT_EQ(unknown.text, u"0x7F7F7F7F" + std::u16string(u" ") + std::u16string(kLocaleNameUnknown));
 }
 
-TEST(InspectText, AddressesReadAsTheirFormatSays) {
+TEST(FormatViewText, AddressesReadAsTheirFormatSays) {
     auto wide = ReadFormatText(0xC100, u"UniformResourceLocatorW", Block().Wide(u"https://例.jp/").U16(0).bytes,
                                {Sys(), std::nullopt});
     ASSERT_TRUE(wide);
@@ -136,7 +136,7 @@ TEST(InspectText, AddressesReadAsTheirFormatSays) {
     EXPECT_NE(ansi->reading.find(u"932"), std::u16string::npos);
 }
 
-TEST(InspectText, OtherFormatsShowTextOnlyWhenTheirBytesAreText) {
+TEST(FormatViewText, OtherFormatsShowTextOnlyWhenTheirBytesAreText) {
     struct Case {
         const char* what;
         std::vector<std::uint8_t> bytes;
@@ -169,18 +169,18 @@ TEST(InspectText, OtherFormatsShowTextOnlyWhenTheirBytesAreText) {
     }
 }
 
-TEST(InspectText, PredefinedFormatsWithoutATextReadingHaveNoTextView) {
+TEST(FormatViewText, PredefinedFormatsWithoutATextReadingHaveNoTextView) {
     for (std::uint32_t format : {2u, 3u, 8u, 14u, 15u, 17u})
         EXPECT_FALSE(ReadFormatText(format, u"", Block().Str("text").bytes, {Sys(), std::nullopt})) << format;
 }
 
-TEST(InspectText, NamedFormatsFindTheirReadingWhateverTheCase) {
+TEST(FormatViewText, NamedFormatsFindTheirReadingWhateverTheCase) {
     auto html = ReadFormatText(0xC300, u"html format", Block().Str("Version:0.9\r\n").bytes, {Sys(), std::nullopt});
     ASSERT_TRUE(html);
     EXPECT_EQ(html->reading, kHtmlReading);
 }
 
-TEST(InspectText, TextsOverTheLimitAreShownInPart) {
+TEST(FormatViewText, TextsOverTheLimitAreShownInPart) {
     const std::u16string cut = FormatText(kTextCutNote, {Decimal(kTextViewLimit)});
     {
         SCOPED_TRACE("UTF-16");
@@ -221,7 +221,7 @@ TEST(InspectText, TextsOverTheLimitAreShownInPart) {
     }
 }
 
-TEST(InspectSave, DefaultExtensionFollowsTheFormat) {
+TEST(FormatViewSave, DefaultExtensionFollowsTheFormat) {
     struct Case {
         std::uint32_t format;
         std::u16string_view name;
@@ -237,7 +237,7 @@ TEST(InspectSave, DefaultExtensionFollowsTheFormat) {
     for (const auto& c : cases) EXPECT_EQ(DefaultExtension(c.format, c.name), c.extension) << c.format;
 }
 
-TEST(InspectText, FirstInvalidUtf8ByteIsFoundWherePiecesMeet) {
+TEST(FormatViewText, FirstInvalidUtf8ByteIsFoundWherePiecesMeet) {
     struct Case {
         const char* what;
         std::string bytes;

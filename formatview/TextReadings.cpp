@@ -1,4 +1,4 @@
-#include "inspect/TextReadings.h"
+#include "formatview/TextReadings.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "inspect/Bytes.h"
+#include "formatview/Bytes.h"
 
 #include <algorithm>
 

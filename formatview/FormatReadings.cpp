@@ -1,7 +1,7 @@
-#include "inspect/FormatReadings.h"
+#include "formatview/FormatReadings.h"
 
-#include "inspect/FileGroup.h"
-#include "inspect/HtmlFormat.h"
+#include "formatview/FileGroup.h"
+#include "formatview/HtmlFormat.h"
 #include "platform/Text.h"
 
 std::optional<TextView> ReadFormatText(std::uint32_t format, std::u16string_view name, Bytes data,

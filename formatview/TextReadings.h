@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "inspect/Bytes.h"
+#include "formatview/Bytes.h"
 #include "platform/SystemText.h"
 
 struct TextView {

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "inspect/Bytes.h"
+#include "formatview/Bytes.h"
 
 inline constexpr std::size_t kHexRowBytes = 16;
 

@@ -5,8 +5,8 @@
 #include <optional>
 #include <string_view>
 
-#include "inspect/Bytes.h"
-#include "inspect/TextReadings.h"
+#include "formatview/Bytes.h"
+#include "formatview/TextReadings.h"
 #include "platform/SystemText.h"
 
 inline constexpr std::uint32_t kCfText = 1, kCfOemText = 7, kCfDib = 8, kCfUnicodeText = 13, kCfEnhMetafile = 14,

@@ -1,4 +1,4 @@
-#include "inspect/Dib.h"
+#include "formatview/Dib.h"
 
 #include "platform/Text.h"
 

@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <map>
 
-#include "InspectBlock.h"
-#include "inspect/HtmlFormat.h"
+#include "FormatBlock.h"
+#include "formatview/HtmlFormat.h"
 #include "platform/Text.h"
 
 namespace {
@@ -62,7 +62,7 @@ struct HtmlBlock {
 
 std::u16string Problem(const HtmlFormatInfo& info, HtmlField f) { return info[f].problem; }
 
-TEST(InspectHtml, AWellFormedBlockGivesItsFieldsFragmentAndWholeHtml) {
+TEST(FormatViewHtml, AWellFormedBlockGivesItsFieldsFragmentAndWholeHtml) {
     HtmlBlock block;
     auto bytes = block.Bytes();
     HtmlFormatInfo info = ReadHtmlHeader(bytes);
@@ -85,7 +85,7 @@ TEST(InspectHtml, AWellFormedBlockGivesItsFieldsFragmentAndWholeHtml) {
     EXPECT_EQ(view.text.substr(view.text.size() - parts.size()), parts);
 }
 
-TEST(InspectHtml, EachMalformedOffsetIsMarkedOnItsOwnLine) {
+TEST(FormatViewHtml, EachMalformedOffsetIsMarkedOnItsOwnLine) {
     HtmlBlock good;
     const std::size_t size = good.Bytes().size();
     const std::u16string sizeText = Decimal(size);
@@ -143,7 +143,7 @@ TEST(InspectHtml, EachMalformedOffsetIsMarkedOnItsOwnLine) {
     }
 }
 
-TEST(InspectHtml, MissingFieldsAndSelectionBounds) {
+TEST(FormatViewHtml, MissingFieldsAndSelectionBounds) {
     HtmlBlock missing;
     missing.order = {"Version", "StartHTML", "EndHTML", "StartFragment"};
     auto bytes = missing.Bytes();
@@ -167,7 +167,7 @@ TEST(InspectHtml, MissingFieldsAndSelectionBounds) {
               FormatText(kHtmlBefore, {u"StartSelection", Decimal(start + 3)}));
 }
 
-TEST(InspectHtml, NoContextShowsTheFragmentAlone) {
+TEST(FormatViewHtml, NoContextShowsTheFragmentAlone) {
     HtmlBlock block;
     block.values = {{"StartHTML", "-000000001"}, {"EndHTML", "-000000001"}};
     auto bytes = block.Bytes();
@@ -180,7 +180,7 @@ TEST(InspectHtml, NoContextShowsTheFragmentAlone) {
     EXPECT_NE(view.text.find(Utf8ToUtf16(kFragment)), std::u16string::npos);
 }
 
-TEST(InspectHtml, InvalidUtf8InTheFragmentIsNotedWithItsOffset) {
+TEST(FormatViewHtml, InvalidUtf8InTheFragmentIsNotedWithItsOffset) {
     HtmlBlock block;
     block.fragment = "<i>a\xFF</i>";
     auto bytes = block.Bytes();
@@ -192,7 +192,7 @@ TEST(InspectHtml, InvalidUtf8InTheFragmentIsNotedWithItsOffset) {
     EXPECT_NE(view.text.find(u"<i>a\uFFFD</i>"), std::u16string::npos);
 }
 
-TEST(InspectHtml, OddHeadersAreReadWithoutOverrun) {
+TEST(FormatViewHtml, OddHeadersAreReadWithoutOverrun) {
     struct Case {
         const char* what;
         std::string bytes;

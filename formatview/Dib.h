@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "inspect/Bytes.h"
+#include "formatview/Bytes.h"
 
 inline constexpr std::uint32_t kBiRgb = 0, kBiRle8 = 1, kBiRle4 = 2, kBiBitfields = 3, kBiJpeg = 4, kBiPng = 5,
                                kBiAlphaBitfields = 6;

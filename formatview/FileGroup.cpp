@@ -1,4 +1,4 @@
-#include "inspect/FileGroup.h"
+#include "formatview/FileGroup.h"
 
 #include <algorithm>
 #include <cstring>

@@ -2,8 +2,8 @@
 // block holds them.
 #include <gtest/gtest.h>
 
-#include "InspectBlock.h"
-#include "inspect/FileGroup.h"
+#include "FormatBlock.h"
+#include "formatview/FileGroup.h"
 #include "platform/Text.h"
 
 namespace {
@@ -26,7 +26,7 @@ void PutRecord(Block& b, const Record& r) {
 
 const TextCodePage kJapanese{932, u"test"};
 
-TEST(InspectFileGroup, NamesSizesAndFolders) {
+TEST(FormatViewFileGroup, NamesSizesAndFolders) {
     Block b;
     b.U32(3);
     PutRecord(b, {u"大きい.bin", kFdFileSize, 0x100000005ull});
@@ -47,7 +47,7 @@ TEST(InspectFileGroup, NamesSizesAndFolders) {
                              FormatText(kFileGroupFolderLine, {u"フォルダー"}) + u"\r\n");
 }
 
-TEST(InspectFileGroup, MalformedGroupsSayWhatIsWrong) {
+TEST(FormatViewFileGroup, MalformedGroupsSayWhatIsWrong) {
     struct Case {
         const char* what;
         std::vector<std::uint8_t> bytes;
@@ -84,7 +84,7 @@ TEST(InspectFileGroup, MalformedGroupsSayWhatIsWrong) {
               std::vector<std::u16string>{std::u16string(kFileGroupEmpty)});
 }
 
-TEST(InspectFileGroup, AnsiNamesAreReadWithTheGivenCodePage) {
+TEST(FormatViewFileGroup, AnsiNamesAreReadWithTheGivenCodePage) {
     Block b;
     b.U32(1).U32(kFdFileSize).Zeros(16 + 8 + 8 + 4 + 24).U32(0).U32(7);
     std::size_t at = b.bytes.size();

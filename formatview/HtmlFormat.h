@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "inspect/Bytes.h"
-#include "inspect/TextReadings.h"
+#include "formatview/Bytes.h"
+#include "formatview/TextReadings.h"
 
 enum class HtmlField { Version, StartHTML, EndHTML, StartFragment, EndFragment, StartSelection, EndSelection, SourceURL };
 inline constexpr std::size_t kHtmlFieldCount = 8;

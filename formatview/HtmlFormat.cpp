@@ -1,4 +1,4 @@
-#include "inspect/HtmlFormat.h"
+#include "formatview/HtmlFormat.h"
 
 #include <algorithm>
 

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "inspect/Bytes.h"
-#include "inspect/TextReadings.h"
+#include "formatview/Bytes.h"
+#include "formatview/TextReadings.h"
 #include "platform/SystemText.h"
 
 inline constexpr std::size_t kFileDescriptorWSize = 592;

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "inspect/HexView.h"
+#include "formatview/HexView.h"
 #include "platform/Text.h"
 
 namespace {
@@ -16,7 +16,7 @@ std::vector<std::uint8_t> Sample(std::size_t n) {
     return bytes;
 }
 
-TEST(InspectHex, RowsShowOffsetHexAndPrintableAscii) {
+TEST(FormatViewHex, RowsShowOffsetHexAndPrintableAscii) {
     auto bytes = Sample(20);
     bytes[14] = 0x00;
     bytes[15] = 0x7F;
@@ -30,7 +30,7 @@ TEST(InspectHex, RowsShowOffsetHexAndPrintableAscii) {
     EXPECT_EQ(HexRow({}, 0), u"");
 }
 
-TEST(InspectHex, RowCountsForAnySizeWithoutOverflow) {
+TEST(FormatViewHex, RowCountsForAnySizeWithoutOverflow) {
     const std::size_t max = std::numeric_limits<std::size_t>::max();
     struct Case {
         std::size_t size, rows;
@@ -43,7 +43,7 @@ TEST(InspectHex, RowCountsForAnySizeWithoutOverflow) {
     }
 }
 
-TEST(InspectHex, EveryColumnOfARowMapsBackToItsByte) {
+TEST(FormatViewHex, EveryColumnOfARowMapsBackToItsByte) {
     for (int digits : {8, 16}) {
         for (std::size_t i = 0; i < kHexRowBytes; ++i) {
             EXPECT_EQ(ByteAtColumn(digits, HexColumnOf(digits, i)), i);
@@ -63,7 +63,7 @@ TEST(InspectHex, EveryColumnOfARowMapsBackToItsByte) {
     }
 }
 
-TEST(InspectHex, SelectedBytesCopyAsHexText) {
+TEST(FormatViewHex, SelectedBytesCopyAsHexText) {
     auto bytes = Sample(40);
     EXPECT_EQ(HexText(bytes, 1, 4), u"65 6C 6C");
     std::u16string seventeen = HexText(bytes, 0, 17);
@@ -73,7 +73,7 @@ TEST(InspectHex, SelectedBytesCopyAsHexText) {
     EXPECT_EQ(HexText(bytes, 38, 1000), HexText(bytes, 38, 40));
 }
 
-TEST(InspectHex, KeysMoveTheCaretAndShiftKeepsTheAnchor) {
+TEST(FormatViewHex, KeysMoveTheCaretAndShiftKeepsTheAnchor) {
     struct Case {
         const char* what;
         HexSelection from;
@@ -113,7 +113,7 @@ TEST(InspectHex, KeysMoveTheCaretAndShiftKeepsTheAnchor) {
     EXPECT_EQ(MoveCaret({0, 0}, HexKey::PageDown, false, 1000, 0).caret, 16u);  // a page is at least a row
 }
 
-TEST(InspectHex, ScrollingShowsTheCaretsRowMovingLeast) {
+TEST(FormatViewHex, ScrollingShowsTheCaretsRowMovingLeast) {
     struct Case {
         std::size_t top, visible, row, expected;
     };

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <climits>
 
-#include "InspectBlock.h"
-#include "inspect/Dib.h"
+#include "FormatBlock.h"
+#include "formatview/Dib.h"
 #include "platform/Text.h"
 
 namespace {
@@ -40,7 +40,7 @@ std::vector<std::uint8_t> Dib(const Header& h, std::size_t extra) {
     return b.bytes;
 }
 
-TEST(InspectDib, WellFormedHeadersOfEachVersion) {
+TEST(FormatViewDib, WellFormedHeadersOfEachVersion) {
     struct Case {
         const char* what;
         Header header;
@@ -84,7 +84,7 @@ TEST(InspectDib, WellFormedHeadersOfEachVersion) {
     }
 }
 
-TEST(InspectDib, MasksAreReadFromWhereTheVersionKeepsThem) {
+TEST(FormatViewDib, MasksAreReadFromWhereTheVersionKeepsThem) {
     Header v5{124, 1, 1, 1, 32, kBiBitfields, 0, 0, {0xFF0000, 0xFF00, 0xFF, 0}};
     DibInfo info = ReadDib(Dib(v5, 4));
     EXPECT_EQ(info.masks[0], 0xFF0000u);
@@ -106,7 +106,7 @@ TEST(InspectDib, MasksAreReadFromWhereTheVersionKeepsThem) {
               lines.end());
 }
 
-TEST(InspectDib, EachMalformedHeaderSaysWhatAndWhere) {
+TEST(FormatViewDib, EachMalformedHeaderSaysWhatAndWhere) {
     struct Case {
         const char* what;
         std::vector<std::uint8_t> bytes;
@@ -178,7 +178,7 @@ TEST(InspectDib, EachMalformedHeaderSaysWhatAndWhere) {
     }
 }
 
-TEST(InspectDib, SummaryLinesForThePictureView) {
+TEST(FormatViewDib, SummaryLinesForThePictureView) {
     DibInfo info = ReadDib(Dib({124, 640, -480, 1, 32, kBiBitfields, 0, 0, {0xFF0000, 0xFF00, 0xFF, 0}}, 640 * 480 * 4));
     std::vector<std::u16string> expected{
         FormatText(kDibVersionLine, {u"BITMAPV5HEADER", u"124"}),
@@ -194,7 +194,7 @@ TEST(InspectDib, SummaryLinesForThePictureView) {
     EXPECT_EQ(CompressionName(11), FormatText(kDibUnknown, {u"11"}));
 }
 
-TEST(InspectDib, NoFileHeaderForABlockThatWouldPassFourGigabytes) {
+TEST(FormatViewDib, NoFileHeaderForABlockThatWouldPassFourGigabytes) {
     DibInfo info = ReadDib(Dib({}, 16));
     ASSERT_TRUE(BmpFileHeader(info, UINT32_MAX - kBmpFileHeaderSize));
     EXPECT_FALSE(BmpFileHeader(info, UINT32_MAX - kBmpFileHeaderSize + 1));

@@ -1,4 +1,4 @@
-#include "inspect/HexView.h"
+#include "formatview/HexView.h"
 
 #include <algorithm>
 
