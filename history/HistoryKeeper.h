@@ -60,6 +60,9 @@ public:
     // cannot be taken (this run does not keep), or when the file cannot be
     // read or is not UTF-8 (this run keeps but never replaces that file).
     std::u16string Start();
+    // The text Start gave could not be shown: this run never replaces the
+    // file, as if it could not be read.
+    void LeaveFileAlone() { neverReplace_ = true; }
 
     // The user switched keeping on: the current history is written at once.
     // Throws, and does not keep, when the lock cannot be taken. A file that

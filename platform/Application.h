@@ -1,4 +1,6 @@
 #pragma once
+#include <string_view>
+
 #include "platform/Exception.h"
 
 // The application object: message pump, cursor and the default error report.
@@ -12,6 +14,9 @@ public:
     // The default error report: a message box captioned "Morunami" with an error
     // icon and OK, showing ErrorReportText(e.Message()).
     virtual void ShowException(const Exception& e) = 0;
+    // A question with Yes and No, captioned "Morunami"; true for Yes. Closing
+    // the box or Escape answer No.
+    virtual bool AskYesNo(std::u16string_view question) = 0;
 
     IApplication() = default;
     IApplication(const IApplication&) = delete;

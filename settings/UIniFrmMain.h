@@ -21,6 +21,8 @@ public:
     virtual void SetPnlTopHeight(int height) = 0;
     virtual int GetLstClipModeWidth() const = 0;
     virtual void SetLstClipModeWidth(int width) = 0;
+    // Above every window that is not on top itself, its own dialogs with it.
+    virtual void SetStayOnTop(bool on) = 0;
 };
 
 class TIniFrmMain : public TFormPropertyToIniData {

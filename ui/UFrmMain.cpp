@@ -61,7 +61,24 @@ constexpr TActionRow kActionRows[] = {
      false, false, {kVirtualKeyF3}},
     {cmdFindPrev, u"前を検索", u"テキスト履歴で前を検索します", 5, &TFrmMain::actFindPrevExecute, TToolbarId::None,
      false, false, {kVirtualKeyF3, false, true}},
+    // Check items of the window's system menu.
+    {.command = cmdStayOnTop,
+     .caption = u"最前面に表示",
+     .hint = u"ほかのウィンドウより手前に表示します",
+     .image = -1,
+     .execute = &TFrmMain::actStayOnTopExecute,
+     .systemMenu = true},
+    {.command = cmdKeepHistory,
+     .caption = u"履歴を次回に引き継ぐ",
+     .hint = u"テキスト履歴をファイルに保存し、次回の起動時に読み込みます",
+     .image = -1,
+     .execute = &TFrmMain::actKeepHistoryExecute,
+     .systemMenu = true},
 };
+
+// Kept after the window's own keys; a file without them means both off.
+constexpr std::u16string_view kStayOnTopKey = u"StayOnTop";
+constexpr std::u16string_view kKeepHistoryKey = u"KeepHistory";
 
 std::vector<std::unique_ptr<TAction>> MakeActions() {
     std::vector<std::unique_ptr<TAction>> actions;
@@ -83,7 +100,9 @@ TFrmMain::TFrmMain(const TFrmMainServices& services, const TFrmMainControls& con
       MemRireki(controls.MemRireki),
       timEvent(controls.timEvent),
       dlgFind(controls.dlgFind),
-      services_(services) {
+      timKeep(controls.timKeep),
+      services_(services),
+      keeper_(services.Files) {
     for (size_t i = 0; i < actions_.size(); ++i)
         actions_[i]->OnExecute = [this, execute = kActionRows[i].execute] { (this->*execute)(); };
     actTextRec.SetChecked(true);
@@ -109,15 +128,24 @@ void TFrmMain::FormCreate() {
     // An unreadable settings file ends FormCreate here: the window still shows,
     // with its designed layout, but stays out of the viewer chain.
     FIniData->ReadFormProperty(Form);
+    if (FIniData->ReadBool(kStayOnTopKey)) actStayOnTopExecute();
+    keepHistory_ = FIniData->ReadBool(kKeepHistoryKey);
+    StartKeeping();
     FBusy = false;
     FNextViewer = services_.Chain.Join();
 }
 
-void TFrmMain::FormClose() { services_.Chain.Leave(FNextViewer); }
+void TFrmMain::FormClose() {
+    services_.Chain.Leave(FNextViewer);
+    KeepHistoryNow();
+    ReportKeeperFailures();
+}
 
 void TFrmMain::FormDestroy() {
     if (!FIniData) return;
     try {
+        FIniData->WriteBool(kStayOnTopKey, actStayOnTop.Checked());
+        FIniData->WriteBool(kKeepHistoryKey, keepHistory_);
         FIniData->WriteFormProperty(Form);
     } catch (...) {
         // The failed write is reported once; no second attempt on the way out.
@@ -249,8 +277,10 @@ void TFrmMain::timEventTimer() {
             // back again. Only the sequence number tells: another program's
             // copy folded into the same snapshot is news.
             bool ownWrite = clipboard.IsOwnWrite(sequence);
-            if (!ownWrite && !handled && actTextRec.Checked())
+            if (!ownWrite && !handled && actTextRec.Checked()) {
                 TMemoLines(MemRireki).Append(text);
+                HistoryChanged();
+            }
             // Text that is already plain stays as it is: two programs that
             // both convert would otherwise hand it back and forth for ever.
             if (actPlanText.Checked() && !ownWrite && !handled && !HoldsOnlyPlainText(listedFormats_)) {
@@ -370,6 +400,7 @@ void TFrmMain::EndHistoryEdit() {
     services_.Application.ProcessMessages();
     MemRireki.SetSel(0, 0);
     MemRireki.ScrollCaret();
+    HistoryChanged();
 }
 
 // ---- Actions ---------------------------------------------------------------
@@ -396,6 +427,7 @@ void TFrmMain::actCopyExecute() {
 void TFrmMain::actTextClsExecute() {
     if (FBusy) return;
     TMemoLines(MemRireki).Clear();
+    HistoryChanged();
 }
 
 void TFrmMain::actSettingExecute() {
@@ -454,6 +486,70 @@ void TFrmMain::actSaveExecute() {
     if (!services_.Files.WriteWholeFile(*path, bytes, error))
         throw Exception(
             FormatText(kIniCreateMessage, {*path, TrimErrorText(services_.Files.ErrorText(error))}));
+}
+
+// ---- System menu -----------------------------------------------------------
+
+void TFrmMain::actStayOnTopExecute() {
+    const bool on = !actStayOnTop.Checked();
+    Form.SetStayOnTop(on);
+    actStayOnTop.SetChecked(on);
+}
+
+void TFrmMain::actKeepHistoryExecute() {
+    if (FBusy) return;
+    if (!keeper_.Keeping()) {
+        keeper_.SwitchOn(MemRireki.GetText());
+        keepHistory_ = true;
+        actKeepHistory.SetChecked(true);
+        timKeep.SetEnabled(true);
+        return;
+    }
+    if (!services_.Application.AskYesNo(kDeleteKeptHistoryQuestion)) return;
+    keeper_.SwitchOff();
+    keepHistory_ = false;
+    actKeepHistory.SetChecked(false);
+    timKeep.SetEnabled(false);
+}
+
+// ---- Keeping the history ----------------------------------------------------
+
+void TFrmMain::StartKeeping() {
+    if (!keepHistory_) return;
+    try {
+        try {
+            const std::u16string text = keeper_.Start();
+            MemRireki.SetText(text);
+            MemRireki.SetSel(text.size(), text.size());
+            MemRireki.ScrollCaret();
+        } catch (...) {
+            // What could not be shown must not be replaced by an empty history.
+            keeper_.LeaveFileAlone();
+            throw;
+        }
+    } catch (const Exception& e) {
+        services_.Application.ShowException(e);
+    } catch (const std::bad_alloc&) {
+        services_.Application.ShowException(EOutOfMemory());
+    }
+    actKeepHistory.SetChecked(keeper_.Keeping());
+    if (keeper_.Keeping()) timKeep.SetEnabled(true);
+}
+
+void TFrmMain::HistoryChanged() { keeper_.Changed(services_.Clock.NowMs()); }
+
+void TFrmMain::timKeepTimer() {
+    // A command running now has the history in hand; the next tick reads it.
+    if (!FBusy && keeper_.WriteDue(services_.Clock.NowMs())) keeper_.Hand(MemRireki.GetText());
+    ReportKeeperFailures();
+}
+
+void TFrmMain::KeepHistoryNow() {
+    keeper_.Flush(keeper_.Unwritten() ? std::optional(MemRireki.GetText()) : std::nullopt);
+}
+
+void TFrmMain::ReportKeeperFailures() {
+    for (const std::u16string& report : keeper_.TakeReports()) services_.Application.ShowException(Exception(report));
 }
 
 // ---- Find ------------------------------------------------------------------

@@ -9,9 +9,11 @@
 #include <vector>
 
 #include "clipboard/ClipboardAccess.h"
+#include "history/HistoryKeeper.h"
 #include "history/MemoLines.h"
 #include "platform/Application.h"
 #include "platform/ClipboardSystem.h"
+#include "platform/Clock.h"
 #include "platform/Controls.h"
 #include "platform/SaveDialog.h"
 #include "platform/FindDialog.h"
@@ -30,6 +32,7 @@ struct TFrmMainServices {
     const IScreenDpi& Screen;
     ISettingDialogFactory& Dialogs;
     ISaveDialog& SaveDialog;
+    const IClock& Clock;
 };
 
 // The controls it works on, created by the platform layer.
@@ -41,6 +44,8 @@ struct TFrmMainControls {
     IMemo& MemRireki;
     ITimer& timEvent;
     IFindDialog& dlgFind;
+    // Ticks while the history is kept, for the writes the keeper asks for.
+    ITimer& timKeep;
 };
 
 // Window commands of the actions.
@@ -63,6 +68,8 @@ enum TCommandId : int {
     cmdFind,
     cmdFindNext,
     cmdFindPrev,
+    cmdStayOnTop,
+    cmdKeepHistory,
 };
 
 inline constexpr std::u16string_view kInternalErrorLine =
@@ -82,6 +89,7 @@ inline constexpr std::u16string_view kNotFoundMessage = u"「%s」が見つか�
 inline constexpr int kTextRecOnImage = 2;
 inline constexpr int kTextRecOffImage = 3;
 inline constexpr std::u16string_view kHistoryFileName = u"テキスト履歴.txt";
+inline constexpr std::u16string_view kDeleteKeptHistoryQuestion = u"保存した履歴ファイルを削除しますか?";
 
 class TFrmMain;
 
@@ -97,6 +105,7 @@ struct TActionRow {
     bool separatorBefore = false;  // on its toolbar
     bool showCaption = false;      // on its button, beside the picture
     TShortcutKey shortcut = {};
+    bool systemMenu = false;  // a check item of the window's system menu
 };
 std::span<const TActionRow> ActionRows();
 
@@ -121,6 +130,7 @@ public:
     IMemo& MemRireki;
     ITimer& timEvent;
     IFindDialog& dlgFind;
+    ITimer& timKeep;
 
     // Actions of AcmMain, one per row of ActionRows(); nullptr for a command
     // that has none.
@@ -138,6 +148,8 @@ public:
     TAction& actFind{*FindAction(cmdFind)};
     TAction& actFindNext{*FindAction(cmdFindNext)};
     TAction& actFindPrev{*FindAction(cmdFindPrev)};
+    TAction& actStayOnTop{*FindAction(cmdStayOnTop)};
+    TAction& actKeepHistory{*FindAction(cmdKeepHistory)};
 
     // Lifecycle.
     void FormCreate();
@@ -170,6 +182,13 @@ public:
     // History.
     void BeginHistoryEdit();
     void EndHistoryEdit();
+    // Any change of the history's text (the user's typing included): a kept
+    // history is written within two seconds.
+    void HistoryChanged();
+    void timKeepTimer();
+    // At exit, log off and suspend: a kept history's last change is written
+    // before this returns.
+    void KeepHistoryNow();
 
     // Action handlers.
     void actClearExecute();
@@ -192,6 +211,9 @@ public:
     void actFindExecute();
     void actFindNextExecute() { FindAgain(true); }
     void actFindPrevExecute() { FindAgain(false); }
+    void actStayOnTopExecute();
+    // Switching keeping off asks whether to delete the file; No changes nothing.
+    void actKeepHistoryExecute();
 
     // The Find dialog's "find next": the search becomes the last search.
     void dlgFindFind(const TFindQuery& query);
@@ -243,7 +265,15 @@ private:
     // passed on already.
     void Forward(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam);
 
+    // Reads a kept history into the history box, before any copy is recorded.
+    void StartKeeping();
+    void ReportKeeperFailures();
+
     TFrmMainServices services_;
+    THistoryKeeper keeper_;
+    // As the settings file says: on also in a run that cannot keep (another
+    // copy keeps the file), so that this run does not switch it off.
+    bool keepHistory_ = false;
     // Clipboard sequence numbers: of the last change notice, and of the
     // content the last complete snapshot handled (it is never recorded twice).
     std::uint32_t noticedSequence_ = 0;

@@ -160,10 +160,11 @@ void MainWindow::CreateControls() {
     saveDialog_.SetOwner(Handle());
     dlgFind_.SetOwner(Handle());
     form_ = std::make_unique<TFrmMain>(
-        TFrmMainServices{app_, access_, chain_, SystemText(), files_, screen_, dialogs_, saveDialog_},
-        TFrmMainControls{*this, memClipText_, lstClipMode_, memRireki_, timEvent_, dlgFind_});
+        TFrmMainServices{app_, access_, chain_, SystemText(), files_, screen_, dialogs_, saveDialog_, clock_},
+        TFrmMainControls{*this, memClipText_, lstClipMode_, memRireki_, timEvent_, dlgFind_, timKeep_});
     for (TAction* action : form_->Actions())
         action->OnChange = [this](TAction& a) { OnActionChanged(a); };
+    AddSystemMenuItems();
 
     images_ = CreatePictureList(dpi);
 
@@ -199,6 +200,7 @@ void MainWindow::CreateControls() {
                      [this](int size) { SetLstClipModeWidth(size); }, [this] { return SplitterMinimum(Dpi()); }});
     memRireki_.Attach(Child(L"EDIT", memoStyle | ES_WANTRETURN, WS_EX_CLIENTEDGE, pnlRireki_.Handle(), kIdMemRireki));
     timEvent_.Attach(Handle());
+    timKeep_.Attach(Handle());
 
     ApplyFonts();
     SubclassControl(memClipText_.Handle(), kIdMemClipText);
@@ -338,6 +340,10 @@ void MainWindow::SetLstClipModeWidth(int width) {
     Layout();
 }
 
+void MainWindow::SetStayOnTop(bool on) {
+    SetWindowPos(Handle(), on ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
 // The text colour of a font follows the font's own colour.
 HBRUSH MainWindow::ControlColors(HDC dc, HWND control) {
     const TFontDesc& font = control == memRireki_.Handle() ? historyFont_ : windowFont_;
@@ -346,9 +352,24 @@ HBRUSH MainWindow::ControlColors(HDC dc, HWND control) {
     return GetSysColorBrush(COLOR_WINDOW);
 }
 
+// Below a separator, after the system's own items.
+void MainWindow::AddSystemMenuItems() {
+    HMENU menu = GetSystemMenu(Handle(), FALSE);
+    bool first = true;
+    for (const TActionRow& row : ActionRows()) {
+        if (!row.systemMenu) continue;
+        if (std::exchange(first, false)) AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+        const std::u16string caption(row.caption);
+        AppendMenuW(menu, MF_STRING, SystemMenuId(row.command), W(caption));
+    }
+}
+
 void MainWindow::OnActionChanged(TAction& action) {
     atbTop_.Update(action);
     atbRireki_.Update(action);
+    // An action that is no item of the system menu is not found there.
+    CheckMenuItem(GetSystemMenu(Handle(), FALSE), SystemMenuId(action.CommandId),
+                  MF_BYCOMMAND | (action.Checked() ? MF_CHECKED : MF_UNCHECKED));
 }
 
 void MainWindow::OnFindNotice(LPARAM notice) {
@@ -424,8 +445,26 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
                 form_->timEventTimer();
                 return 0;
             }
+            if (wParam == timKeep_.Id()) {
+                form_->timKeepTimer();
+                return 0;
+            }
             break;
+        case WM_SYSCOMMAND: {
+            // The system keeps the low four bits of its own commands.
+            const UINT_PTR id = wParam & 0xFFF0;
+            TAction* action = id < SC_SIZE && form_ ? form_->FindAction(static_cast<int>(id >> 4)) : nullptr;
+            if (!action) break;
+            Guarded([&] { action->Execute(); });
+            OnActionChanged(*action);
+            return 0;
+        }
         case WM_COMMAND:
+            // The user's typing, undo, cut and paste in the history.
+            if (HIWORD(wParam) == EN_CHANGE && reinterpret_cast<HWND>(lParam) == memRireki_.Handle()) {
+                if (form_) form_->HistoryChanged();
+                return 0;
+            }
             if (TAction* action = form_ ? form_->FindAction(LOWORD(wParam)) : nullptr) {
                 Guarded([&] { action->Execute(); });
                 // A check button toggles itself: show the action's state instead.
@@ -458,6 +497,7 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             return TRUE;
         case WM_ENDSESSION:
             if (wParam) {
+                Guarded([&] { form_->KeepHistoryNow(); });
                 // The session ends from inside this message: save, and leave
                 // the chain only when the session goes on (an installer or an
                 // update closing programs), so the viewers after us keep
@@ -467,9 +507,13 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
                 ExitProcess(0);
             }
             return 0;
+        case WM_POWERBROADCAST:
+            if (wParam == PBT_APMSUSPEND) Guarded([&] { form_->KeepHistoryNow(); });
+            return TRUE;
         case WM_DESTROY:
             Destroy();
             timEvent_.SetEnabled(false);
+            timKeep_.SetEnabled(false);
             PostQuitMessage(0);
             return 0;
         default:

@@ -28,6 +28,13 @@
 // still be putting its other formats on.
 inline constexpr UINT_PTR kTimEventId = 1;
 inline constexpr UINT kTimEventIntervalMs = 50;
+// While the history is kept: often enough that a change is written within
+// two seconds.
+inline constexpr UINT_PTR kTimKeepId = 2;
+inline constexpr UINT kTimKeepIntervalMs = 250;
+// An action's item in the system menu: the system keeps the low four bits of
+// WM_SYSCOMMAND's word for itself.
+constexpr UINT_PTR SystemMenuId(int command) { return static_cast<UINT_PTR>(command) << 4; }
 // The designed pane sizes at 96 dots per inch, before any setting.
 inline constexpr int kDesignedPnlTopHeight = 159;
 inline constexpr int kDesignedLstClipModeWidth = 124;
@@ -63,6 +70,7 @@ public:
     void SetPnlTopHeight(int height) override;
     int GetLstClipModeWidth() const override;
     void SetLstClipModeWidth(int width) override;
+    void SetStayOnTop(bool on) override;
 
 private:
     RECT OuterRect() const;
@@ -85,6 +93,7 @@ private:
     void ApplyFonts();
     bool ApplyDpi(int dpi);  // false when nothing changed
     void OnDpiChanged(int dpi, const RECT* suggested);
+    void AddSystemMenuItems();
     void OnActionChanged(TAction& action);
     void OnFindNotice(LPARAM notice);
     void Destroy();
@@ -103,6 +112,8 @@ private:
     Win32Memo memRireki_;
     Win32ListBox lstClipMode_;
     Win32Timer timEvent_{kTimEventId, kTimEventIntervalMs};
+    Win32Timer timKeep_{kTimKeepId, kTimKeepIntervalMs};
+    SteadyClock clock_;
     std::unique_ptr<TFrmMain> form_;
     Win32Toolbar atbTop_;
     Win32Toolbar atbRireki_;

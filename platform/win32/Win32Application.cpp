@@ -88,3 +88,9 @@ void Win32Application::ShowException(const Exception& e) {
     MessageBoxW(main_ && IsWindow(main_) ? main_ : nullptr, W(text), W(kApplicationTitle),
                 MB_OK | MB_ICONERROR);
 }
+
+bool Win32Application::AskYesNo(std::u16string_view question) {
+    std::u16string text(question);
+    return MessageBoxW(main_ && IsWindow(main_) ? main_ : nullptr, W(text), W(kApplicationTitle),
+                       MB_YESNO | MB_ICONQUESTION) == IDYES;
+}

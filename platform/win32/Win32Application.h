@@ -16,6 +16,7 @@ public:
     void ProcessMessages() override;
     void SetBusyCursor(bool busy) override;
     void ShowException(const Exception& e) override;
+    bool AskYesNo(std::u16string_view question) override;
     // For WM_SETCURSOR: while busy the wait cursor stays whatever the mouse
     // passes over. True when it was set (the message is handled).
     bool KeepBusyCursor() const;

@@ -71,6 +71,8 @@ public:
     void SetPnlTopHeight(int v) override { pnlTopHeight = v, log.push_back("pnlTop"); }
     int GetLstClipModeWidth() const override { return lstClipModeWidth; }
     void SetLstClipModeWidth(int v) override { lstClipModeWidth = v, log.push_back("LstClipMode"); }
+    bool stayOnTop = false;
+    void SetStayOnTop(bool on) override { stayOnTop = on, log.push_back(on ? "on top" : "not on top"); }
 };
 
 class FakeFontEdit final : public IFontEdit {

@@ -11,6 +11,7 @@
 
 #include "platform/Application.h"
 #include "platform/ClipboardSystem.h"
+#include "platform/Clock.h"
 #include "platform/Controls.h"
 #include "platform/SaveDialog.h"
 #include "platform/FindDialog.h"
@@ -129,6 +130,12 @@ public:
     }
 };
 
+class FakeClock final : public IClock {
+public:
+    std::uint64_t now = 1000;
+    std::uint64_t NowMs() const override { return now; }
+};
+
 class FakeApplication final : public IApplication {
 public:
     std::vector<std::u16string> reports;  // messages of the default error report
@@ -144,6 +151,12 @@ public:
         log.push_back(busy ? "hourglass" : "default cursor");
     }
     void ShowException(const Exception& e) override { reports.push_back(ErrorReportText(e.Message())); }
+    std::vector<std::u16string> questions;
+    bool answer = false;
+    bool AskYesNo(std::u16string_view question) override {
+        questions.emplace_back(question);
+        return answer;
+    }
 };
 
 // A clipboard shared with "other programs": tests put data on it directly, or

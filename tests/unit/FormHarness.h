@@ -129,8 +129,10 @@ struct FormHarness {
     FakeSaveDialog saveDialog;
     FakeMainWindow window;
     FakeFindDialog findDialog;
-    TFrmMain form{{app, access, chainProbe, SystemText(), files, screen, dialogs, saveDialog},
-                  {window, clipText, formats, rirekiProbe, timerProbe, findDialog}};
+    FakeClock clock;
+    FakeTimer keepTimer;
+    TFrmMain form{{app, access, chainProbe, SystemText(), files, screen, dialogs, saveDialog, clock},
+                  {window, clipText, formats, rirekiProbe, timerProbe, findDialog, keepTimer}};
 
     bool lateNotices = false;  // notices wait until DeliverNotices
     int waitingNotices = 0;

@@ -1,0 +1,258 @@
+// The window's side of keeping the history across restarts and of staying on
+// top: the two system-menu switches, their settings, the start, the timed
+// writes and the writes at exit.
+#include <gtest/gtest.h>
+
+#include "FormHarness.h"
+
+namespace {
+
+const std::u16string kIni = u"C:\\Tools\\Morunami\\Morunami.ini";
+const std::u16string kKept = u"C:\\Tools\\Morunami\\Morunami.history.txt";
+
+void WriteSettings(FakeFileSystem& files, std::string_view lines) { files.files[kIni] = std::string(lines); }
+
+std::vector<std::u16string> IniLines(const FakeFileSystem& files) {
+    TIniDataList list(SystemText());
+    list.SetText(SystemText().AnsiToUnicode(files.files.at(kIni)));
+    return list.Lines();
+}
+
+testing::AssertionResult HasLine(const FakeFileSystem& files, std::u16string_view line) {
+    const auto lines = IniLines(files);
+    if (std::find(lines.begin(), lines.end(), line) != lines.end()) return testing::AssertionSuccess();
+    std::string all;
+    for (const auto& l : lines) all += U8(l) + " | ";
+    return testing::AssertionFailure() << "no " << U8(line) << " in " << all;
+}
+
+struct KeepingRun {
+    FormHarness w;
+
+    void Create() { RunGuarded(w.app, [&] { w.form.FormCreate(); }); }
+    void Close() {
+        RunGuarded(w.app, [&] {
+            w.form.FormClose();
+            w.form.FormDestroy();
+        });
+    }
+    void Switch(TAction& action) { RunGuarded(w.app, [&] { action.Execute(); }); }
+    void Tick() { RunGuarded(w.app, [&] { w.form.timKeepTimer(); }); }
+    // As at exit: what is not written yet is, and the write is waited for.
+    std::string KeptAfterWrites() {
+        w.form.KeepHistoryNow();
+        auto it = w.files.files.find(kKept);
+        return it == w.files.files.end() ? std::string("(none)") : it->second;
+    }
+};
+
+struct Keeping : ::testing::Test, KeepingRun {};
+
+TEST_F(Keeping, AKeptHistoryIsTheHistoryBeforeAnyCopyIsRecorded) {
+    WriteSettings(w.files, "KeepHistory=1\r\n");
+    w.files.files[kKept] = U8(u"前回の履歴\r\nsecond\r\n");
+    w.ContentBeforeStart(TextContent(u"on the clipboard"));
+    // The system's first notice comes while the window joins the chain.
+    std::u16string historyAtJoin = u"(not joined)";
+    w.chainProbe.onJoin = [&] {
+        historyAtJoin = w.rireki.text;
+        w.Notice();
+    };
+    Create();
+    EXPECT_EQ(historyAtJoin, u"前回の履歴\r\nsecond\r\n");
+    EXPECT_EQ(w.rireki.text, u"前回の履歴\r\nsecond\r\n");
+    EXPECT_EQ(w.rireki.selStart, w.rireki.text.size());
+    EXPECT_TRUE(w.form.actKeepHistory.Checked());
+    EXPECT_TRUE(w.keepTimer.enabled);
+
+    w.Settle();
+    EXPECT_EQ(w.rireki.text, u"前回の履歴\r\nsecond\r\non the clipboard\r\n");
+    EXPECT_TRUE(w.app.reports.empty());
+}
+
+TEST_F(Keeping, WithoutTheSettingNothingIsReadOrWritten) {
+    w.files.files[kKept] = "left by an earlier run";
+    Create();
+    w.OtherCopiesText(u"copied");
+    w.Settle();
+    w.clock.now += 10'000;
+    Tick();
+    Close();
+    EXPECT_TRUE(w.rireki.text.find(u"earlier") == std::u16string::npos);
+    EXPECT_EQ(w.files.files[kKept], "left by an earlier run");
+    EXPECT_FALSE(w.keepTimer.enabled);
+    EXPECT_FALSE(w.files.files.count(u"C:\\Tools\\Morunami\\Morunami.history.lock"));
+}
+
+// Every kind of change is written once its delay has passed, not before.
+TEST_F(Keeping, ChangesAreWrittenOnceTheirDelayHasPassed) {
+    Create();
+    Switch(w.form.actKeepHistory);
+    EXPECT_EQ(KeptAfterWrites(), "");  // switching on writes the history at once
+
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"a recorded copy",
+         [&] {
+             w.OtherCopiesText(u"copied");
+             w.Settle();
+         }},
+        {"a history command", [&] { RunGuarded(w.app, [&] { w.form.actAscSort.Execute(); }); }},
+        {"the user's typing",
+         [&] {
+             w.rireki.text += u"typed";
+             w.form.HistoryChanged();
+         }},
+        {"clearing the history", [&] { RunGuarded(w.app, [&] { w.form.actTextCls.Execute(); }); }},
+    };
+    for (const auto& [what, change] : changes) {
+        SCOPED_TRACE(what);
+        change();
+        // The text is read only to be written.
+        const int reads = w.rireki.getTextCalls;
+        w.clock.now += THistoryKeeper::kWriteDelayMs - 1;
+        Tick();
+        EXPECT_EQ(w.rireki.getTextCalls, reads) << "written before its delay";
+        w.clock.now += 1;
+        Tick();
+        EXPECT_EQ(w.rireki.getTextCalls, reads + 1);
+        EXPECT_EQ(KeptAfterWrites(), U8(w.rireki.text));
+    }
+    EXPECT_TRUE(w.app.reports.empty());
+}
+
+TEST_F(Keeping, TheLastChangeIsWrittenAtExitWithoutWaiting) {
+    WriteSettings(w.files, "KeepHistory=1\r\n");
+    Create();
+    w.OtherCopiesText(u"the last copy");
+    w.Settle();
+    Close();
+    EXPECT_EQ(w.files.files[kKept], "the last copy\r\n");
+}
+
+TEST_F(Keeping, AFileThatCannotBeReadIsReportedAndNeverReplaced) {
+    const std::vector<std::pair<const char*, std::function<void(FakeFileSystem&)>>> cases = {
+        {"not UTF-8", [](FakeFileSystem& f) { f.files[kKept] = "\x82\xa0 Shift_JIS"; }},
+        {"locked", [](FakeFileSystem& f) {
+             f.files[kKept] = "held";
+             f.lockedAgainstReading.insert(kKept);
+         }},
+    };
+    for (const auto& [what, prepare] : cases) {
+        SCOPED_TRACE(what);
+        KeepingRun run;
+        FormHarness& h = run.w;
+        WriteSettings(h.files, "KeepHistory=1\r\n");
+        prepare(h.files);
+        const std::string before = h.files.files[kKept];
+        run.Create();
+        ASSERT_EQ(h.app.reports.size(), 1u);
+        EXPECT_NE(h.app.reports[0].find(kKept), std::u16string::npos);
+        EXPECT_EQ(h.rireki.text, u"");
+
+        h.OtherCopiesText(u"this run's history");
+        h.Settle();
+        h.clock.now += 10'000;
+        run.Tick();
+        run.Close();
+        h.files.lockedAgainstReading.clear();
+        EXPECT_EQ(h.files.files[kKept], before);
+        // Still on: the next run tries the file again.
+        EXPECT_TRUE(HasLine(h.files, u"KeepHistory=-1"));
+    }
+}
+
+TEST_F(Keeping, SwitchingOffAsksAndOnlyYesDeletes) {
+    WriteSettings(w.files, "KeepHistory=1\r\n");
+    w.files.files[kKept] = "kept";
+    Create();
+
+    w.app.answer = false;
+    Switch(w.form.actKeepHistory);
+    ASSERT_EQ(w.app.questions, std::vector<std::u16string>{std::u16string(kDeleteKeptHistoryQuestion)});
+    EXPECT_TRUE(w.form.actKeepHistory.Checked());
+    EXPECT_EQ(w.files.files[kKept], "kept");
+
+    w.app.answer = true;
+    Switch(w.form.actKeepHistory);
+    EXPECT_FALSE(w.form.actKeepHistory.Checked());
+    EXPECT_FALSE(w.files.files.count(kKept));
+    EXPECT_FALSE(w.keepTimer.enabled);
+
+    // Off now: changes are not written, and the setting is saved off.
+    w.OtherCopiesText(u"after");
+    w.Settle();
+    w.clock.now += 10'000;
+    Tick();
+    Close();
+    EXPECT_FALSE(w.files.files.count(kKept));
+    EXPECT_TRUE(HasLine(w.files, u"KeepHistory=0"));
+}
+
+TEST_F(Keeping, ACopyStartedSecondDoesNotKeepButLeavesTheSettingOn) {
+    WriteSettings(w.files, "KeepHistory=1\r\n");
+    w.files.files[kKept] = "the first copy's";
+    w.files.locks.insert(u"C:\\Tools\\Morunami\\Morunami.history.lock");
+    Create();
+    ASSERT_EQ(w.app.reports.size(), 1u);
+    EXPECT_NE(w.app.reports[0].find(u"別の Morunami"), std::u16string::npos);
+    EXPECT_FALSE(w.form.actKeepHistory.Checked());
+    EXPECT_EQ(w.rireki.text, u"");
+
+    w.OtherCopiesText(u"second copy's copy");
+    w.Settle();
+    Close();
+    EXPECT_EQ(w.files.files[kKept], "the first copy's");
+    EXPECT_TRUE(HasLine(w.files, u"KeepHistory=-1"));
+}
+
+TEST_F(Keeping, AFailedWriteIsReportedOncePerKindUntilOneSucceeds) {
+    Create();
+    Switch(w.form.actKeepHistory);
+    KeptAfterWrites();
+    w.files.readOnlyFiles.insert(kKept);
+    for (int change = 0; change < 3; ++change) {
+        w.OtherCopiesText(u"copy " + std::u16string(1, u'0' + change));
+        w.Settle();
+        w.clock.now += THistoryKeeper::kRetryDelayMs;
+        Tick();
+        KeptAfterWrites();
+        Tick();  // the report is taken on the window's thread
+    }
+    ASSERT_EQ(w.app.reports.size(), 1u);
+    EXPECT_NE(w.app.reports[0].find(kKept), std::u16string::npos);
+
+    w.files.readOnlyFiles.clear();
+    w.clock.now += THistoryKeeper::kRetryDelayMs;
+    Tick();
+    EXPECT_EQ(KeptAfterWrites(), U8(w.rireki.text));
+}
+
+TEST_F(Keeping, StayOnTopIsAppliedAtStartAndSaved) {
+    WriteSettings(w.files, "StayOnTop=1\r\n");
+    Create();
+    EXPECT_TRUE(w.window.stayOnTop);
+    EXPECT_TRUE(w.form.actStayOnTop.Checked());
+    Switch(w.form.actStayOnTop);
+    EXPECT_FALSE(w.window.stayOnTop);
+    Close();
+    EXPECT_TRUE(HasLine(w.files, u"StayOnTop=0"));
+}
+
+// An earlier version's file, or none: the window's own keys keep their
+// places and the two switches follow them.
+TEST_F(Keeping, TheSwitchesAreSavedAfterTheWindowsKeys) {
+    for (const char* before : {"", "FormWindowState=0\r\nTop=10\r\n"}) {
+        SCOPED_TRACE(before);
+        KeepingRun run;
+        if (*before) WriteSettings(run.w.files, before);
+        run.Create();
+        run.Close();
+        const auto lines = IniLines(run.w.files);
+        ASSERT_GE(lines.size(), 3u);
+        EXPECT_EQ(lines[0], u"FormWindowState=0");
+        EXPECT_EQ(lines[lines.size() - 2], u"StayOnTop=0");
+        EXPECT_EQ(lines.back(), u"KeepHistory=0");
+    }
+}
+
+}  // namespace
