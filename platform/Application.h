@@ -14,8 +14,7 @@ public:
     // The default error report: a message box captioned "Morunami" with an error
     // icon and OK, showing ErrorReportText(e.Message()).
     virtual void ShowException(const Exception& e) = 0;
-    // A question with Yes and No, captioned "Morunami"; true for Yes. Closing
-    // the box or Escape answer No.
+    // A question with Yes and No, captioned "Morunami"; true for Yes.
     virtual bool AskYesNo(std::u16string_view question) = 0;
 
     IApplication() = default;

@@ -6,6 +6,7 @@
 #   MEMORY=1          the peak working set of each history command alone, for
 #                     this build's exe and then for each exe named in
 #                     COMPARE_EXES (say, an older build's), on the same history
+#   KEPT_MB=n         the kept-history run on a history of n MB (default 40)
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"
 setup
@@ -16,7 +17,8 @@ if [ -z "${MEMORY:-}" ]; then
   "$build/bench/bench/morunami_bench" --benchmark_filter="${BENCH_FILTER:-.}"
 fi
 
-build_windows morunami_win32_append_bench morunami_win32_format_list_bench morunami_win32_history_ops_bench
+build_windows morunami_win32_append_bench morunami_win32_format_list_bench morunami_win32_history_ops_bench \
+  morunami_win32_keeping_bench
 start_wine
 history_ops=("$build/windows/bench/morunami_win32_history_ops_bench.exe"
   "$(windows_path "$build/windows/bin/Morunami.exe")" "${HISTORY_LINES:-100000}")
@@ -30,3 +32,6 @@ fi
 "$WINE" "$build/windows/bench/morunami_win32_format_list_bench.exe" ${CLIPBOARD_FORMATS:-}
 # The history commands of the real program, then F3 on the same history.
 "$WINE" "${history_ops[@]}" ${FIND_ONLY:+--find}
+# The window's answers with a 40 MB history kept, against keeping off.
+"$WINE" "$build/windows/bench/morunami_win32_keeping_bench.exe" "$(windows_path "$build/windows/bin/Morunami.exe")" \
+  ${KEPT_MB:-40}

@@ -11,3 +11,7 @@ inline constexpr int kIdPnlRireki = 1008;
 inline constexpr int kIdMemRireki = 1009;
 
 inline constexpr wchar_t kMainWindowClass[] = L"TFrmMain";
+
+// An action's item in the window's system menu: the system keeps the low four
+// bits of WM_SYSCOMMAND's word for itself.
+constexpr unsigned SystemMenuId(int command) { return static_cast<unsigned>(command) << 4; }

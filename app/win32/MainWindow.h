@@ -32,9 +32,6 @@ inline constexpr UINT kTimEventIntervalMs = 50;
 // two seconds.
 inline constexpr UINT_PTR kTimKeepId = 2;
 inline constexpr UINT kTimKeepIntervalMs = 250;
-// An action's item in the system menu: the system keeps the low four bits of
-// WM_SYSCOMMAND's word for itself.
-constexpr UINT_PTR SystemMenuId(int command) { return static_cast<UINT_PTR>(command) << 4; }
 // The designed pane sizes at 96 dots per inch, before any setting.
 inline constexpr int kDesignedPnlTopHeight = 159;
 inline constexpr int kDesignedLstClipModeWidth = 124;

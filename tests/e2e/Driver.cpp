@@ -99,7 +99,8 @@ BOOL CALLBACK FindTopLevel(HWND w, LPARAM p) {
 }  // namespace
 
 MorunamiProcess::MorunamiProcess(const Options& options) {
-    folder_ = MakeFolder();
+    ownFolder_ = options.folder.empty();
+    folder_ = ownFolder_ ? MakeFolder() : options.folder;
     std::wstring exe = folder_ + L"\\Morunami.exe";
     if (!CopyFileW(g_morunamiExe.c_str(), exe.c_str(), FALSE)) throw std::runtime_error("copy exe");
     if (options.prepare) options.prepare(folder_);
@@ -155,7 +156,7 @@ MorunamiProcess::~MorunamiProcess() {
         CloseHandle(pi_.hProcess);
         CloseHandle(pi_.hThread);
     }
-    RemoveFolder(folder_);
+    if (ownFolder_) RemoveFolder(folder_);
 }
 
 namespace {
@@ -229,6 +230,20 @@ std::wstring MorunamiProcess::MessageBoxText(HWND box) {
 DWORD MorunamiProcess::Close() {
     PostMessageW(main_, WM_CLOSE, 0, 0);
     return WaitForExit();
+}
+
+void MorunamiProcess::Terminate() {
+    TerminateProcess(pi_.hProcess, 9);
+    WaitForSingleObject(pi_.hProcess, 15000);
+}
+
+void MorunamiProcess::SystemCommand(unsigned id, bool wait) const {
+    if (!wait) {
+        PostMessageW(main_, WM_SYSCOMMAND, id, 0);
+        return;
+    }
+    DWORD_PTR result = 0;
+    SendMessageTimeoutW(main_, WM_SYSCOMMAND, id, 0, SMTO_NORMAL, 10000, &result);
 }
 
 // ---- Clipboard -------------------------------------------------------------

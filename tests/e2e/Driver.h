@@ -39,6 +39,9 @@ public:
         // expected while the window is still being created).
         bool waitVisible = true;
         int showCommand = SW_SHOWNORMAL;
+        // Runs in this folder, which stays afterwards (a restart), instead of
+        // a fresh one.
+        std::wstring folder;
     };
     MorunamiProcess() : MorunamiProcess(Options{}) {}
     explicit MorunamiProcess(const Options& options);  // copies the exe into a fresh folder and starts it
@@ -60,6 +63,11 @@ public:
     static std::wstring MessageBoxText(HWND box);
     // Closes the main window; returns the exit code (or -1 on timeout).
     DWORD Close();
+    // Ends the process at once, as a crash or a power cut would.
+    void Terminate();
+    // A command of the window's system menu, as choosing it sends it; waits
+    // until handled unless it opens a dialog.
+    void SystemCommand(unsigned id, bool wait = true) const;
     // Waits for the process to end by itself; returns its exit code (or -1).
     DWORD WaitForExit(int timeoutMs = 15000);
     // The main window once it exists (also while hidden).
@@ -75,6 +83,7 @@ public:
 
 private:
     std::wstring folder_;
+    bool ownFolder_ = true;
     PROCESS_INFORMATION pi_{};
     HWND main_ = nullptr;
 };
