@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/win32/ControlCosts.h"
 #include "tests/e2e/Driver.h"
 #include "tests/e2e/HistoryMemo.h"
 #include "ui/ControlIds.h"
@@ -26,13 +27,10 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-double MillisSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
+using bench::MillisSince;
 
 struct Pass {
-    double slowestMs = 0, medianMs = 0;
+    double slowestMs = 0, p99Ms = 0, medianMs = 0;
     size_t answers = 0;
     bool recordedAll = false;
 };
@@ -67,17 +65,9 @@ Pass RecordCopies(const MorunamiProcess& app, ClipboardWriter& writer, const cha
     pass.slowestMs = *std::max_element(answers.begin(), answers.end());
     std::sort(answers.begin(), answers.end());
     pass.medianMs = answers[answers.size() / 2];
+    pass.p99Ms = answers[answers.size() * 99 / 100];
     pass.recordedAll = all;
     return pass;
-}
-
-double ReadWholeHistoryMs(const MorunamiProcess& app) {
-    HWND memo = HistoryMemo(app);
-    const auto start = Clock::now();
-    const size_t length = static_cast<size_t>(SendMessageW(memo, WM_GETTEXTLENGTH, 0, 0));
-    std::wstring text(length, L'\0');
-    SendMessageW(memo, WM_GETTEXT, length + 1, reinterpret_cast<LPARAM>(text.data()));
-    return MillisSince(start);
 }
 
 }  // namespace
@@ -96,8 +86,9 @@ int main() {
     const std::wstring history = LinesOfText(megabytes * 1024 * 1024 / 2) + L"\r\n";
     ClipboardWriter writer;
 
+    // The read a kept write costs the window: its control hands out the text.
+    const double readMs = bench::MedianControlMillis(history, 3, false).getTextMs;
     Pass passes[2];
-    double readMs = 0;
     std::uintmax_t keptBytes = 0;
     for (int keeping = 0; keeping < 2; ++keeping) {
         writer.Empty();
@@ -108,7 +99,6 @@ int main() {
             WIN32_FILE_ATTRIBUTE_DATA data{};
             const std::wstring kept = app.Folder() + L"\\Morunami.history.txt";
             WaitFor([&] { return GetFileAttributesExW(kept.c_str(), GetFileExInfoStandard, &data) != 0; }, 20000);
-            readMs = ReadWholeHistoryMs(app);
         }
         passes[keeping] = RecordCopies(app, writer, keeping ? "kept" : "unkept");
         if (keeping) {
@@ -120,11 +110,13 @@ int main() {
     }
     std::printf("history of %zu units; 100 recorded copies each pass\n", history.size());
     for (int keeping = 0; keeping < 2; ++keeping)
-        std::printf("  keeping %-3s: slowest answer %.1f ms, median %.2f ms (%zu answers), all recorded: %s\n",
-                    keeping ? "on" : "off", passes[keeping].slowestMs, passes[keeping].medianMs,
+        std::printf("  keeping %-3s: slowest answer %.1f ms, 99th percentile %.1f ms, median %.2f ms (%zu answers), "
+                    "all recorded: %s\n",
+                    keeping ? "on" : "off", passes[keeping].slowestMs, passes[keeping].p99Ms, passes[keeping].medianMs,
                     passes[keeping].answers, passes[keeping].recordedAll ? "yes" : "NO");
     std::printf("  ratio on/off of the slowest answers: %.2f\n", passes[1].slowestMs / passes[0].slowestMs);
-    std::printf("  one read of the whole history from the control (WM_GETTEXT, from outside): %.1f ms\n", readMs);
+    std::printf("  one read of the whole history (WM_GETTEXT of such a control, in process, median of 3): %.1f ms\n",
+                readMs);
     std::printf("  kept file at the end: %ju bytes\n", keptBytes);
     return passes[0].recordedAll && passes[1].recordedAll && keptBytes > 0 ? 0 : 1;
 }
