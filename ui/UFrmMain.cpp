@@ -104,11 +104,11 @@ TAction* TFrmMain::FindAction(int commandId) {
 // ---- Lifecycle -------------------------------------------------------------
 
 void TFrmMain::FormCreate() {
-    FIniData = std::make_unique<TIniFrmMain>(
-        TSettingsServices{services_.Files, services_.Text, services_.Screen});
+    FIniData = std::make_unique<TIniFrmMain>(TSettingsServices{services_.Files, services_.Text});
     // An unreadable settings file ends FormCreate here: the window still shows,
     // with its designed layout, but stays out of the viewer chain.
-    FIniData->ReadFormProperty(Form);
+    TMainWindowSettings settings = Form.Current();
+    if (FIniData->ReadMainWindowSettings(settings)) Form.Apply(settings);
     FBusy = false;
     FNextViewer = services_.Chain.Join();
 }
@@ -118,7 +118,7 @@ void TFrmMain::FormClose() { services_.Chain.Leave(FNextViewer); }
 void TFrmMain::FormDestroy() {
     if (!FIniData) return;
     try {
-        FIniData->WriteFormProperty(Form);
+        FIniData->WriteMainWindowSettings(Form.Current());
     } catch (...) {
         // The failed write is reported once; no second attempt on the way out.
         FIniData->SkipFinalSave();
@@ -404,8 +404,7 @@ void TFrmMain::actSettingExecute() {
     frmSetting.ShowFontInEdit(Form.GetFont(), frmSetting.edtClip);
     frmSetting.ShowFontInEdit(Form.GetMemRirekiFont(), frmSetting.edtText);
     if (dialog->ShowModal() != mrOk) return;
-    Form.SetFont(frmSetting.edtClip.GetFont());
-    Form.SetMemRirekiFont(frmSetting.edtText.GetFont());
+    Form.SetFonts(frmSetting.edtClip.GetFont(), frmSetting.edtText.GetFont());
 }
 
 void TFrmMain::actAscSortExecute() {

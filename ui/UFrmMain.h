@@ -112,7 +112,6 @@ public:
     // State.
     WindowHandle FNextViewer = 0;
     bool FBusy = false;
-    std::unique_ptr<TIniFrmMain> FIniData;
 
     // Controls.
     IMainWindowSettings& Form;
@@ -244,6 +243,8 @@ private:
     void Forward(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam);
 
     TFrmMainServices services_;
+    // The settings store, from FormCreate to FormDestroy.
+    std::unique_ptr<TIniFrmMain> FIniData;
     // Clipboard sequence numbers: of the last change notice, and of the
     // content the last complete snapshot handled (it is never recorded twice).
     std::uint32_t noticedSequence_ = 0;
