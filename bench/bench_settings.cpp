@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "fakes/FakeFileSystem.h"
-#include "fakes/FakeSettings.h"
 #include "platform/SystemText.h"
 #include "platform/Text.h"
 #include "settings/UFormIni.h"
@@ -87,11 +86,10 @@ void Settings_AppendAndRemove(benchmark::State& state) {
 void Settings_LoadAndSave(benchmark::State& state) {
     size_t count = static_cast<size_t>(state.range(0));
     FakeFileSystem files;
-    FakeScreenDpi screen;
     std::u16string text;
     for (const auto& line : SettingsLines(count)) text += line + u"\r\n";
     files.files[u"C:\\Tools\\Morunami\\Morunami.ini"] = SystemText().UnicodeToAnsi(text);
-    TFormPropertyToIniData store({files, SystemText(), screen});
+    TFormPropertyToIniData store({files, SystemText()});
     for (auto _ : state) {
         store.LoadFromIni();
         store.WriteInteger(u"Key5", 5);

@@ -20,6 +20,18 @@ int FontHeightFromPoints(int points, int pixelsPerInch) {
     return Negate(MulDivRounded(points, pixelsPerInch, 72));
 }
 
+TFontInPoints TFontInPoints::Of(const TFontDesc& font, int pixelsPerInch) {
+    TFontInPoints sized{font, FontPointsFromHeight(font.Height, pixelsPerInch)};
+    sized.Font.Height = 0;
+    return sized;
+}
+
+TFontDesc TFontInPoints::At(int pixelsPerInch) const {
+    TFontDesc font = Font;
+    font.Height = FontHeightFromPoints(Points, pixelsPerInch);
+    return font;
+}
+
 int ChosenFontHeight(int pointTenths, int systemHeight, int systemDpi, int windowDpi) {
     if (windowDpi == systemDpi || systemDpi <= 0 || windowDpi <= 0) return systemHeight;
     if (pointTenths <= 0) return MulDivRounded(systemHeight, windowDpi, systemDpi);

@@ -36,6 +36,18 @@ int FontPointsFromHeight(int height, int pixelsPerInch);
 // The pixel height for a size in points; 0 stays 0 (the default height).
 int FontHeightFromPoints(int points, int pixelsPerInch);
 
+// A font sized in whole points, as the settings file keeps it: the same size
+// on every monitor, where pixels would change with the scale. Font.Height is
+// left 0; At gives the pixels.
+struct TFontInPoints {
+    TFontDesc Font;
+    int Points = 0;
+
+    static TFontInPoints Of(const TFontDesc& font, int pixelsPerInch);
+    TFontDesc At(int pixelsPerInch) const;
+    bool operator==(const TFontInPoints&) const = default;
+};
+
 // The height a font dialog's choice has at a window's own scale. The dialog
 // works at the system's scale and gives the size both ways: in tenths of a
 // point, and as a height at systemDpi. The points hold for any scale; the

@@ -98,13 +98,19 @@ void TFormPropertyToIniData::LoadFromIni() {
     unreadFile_ = false;
 }
 
-bool TFormPropertyToIniData::CatchUpWithUnreadFile() {
+bool TFormPropertyToIniData::ReadyToWrite() {
     if (!unreadFile_) return true;
     try {
         LoadFromIni();
     } catch (const Exception&) {
         return !unreadFile_;
     }
+    return true;
+}
+
+bool TFormPropertyToIniData::LoadFormFile() {
+    if (!services_.Files.FileExists(FFileName)) return false;
+    LoadFromIni();
     return true;
 }
 
@@ -126,73 +132,57 @@ void TFormPropertyToIniData::SaveToIni() {
 
 // ---- Fonts -----------------------------------------------------------------
 
-void TFormPropertyToIniData::WriteFont(const TFontDesc& font, std::u16string_view prefix) {
+void TFormPropertyToIniData::WriteFont(const TFontInPoints& font, std::u16string_view prefix) {
     std::u16string key(prefix);
     auto at = [&](std::u16string_view suffix) -> const std::u16string& {
         key.resize(prefix.size());
         return key += suffix;
     };
-    int dpi = services_.Screen.PixelsPerInch();
-    WriteString(at(u"_FontName"), font.Name);
-    WriteInteger(at(u"_FontSize"), FontPointsFromHeight(font.Height, dpi));
-    WriteInteger(at(u"_FontCharset"), font.Charset);
-    WriteInteger(at(u"_FontColor"), font.Color);
-    WriteBool(at(u"_FontBold"), font.Bold);
-    WriteBool(at(u"_FontItalic"), font.Italic);
-    WriteBool(at(u"_FontUnderLine"), font.Underline);
-    WriteBool(at(u"_FontStrikeOut"), font.StrikeOut);
+    WriteString(at(u"_FontName"), font.Font.Name);
+    WriteInteger(at(u"_FontSize"), font.Points);
+    WriteInteger(at(u"_FontCharset"), font.Font.Charset);
+    WriteInteger(at(u"_FontColor"), font.Font.Color);
+    WriteBool(at(u"_FontBold"), font.Font.Bold);
+    WriteBool(at(u"_FontItalic"), font.Font.Italic);
+    WriteBool(at(u"_FontUnderLine"), font.Font.Underline);
+    WriteBool(at(u"_FontStrikeOut"), font.Font.StrikeOut);
 }
 
-void TFormPropertyToIniData::ReadFont(TFontDesc& font, std::u16string_view prefix) {
+void TFormPropertyToIniData::ReadFont(TFontInPoints& font, std::u16string_view prefix) const {
     std::u16string key(prefix);
     auto at = [&](std::u16string_view suffix) -> const std::u16string& {
         key.resize(prefix.size());
         return key += suffix;
     };
     std::u16string name = ReadString(at(u"_FontName"));
-    if (!name.empty()) font.Name = std::move(name);
-    font.Height = FontHeightFromPoints(ReadInteger(at(u"_FontSize")), services_.Screen.PixelsPerInch());
-    font.Charset = static_cast<std::uint8_t>(ReadInteger(at(u"_FontCharset")) & 0xFF);
-    font.Color = ReadInteger(at(u"_FontColor"));
-    font.Bold = ReadBool(at(u"_FontBold"));
-    font.Italic = ReadBool(at(u"_FontItalic"));
-    font.Underline = ReadBool(at(u"_FontUnderLine"));
-    font.StrikeOut = ReadBool(at(u"_FontStrikeOut"));
+    if (!name.empty()) font.Font.Name = std::move(name);
+    font.Points = ReadInteger(at(u"_FontSize"));
+    font.Font.Charset = static_cast<std::uint8_t>(ReadInteger(at(u"_FontCharset")) & 0xFF);
+    font.Font.Color = ReadInteger(at(u"_FontColor"));
+    font.Font.Bold = ReadBool(at(u"_FontBold"));
+    font.Font.Italic = ReadBool(at(u"_FontItalic"));
+    font.Font.Underline = ReadBool(at(u"_FontUnderLine"));
+    font.Font.StrikeOut = ReadBool(at(u"_FontStrikeOut"));
 }
 
 // ---- Windows ---------------------------------------------------------------
 
-void TFormPropertyToIniData::WriteFormProperty(const IFormWindow& form) {
-    if (!CatchUpWithUnreadFile()) return;
-    TWindowState state = form.GetWindowState();
-    WriteInteger(kWindowStateKey, static_cast<std::int32_t>(state));
-    if (state == TWindowState::wsNormal) {
-        WriteInteger(kTopKey, form.GetTop());
-        WriteInteger(kLeftKey, form.GetLeft());
-        WriteInteger(kWidthKey, form.GetWidth());
-        WriteInteger(kHeightKey, form.GetHeight());
+void TFormPropertyToIniData::WriteFormProperty(const TFormPlacement& form) {
+    WriteInteger(kWindowStateKey, static_cast<std::int32_t>(form.State));
+    if (form.State == TWindowState::wsNormal) {
+        WriteInteger(kTopKey, form.Top);
+        WriteInteger(kLeftKey, form.Left);
+        WriteInteger(kWidthKey, form.Width);
+        WriteInteger(kHeightKey, form.Height);
     }
-    WriteOtherProperty(form);
-    SaveToIni();
 }
 
-void TFormPropertyToIniData::ReadFormProperty(IFormWindow& form) {
-    if (!services_.Files.FileExists(FFileName)) return;
-    LoadFromIni();
-    // A window stored minimized opens normal; so does a number that is no
-    // window state at all.
-    TWindowState state = ReadInteger(kWindowStateKey) == 2 ? TWindowState::wsMaximized
-                                                           : TWindowState::wsNormal;
-    form.SetWindowState(state);
-    if (state == TWindowState::wsNormal) {
-        form.SetTop(ReadCoordinate(kTopKey));
-        form.SetLeft(ReadCoordinate(kLeftKey));
-        form.SetWidth(ReadLength(kWidthKey));
-        form.SetHeight(ReadLength(kHeightKey));
+void TFormPropertyToIniData::ReadFormProperty(TFormPlacement& form) const {
+    form.State = ReadInteger(kWindowStateKey) == 2 ? TWindowState::wsMaximized : TWindowState::wsNormal;
+    if (form.State == TWindowState::wsNormal) {
+        form.Top = ReadCoordinate(kTopKey);
+        form.Left = ReadCoordinate(kLeftKey);
+        form.Width = ReadLength(kWidthKey);
+        form.Height = ReadLength(kHeightKey);
     }
-    ReadOtherProperty(form);
 }
-
-void TFormPropertyToIniData::WriteOtherProperty(const IFormWindow&) {}
-
-void TFormPropertyToIniData::ReadOtherProperty(IFormWindow&) {}

@@ -16,7 +16,6 @@
 struct TSettingsServices {
     IFileSystem& Files;
     const ISystemText& Text;
-    const IScreenDpi& Screen;
 };
 
 // The settings file as bytes -> text: a UTF-16 LE, UTF-16 BE or UTF-8
@@ -33,8 +32,7 @@ public:
     explicit TFormPropertyToIniData(const TSettingsServices& services);
     // Saves the file once more, unless it could not be read. A destructor must
     // not throw, so a failure of this last save is dropped: the store's user
-    // saves explicitly beforehand (WriteFormProperty) and gets its failure
-    // reported there.
+    // saves explicitly beforehand and gets its failure reported there.
     ~TFormPropertyToIniData() override;
 
     const std::u16string& FileName() const { return FFileName; }
@@ -61,31 +59,29 @@ public:
     // On failure throws the create error; the old file stays as it was.
     void SaveToIni();
 
-    void WriteFont(const TFontDesc& font, std::u16string_view prefix);
-    void ReadFont(TFontDesc& font, std::u16string_view prefix);
-
-    // Loads a file that could not be read before, so that its other lines
-    // stay; while it still cannot be read it is left as it is, and nothing
-    // is written.
-    void WriteFormProperty(const IFormWindow& form);
-    void ReadFormProperty(IFormWindow& form);
-
-    // Hooks for the properties of one particular window; empty here.
-    virtual void WriteOtherProperty(const IFormWindow& form);
-    virtual void ReadOtherProperty(IFormWindow& form);
+    // A font's keys under a prefix; its size is stored in points.
+    void WriteFont(const TFontInPoints& font, std::u16string_view prefix);
+    void ReadFont(TFontInPoints& font, std::u16string_view prefix) const;
 
 protected:
+    // Loads the file if there is one: false when there is none. Throws the
+    // open error when it is there but cannot be read.
+    bool LoadFormFile();
+    // Whether the file may be written. A file that could not be read before
+    // is loaded first, so that its other lines stay; while it still cannot be
+    // read it holds the user's settings, which the list lacks: false.
+    bool ReadyToWrite();
+    // The window's state and, in the normal state, its rectangle. A stored
+    // minimized state, or a number that is no state at all, reads as normal.
+    void ReadFormProperty(TFormPlacement& form) const;
+    void WriteFormProperty(const TFormPlacement& form);
+
     const std::u16string FFileName;
 
 private:
-    // Tries the load again after a failed one; false while the file still
-    // cannot be read.
-    bool CatchUpWithUnreadFile();
-
     TSettingsServices services_;
     bool saveOnDestroy_ = true;
     // The last load found the file but could not read it (a virus scanner or
-    // another copy of the program held it): it holds the user's settings,
-    // which the list lacks, so it is never saved over.
+    // another copy of the program held it): it is never saved over.
     bool unreadFile_ = false;
 };

@@ -6,25 +6,31 @@ namespace {
 // under these keys: correcting them would lose the user's sizes.
 constexpr std::u16string_view kPnlTopHeightKey = u"SplittetTop";
 constexpr std::u16string_view kLstClipModeWidthKey = u"SplittetLeft";
+constexpr std::u16string_view kStayOnTopKey = u"StayOnTop";
+constexpr std::u16string_view kKeepHistoryKey = u"KeepHistory";
 
 }  // namespace
 
-void TIniFrmMain::WriteOtherProperty(const IFormWindow& form) {
-    const auto& window = dynamic_cast<const IMainWindowSettings&>(form);
-    WriteFont(window.GetFont(), u"FrmMain");
-    WriteFont(window.GetMemRirekiFont(), u"MemRireki");
-    WriteInteger(kPnlTopHeightKey, window.GetPnlTopHeight());
-    WriteInteger(kLstClipModeWidthKey, window.GetLstClipModeWidth());
+bool TIniFrmMain::ReadMainWindowSettings(TMainWindowSettings& settings) {
+    if (!LoadFormFile()) return false;
+    ReadFormProperty(settings.Form);
+    ReadFont(settings.Font, u"FrmMain");
+    ReadFont(settings.MemRirekiFont, u"MemRireki");
+    settings.PnlTopHeight = ReadLength(kPnlTopHeightKey);
+    settings.LstClipModeWidth = ReadLength(kLstClipModeWidthKey);
+    settings.StayOnTop = ReadBool(kStayOnTopKey);
+    settings.KeepHistory = ReadBool(kKeepHistoryKey);
+    return true;
 }
 
-void TIniFrmMain::ReadOtherProperty(IFormWindow& form) {
-    auto& window = dynamic_cast<IMainWindowSettings&>(form);
-    TFontDesc font = window.GetFont();
-    ReadFont(font, u"FrmMain");
-    window.SetFont(font);
-    TFontDesc memoFont = window.GetMemRirekiFont();
-    ReadFont(memoFont, u"MemRireki");
-    window.SetMemRirekiFont(memoFont);
-    window.SetPnlTopHeight(ReadLength(kPnlTopHeightKey));
-    window.SetLstClipModeWidth(ReadLength(kLstClipModeWidthKey));
+void TIniFrmMain::WriteMainWindowSettings(const TMainWindowSettings& settings) {
+    if (!ReadyToWrite()) return;
+    WriteFormProperty(settings.Form);
+    WriteFont(settings.Font, u"FrmMain");
+    WriteFont(settings.MemRirekiFont, u"MemRireki");
+    WriteInteger(kPnlTopHeightKey, settings.PnlTopHeight);
+    WriteInteger(kLstClipModeWidthKey, settings.LstClipModeWidth);
+    WriteBool(kStayOnTopKey, settings.StayOnTop);
+    WriteBool(kKeepHistoryKey, settings.KeepHistory);
+    SaveToIni();
 }

@@ -76,9 +76,6 @@ constexpr TActionRow kActionRows[] = {
      .systemMenu = true},
 };
 
-// Kept after the window's own keys; a file without them means both off.
-constexpr std::u16string_view kStayOnTopKey = u"StayOnTop";
-constexpr std::u16string_view kKeepHistoryKey = u"KeepHistory";
 
 std::vector<std::unique_ptr<TAction>> MakeActions() {
     std::vector<std::unique_ptr<TAction>> actions;
@@ -123,13 +120,13 @@ TAction* TFrmMain::FindAction(int commandId) {
 // ---- Lifecycle -------------------------------------------------------------
 
 void TFrmMain::FormCreate() {
-    FIniData = std::make_unique<TIniFrmMain>(
-        TSettingsServices{services_.Files, services_.Text, services_.Screen});
+    FIniData = std::make_unique<TIniFrmMain>(TSettingsServices{services_.Files, services_.Text});
     // An unreadable settings file ends FormCreate here: the window still shows,
     // with its designed layout, but stays out of the viewer chain.
-    FIniData->ReadFormProperty(Form);
-    if (FIniData->ReadBool(kStayOnTopKey)) actStayOnTopExecute();
-    keepHistory_ = FIniData->ReadBool(kKeepHistoryKey);
+    TMainWindowSettings settings = Form.Current();
+    if (FIniData->ReadMainWindowSettings(settings)) Form.Apply(settings);
+    if (settings.StayOnTop) ApplyStayOnTop(true);
+    keepHistory_ = settings.KeepHistory;
     StartKeeping();
     FBusy = false;
     FNextViewer = services_.Chain.Join();
@@ -144,9 +141,7 @@ void TFrmMain::FormClose() {
 void TFrmMain::FormDestroy() {
     if (!FIniData) return;
     try {
-        FIniData->WriteBool(kStayOnTopKey, actStayOnTop.Checked());
-        FIniData->WriteBool(kKeepHistoryKey, keepHistory_);
-        FIniData->WriteFormProperty(Form);
+        FIniData->WriteMainWindowSettings(CurrentSettings());
     } catch (...) {
         // The failed write is reported once; no second attempt on the way out.
         FIniData->SkipFinalSave();
@@ -436,8 +431,7 @@ void TFrmMain::actSettingExecute() {
     frmSetting.ShowFontInEdit(Form.GetFont(), frmSetting.edtClip);
     frmSetting.ShowFontInEdit(Form.GetMemRirekiFont(), frmSetting.edtText);
     if (dialog->ShowModal() != mrOk) return;
-    Form.SetFont(frmSetting.edtClip.GetFont());
-    Form.SetMemRirekiFont(frmSetting.edtText.GetFont());
+    Form.SetFonts(frmSetting.edtClip.GetFont(), frmSetting.edtText.GetFont());
 }
 
 void TFrmMain::actAscSortExecute() {
@@ -491,9 +485,24 @@ void TFrmMain::actSaveExecute() {
 // ---- System menu -----------------------------------------------------------
 
 void TFrmMain::actStayOnTopExecute() {
-    const bool on = !actStayOnTop.Checked();
+    ApplyStayOnTop(!actStayOnTop.Checked());
+    SaveSwitches();
+}
+
+void TFrmMain::ApplyStayOnTop(bool on) {
     Form.SetStayOnTop(on);
     actStayOnTop.SetChecked(on);
+}
+
+TMainWindowSettings TFrmMain::CurrentSettings() const {
+    TMainWindowSettings settings = Form.Current();
+    settings.StayOnTop = actStayOnTop.Checked();
+    settings.KeepHistory = keepHistory_;
+    return settings;
+}
+
+void TFrmMain::SaveSwitches() {
+    if (FIniData) FIniData->WriteMainWindowSettings(CurrentSettings());
 }
 
 void TFrmMain::actKeepHistoryExecute() {
@@ -503,13 +512,14 @@ void TFrmMain::actKeepHistoryExecute() {
         keepHistory_ = true;
         actKeepHistory.SetChecked(true);
         timKeep.SetEnabled(true);
-        return;
+    } else {
+        if (!services_.Application.AskYesNo(kDeleteKeptHistoryQuestion)) return;
+        keeper_.SwitchOff();
+        keepHistory_ = false;
+        actKeepHistory.SetChecked(false);
+        timKeep.SetEnabled(false);
     }
-    if (!services_.Application.AskYesNo(kDeleteKeptHistoryQuestion)) return;
-    keeper_.SwitchOff();
-    keepHistory_ = false;
-    actKeepHistory.SetChecked(false);
-    timKeep.SetEnabled(false);
+    SaveSwitches();
 }
 
 // ---- Keeping the history ----------------------------------------------------

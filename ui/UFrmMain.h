@@ -121,7 +121,6 @@ public:
     // State.
     WindowHandle FNextViewer = 0;
     bool FBusy = false;
-    std::unique_ptr<TIniFrmMain> FIniData;
 
     // Controls.
     IMainWindowSettings& Form;
@@ -265,6 +264,11 @@ private:
     // passed on already.
     void Forward(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam);
 
+    void ApplyStayOnTop(bool on);
+    // The window's settings with the two switches, as the file keeps them.
+    TMainWindowSettings CurrentSettings() const;
+    // A switch is saved when it changes: a crash must not take it back.
+    void SaveSwitches();
     // Reads a kept history into the history box, before any copy is recorded.
     void StartKeeping();
     void ReportKeeperFailures();
@@ -274,6 +278,8 @@ private:
     // As the settings file says: on also in a run that cannot keep (another
     // copy keeps the file), so that this run does not switch it off.
     bool keepHistory_ = false;
+    // The settings store, from FormCreate to FormDestroy.
+    std::unique_ptr<TIniFrmMain> FIniData;
     // Clipboard sequence numbers: of the last change notice, and of the
     // content the last complete snapshot handled (it is never recorded twice).
     std::uint32_t noticedSequence_ = 0;

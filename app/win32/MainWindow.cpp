@@ -89,11 +89,6 @@ void MainWindow::Create() {
     app_.SetMainWindow(Handle());
     app_.SetShortcuts(Handle(), CreateShortcuts());
     Guarded([&] { form_->FormCreate(); });
-    // The restored placement may have taken the window to another scale.
-    const LayoutBox designed = DesignedClient(Dpi());
-    KeepWithinReach(OuterSizeForClient(designed.width, designed.height, style, exStyle, Dpi()));
-    // A maximized window's panes are judged once it has its full size.
-    if (shownState_ == TWindowState::wsNormal) ClampPanes();
 }
 
 void MainWindow::Show(int showCommand) {
@@ -127,22 +122,26 @@ bool CaptionReachable(const RECT& r) {
 }
 }  // namespace
 
-void MainWindow::KeepWithinReach(SIZE designed) {
+void MainWindow::KeepWithinReach() {
     RECT r = OuterRect();
     int width = r.right - r.left, height = r.bottom - r.top;
     if (width <= GetSystemMetrics(SM_CXMINTRACK) || height <= GetSystemMetrics(SM_CYMINTRACK)) {
-        width = designed.cx;
-        height = designed.cy;
+        // At the scale the stored placement took the window to.
+        const LayoutBox designed = DesignedClient(Dpi());
+        const SIZE size = OuterSizeForClient(designed.width, designed.height, GetWindowLongW(Handle(), GWL_STYLE),
+                                             GetWindowLongW(Handle(), GWL_EXSTYLE), Dpi());
+        width = size.cx;
+        height = size.cy;
     } else if (CaptionReachable(r)) {
         return;
     }
-    const RECT kept = KeptOnWorkArea({r.left, r.top, r.left + width, r.top + height});
-    MoveOuter(kept.left, kept.top, kept.right - kept.left, kept.bottom - kept.top);
+    MoveOuter(KeptOnWorkArea({r.left, r.top, r.left + width, r.top + height}));
 }
 
-void MainWindow::ClampPanes() {
-    SetPnlTopHeight(splMain_.ClampedSize(GetPnlTopHeight()));
-    SetLstClipModeWidth(splSide_.ClampedSize(GetLstClipModeWidth()));
+void MainWindow::SetPanes(int pnlTopHeight, int lstClipModeWidth) {
+    pnlTopHeight_ = {splMain_.ClampedSize(pnlTopHeight), Dpi()};
+    lstClipModeWidth_ = {splSide_.ClampedSize(lstClipModeWidth), Dpi()};
+    Layout();
 }
 
 void MainWindow::CreateControls() {
@@ -193,9 +192,11 @@ void MainWindow::CreateControls() {
     splSide_.Create(app_, pnlTop_.Handle(), kIdSplSide,
                     {SplitterAxis::X, SplitterPane::After, true, false, [this] { return GetLstClipModeWidth(); },
                      [this] {
-                         RECT panel{};
-                         GetClientRect(pnlTop_.Handle(), &panel);
-                         return LstClipModeMaxWidth(panel.right, Dpi());
+                         // pnlTop is as wide as the client area, and this holds
+                         // before a new size is laid out.
+                         RECT client{};
+                         GetClientRect(Handle(), &client);
+                         return LstClipModeMaxWidth(client.right, Dpi());
                      },
                      [this](int size) { SetLstClipModeWidth(size); }, [this] { return SplitterMinimum(Dpi()); }});
     memRireki_.Attach(Child(L"EDIT", memoStyle | ES_WANTRETURN, WS_EX_CLIENTEDGE, pnlRireki_.Handle(), kIdMemRireki));
@@ -224,9 +225,10 @@ void MainWindow::Layout() {
     Place(memRireki_.Handle(), l.memRireki);
 }
 
-// Everything drawn in pixels follows the new scale: fonts, pictures, bars
-// and panes. The window's own rectangle and the layout are the caller's.
-bool MainWindow::ApplyDpi(int dpi) {
+// Everything drawn in pixels follows the new scale: pictures, bars and panes.
+// The fonts (ApplyFonts), the window's own rectangle and the layout are the
+// caller's.
+bool MainWindow::AdoptDpi(int dpi) {
     if (dpi <= 0 || dpi == Dpi() || !form_) return false;
     screen_.SetPixelsPerInch(dpi);
     ImageListHandle images = CreatePictureList(dpi);
@@ -236,13 +238,12 @@ bool MainWindow::ApplyDpi(int dpi) {
     // The old ones go only now that no toolbar draws with them.
     images_ = std::move(images);
     toolbarFontHandle_ = std::move(toolbarFont);
-    ApplyFonts();
     return true;
 }
 
 void MainWindow::OnDpiChanged(int dpi, const RECT* suggested) {
     scale_.Changed(dpi);
-    ApplyDpi(dpi);
+    if (AdoptDpi(dpi)) ApplyFonts();
     // While the settings place the window, their rectangle is the one to keep.
     if (suggested && !placing_)
         SetWindowPos(Handle(), nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
@@ -258,54 +259,64 @@ TWindowState MainWindow::GetWindowState() const {
     return TWindowState::wsNormal;
 }
 
-void MainWindow::SetWindowState(TWindowState state) {
-    // Restored while the window is still hidden: it takes effect when shown.
-    shownState_ = state;
-}
-
 RECT MainWindow::OuterRect() const {
     RECT r{};
     GetWindowRect(Handle(), &r);
     return r;
 }
 
-int MainWindow::GetWidth() const {
-    RECT r = OuterRect();
-    return r.right - r.left;
+TMainWindowSettings MainWindow::Current() const {
+    const RECT r = OuterRect();
+    return {
+        .Form = {GetWindowState(), r.left, r.top, r.right - r.left, r.bottom - r.top},
+        .Font = TFontInPoints::Of(GetFont(), Dpi()),
+        .MemRirekiFont = TFontInPoints::Of(GetMemRirekiFont(), Dpi()),
+        .PnlTopHeight = GetPnlTopHeight(),
+        .LstClipModeWidth = GetLstClipModeWidth(),
+    };
 }
 
-int MainWindow::GetHeight() const {
-    RECT r = OuterRect();
-    return r.bottom - r.top;
+void MainWindow::Apply(const TMainWindowSettings& settings) {
+    // Given while the window is still hidden: the state takes effect when shown.
+    shownState_ = settings.Form.State;
+    const bool normal = shownState_ == TWindowState::wsNormal;
+    if (normal) {
+        const TFormPlacement& p = settings.Form;
+        MoveOuter({p.Left, p.Top, p.Left + p.Width, p.Top + p.Height});
+        KeepWithinReach();
+    }
+    // Points, sizes and panes are taken at the scale the window landed at.
+    windowFont_ = settings.Font.At(Dpi());
+    historyFont_ = settings.MemRirekiFont.At(Dpi());
+    windowFontDpi_ = historyFontDpi_ = Dpi();
+    ApplyFonts();
+    if (normal) {
+        SetPanes(settings.PnlTopHeight, settings.LstClipModeWidth);
+    } else {
+        // A maximized window's panes are judged once it has its full size.
+        pnlTopHeight_ = {settings.PnlTopHeight, Dpi()};
+        lstClipModeWidth_ = {settings.LstClipModeWidth, Dpi()};
+        Layout();
+    }
 }
 
-void MainWindow::MoveOuter(int left, int top, int width, int height) {
+void MainWindow::MoveOuter(const RECT& r) {
     placing_ = true;
-    SetWindowPos(Handle(), nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(Handle(), nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
     placing_ = false;
     // A hidden window moved to another monitor need not be told of its scale.
-    if (ApplyDpi(scale_.Of(Handle()))) Layout();
+    AdoptDpi(scale_.Of(Handle()));
 }
-
-void MainWindow::SetTop(int top) { MoveOuter(GetLeft(), top, GetWidth(), GetHeight()); }
-void MainWindow::SetLeft(int left) { MoveOuter(left, GetTop(), GetWidth(), GetHeight()); }
-void MainWindow::SetWidth(int width) { MoveOuter(GetLeft(), GetTop(), width, GetHeight()); }
-void MainWindow::SetHeight(int height) { MoveOuter(GetLeft(), GetTop(), GetWidth(), height); }
 
 // Each font is kept as it was given, with the scale it was given at.
 TFontDesc MainWindow::GetFont() const { return FontAtDpi(windowFont_, windowFontDpi_, Dpi()); }
 
-void MainWindow::SetFont(const TFontDesc& font) {
-    windowFont_ = font;
-    windowFontDpi_ = Dpi();
-    ApplyFonts();
-}
-
 TFontDesc MainWindow::GetMemRirekiFont() const { return FontAtDpi(historyFont_, historyFontDpi_, Dpi()); }
 
-void MainWindow::SetMemRirekiFont(const TFontDesc& font) {
-    historyFont_ = font;
-    historyFontDpi_ = Dpi();
+void MainWindow::SetFonts(const TFontDesc& font, const TFontDesc& memRirekiFont) {
+    windowFont_ = font;
+    historyFont_ = memRirekiFont;
+    windowFontDpi_ = historyFontDpi_ = Dpi();
     ApplyFonts();
 }
 
@@ -404,6 +415,7 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             CreateControls();
             return 0;
         case WM_SIZE:
+            if (placing_) return 0;
             if (wParam != SIZE_MINIMIZED && std::exchange(clampPanesWhenRestored_, false))
                 ClampPanes();
             else

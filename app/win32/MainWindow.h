@@ -47,38 +47,36 @@ public:
     void Create();
     void Show(int showCommand);
 
-    // What the settings store reads and restores.
-    TWindowState GetWindowState() const override;
-    void SetWindowState(TWindowState state) override;
-    int GetTop() const override { return OuterRect().top; }
-    void SetTop(int top) override;
-    int GetLeft() const override { return OuterRect().left; }
-    void SetLeft(int left) override;
-    int GetWidth() const override;
-    void SetWidth(int width) override;
-    int GetHeight() const override;
-    void SetHeight(int height) override;
-    // Fonts and pane sizes in pixels of the monitor the window is on now.
+    // The settings, as the window has them and all at once.
+    TMainWindowSettings Current() const override;
+    void Apply(const TMainWindowSettings& settings) override;
+    // Fonts in pixels of the monitor the window is on now.
     TFontDesc GetFont() const override;
-    void SetFont(const TFontDesc& font) override;
     TFontDesc GetMemRirekiFont() const override;
-    void SetMemRirekiFont(const TFontDesc& font) override;
-    int GetPnlTopHeight() const override;
-    void SetPnlTopHeight(int height) override;
-    int GetLstClipModeWidth() const override;
-    void SetLstClipModeWidth(int width) override;
+    void SetFonts(const TFontDesc& font, const TFontDesc& memRirekiFont) override;
     void SetStayOnTop(bool on) override;
 
 private:
+    TWindowState GetWindowState() const;
     RECT OuterRect() const;
-    void MoveOuter(int left, int top, int width, int height);
+    // Moves the window and takes the scale of the monitor it lands on; the
+    // fonts and the layout are the caller's.
+    void MoveOuter(const RECT& r);
     // A restored placement whose caption lies on no monitor's work area (a
     // monitor gone, a resolution lowered) moves into the nearest one, shrunk
     // to fit; a size no one could have left (none stored) becomes the designed
     // one.
-    void KeepWithinReach(SIZE designed);
-    // Restored pane sizes within the limits a splitter drag keeps to.
-    void ClampPanes();
+    void KeepWithinReach();
+    // Pane sizes in pixels of the monitor the window is on now.
+    int GetPnlTopHeight() const;
+    int GetLstClipModeWidth() const;
+    // A splitter's new size, laid out at once.
+    void SetPnlTopHeight(int height);
+    void SetLstClipModeWidth(int width);
+    // The pane sizes within the limits a splitter drag keeps to, for the
+    // window's size now, laid out once.
+    void SetPanes(int pnlTopHeight, int lstClipModeWidth);
+    void ClampPanes() { SetPanes(GetPnlTopHeight(), GetLstClipModeWidth()); }
     HBRUSH ControlColors(HDC dc, HWND control);
     friend class Win32Window<MainWindow>;
     static void DescribeClass(WNDCLASSEXW& wc);
@@ -88,7 +86,7 @@ private:
     void CreateControls();
     void Layout();
     void ApplyFonts();
-    bool ApplyDpi(int dpi);  // false when nothing changed
+    bool AdoptDpi(int dpi);  // false when nothing changed
     void OnDpiChanged(int dpi, const RECT* suggested);
     void AddSystemMenuItems();
     void OnActionChanged(TAction& action);
@@ -133,7 +131,7 @@ private:
     int Dpi() const { return screen_.PixelsPerInch(); }
     DpiLength pnlTopHeight_{kDesignedPnlTopHeight, kDesignDpi};
     DpiLength lstClipModeWidth_{kDesignedLstClipModeWidth, kDesignDpi};
-    bool placing_ = false;  // the settings are moving the window
+    bool placing_ = false;  // the settings are moving the window; they lay it out
     bool clampPanesWhenRestored_ = false;
     bool destroyed_ = false;
     HWND lastFocus_ = nullptr;  // the control to focus when the window is active again

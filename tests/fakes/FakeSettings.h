@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "platform/Font.h"
-#include "platform/FormWindow.h"
 #include "settings/UIniFrmMain.h"
 #include "ui/UFrmSetting.h"
 
@@ -40,10 +39,13 @@ inline const std::vector<std::u16string> kDesignedOtherKeys = {
     u"MemRireki_FontStrikeOut=0",
     u"SplittetTop=159",
     u"SplittetLeft=124",
+    u"StayOnTop=0",
+    u"KeepHistory=0",
 };
 
-// The main window with its designed fonts and pane sizes; every change the
-// store makes is logged in order.
+// The main window with its designed fonts and pane sizes, which it keeps in
+// pixels at its scale as the real one does. It counts what the real window
+// does for a change: moves, font builds and layouts.
 class FakeMainWindow final : public IMainWindowSettings {
 public:
     TWindowState state = TWindowState::wsNormal;
@@ -51,28 +53,33 @@ public:
     TFontDesc font{u"Tahoma", -11, 1, kClWindowText};
     TFontDesc memoFont{u"ＭＳ ゴシック", -12, 128, kClWindowText};
     int pnlTopHeight = 159, lstClipModeWidth = 124;
-    std::vector<std::string> log;
+    int dpi = 96;  // of the monitor it is on
+    int applies = 0, moves = 0, fontBuilds = 0, layouts = 0;
 
-    TWindowState GetWindowState() const override { return state; }
-    void SetWindowState(TWindowState s) override { state = s, log.push_back("state"); }
-    int GetTop() const override { return top; }
-    void SetTop(int v) override { top = v, log.push_back("top"); }
-    int GetLeft() const override { return left; }
-    void SetLeft(int v) override { left = v, log.push_back("left"); }
-    int GetWidth() const override { return width; }
-    void SetWidth(int v) override { width = v, log.push_back("width"); }
-    int GetHeight() const override { return height; }
-    void SetHeight(int v) override { height = v, log.push_back("height"); }
+    TMainWindowSettings Current() const override {
+        return {{state, left, top, width, height}, TFontInPoints::Of(font, dpi),
+                TFontInPoints::Of(memoFont, dpi), pnlTopHeight, lstClipModeWidth};
+    }
+    void Apply(const TMainWindowSettings& s) override {
+        ++applies;
+        state = s.Form.State;
+        if (state == TWindowState::wsNormal) {
+            left = s.Form.Left, top = s.Form.Top, width = s.Form.Width, height = s.Form.Height;
+            ++moves;
+        }
+        font = s.Font.At(dpi), memoFont = s.MemRirekiFont.At(dpi);
+        ++fontBuilds;
+        pnlTopHeight = s.PnlTopHeight, lstClipModeWidth = s.LstClipModeWidth;
+        ++layouts;
+    }
     TFontDesc GetFont() const override { return font; }
-    void SetFont(const TFontDesc& f) override { font = f, log.push_back("font"); }
     TFontDesc GetMemRirekiFont() const override { return memoFont; }
-    void SetMemRirekiFont(const TFontDesc& f) override { memoFont = f, log.push_back("memo font"); }
-    int GetPnlTopHeight() const override { return pnlTopHeight; }
-    void SetPnlTopHeight(int v) override { pnlTopHeight = v, log.push_back("pnlTop"); }
-    int GetLstClipModeWidth() const override { return lstClipModeWidth; }
-    void SetLstClipModeWidth(int v) override { lstClipModeWidth = v, log.push_back("LstClipMode"); }
+    void SetFonts(const TFontDesc& f, const TFontDesc& memo) override {
+        font = f, memoFont = memo;
+        ++fontBuilds;
+    }
     bool stayOnTop = false;
-    void SetStayOnTop(bool on) override { stayOnTop = on, log.push_back(on ? "on top" : "not on top"); }
+    void SetStayOnTop(bool on) override { stayOnTop = on; }
 };
 
 class FakeFontEdit final : public IFontEdit {

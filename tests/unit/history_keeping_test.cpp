@@ -89,6 +89,7 @@ TEST_F(Keeping, ChangesAreWrittenOnceTheirDelayHasPassed) {
     Create();
     Switch(w.form.actKeepHistory);
     EXPECT_EQ(KeptAfterWrites(), "");  // switching on writes the history at once
+    EXPECT_TRUE(HasLine(w.files, u"KeepHistory=-1"));  // and saves the switch
 
     const std::vector<std::pair<const char*, std::function<void()>>> changes = {
         {"a recorded copy",
@@ -177,6 +178,7 @@ TEST_F(Keeping, SwitchingOffAsksAndOnlyYesDeletes) {
     EXPECT_FALSE(w.form.actKeepHistory.Checked());
     EXPECT_FALSE(w.files.files.count(kKept));
     EXPECT_FALSE(w.keepTimer.enabled);
+    EXPECT_TRUE(HasLine(w.files, u"KeepHistory=0"));  // saved at once
 
     // Off now: changes are not written, and the setting is saved off.
     w.OtherCopiesText(u"after");
@@ -234,7 +236,7 @@ TEST_F(Keeping, StayOnTopIsAppliedAtStartAndSaved) {
     EXPECT_TRUE(w.form.actStayOnTop.Checked());
     Switch(w.form.actStayOnTop);
     EXPECT_FALSE(w.window.stayOnTop);
-    Close();
+    // Saved at once: an abrupt end keeps it too.
     EXPECT_TRUE(HasLine(w.files, u"StayOnTop=0"));
 }
 

@@ -130,7 +130,7 @@ TEST(SettingCommand, OpensWithTheFontsInUseAndOkAppliesBoth) {
     w.form.actSetting.Execute();
     EXPECT_EQ(w.window.font, kMeiryo);
     EXPECT_EQ(w.window.memoFont, kCourier);
-    EXPECT_EQ(w.window.log, (std::vector<std::string>{"font", "memo font"}));
+    EXPECT_EQ(w.window.fontBuilds, 1);  // both fonts at once
     EXPECT_EQ(w.dialogs.released, 1);
     EXPECT_TRUE(w.app.reports.empty());
 }
@@ -148,7 +148,7 @@ TEST(SettingCommand, AnyResultButOkChangesNothing) {
         w.form.actSetting.Execute();
         EXPECT_EQ(w.window.font, kTahoma);
         EXPECT_EQ(w.window.memoFont, kGothic);
-        EXPECT_TRUE(w.window.log.empty());
+        EXPECT_EQ(w.window.fontBuilds, 0);
         EXPECT_EQ(w.dialogs.released, 1);
     }
 }
@@ -162,7 +162,7 @@ TEST(SettingCommand, AFailureWhileShownReleasesTheDialogAndIsReported) {
     RunGuarded(w.app, [&] { w.form.actSetting.Execute(); });
     EXPECT_EQ(w.dialogs.released, 1);
     EXPECT_EQ(w.app.reports, std::vector<std::u16string>{u"失敗しました."});
-    EXPECT_TRUE(w.window.log.empty());
+    EXPECT_EQ(w.window.fontBuilds, 0);
 
     // A failure of another kind leaves no dialog behind either.
     w.dialogs.user = [](Dialog&) -> int { throw std::runtime_error("broken"); };
@@ -216,25 +216,38 @@ const std::vector<std::u16string> kDesignedKeys = [] {
 TEST(MainWindowLifecycleSettings, WithoutAFileNothingIsRestoredAndTheWindowJoinsTheChain) {
     FormHarness w;
     w.form.FormCreate();
-    ASSERT_NE(w.form.FIniData, nullptr);
-    EXPECT_EQ(w.form.FIniData->FileName(), kIni);
-    EXPECT_TRUE(w.window.log.empty());
+    EXPECT_EQ(w.window.applies, 0);
     EXPECT_EQ(w.files.reads, 0);
     EXPECT_EQ(w.chain.joins, 1);
     EXPECT_EQ(w.files.writes, 0);  // nothing is written before the exit
+    w.form.FormDestroy();
+    EXPECT_EQ(IniLines(w), kDesignedKeys);  // beside the executable
 }
 
 TEST(MainWindowLifecycleSettings, AFileIsRestoredBeforeJoiningTheChain) {
     FormHarness w;
     w.files.files[kIni] = "FormWindowState=0\r\nFormTop=5\r\nSplittetTop=77\r\n";
-    std::vector<std::string> atJoin;
-    w.chainProbe.onJoin = [&] { atJoin = w.window.log; };
+    int appliesAtJoin = -1;
+    w.chainProbe.onJoin = [&] { appliesAtJoin = w.window.applies; };
     w.form.FormCreate();
-    EXPECT_EQ(atJoin, (std::vector<std::string>{"state", "top", "left", "width", "height", "font",
-                                                "memo font", "pnlTop", "LstClipMode"}));
+    EXPECT_EQ(appliesAtJoin, 1);
     EXPECT_EQ(w.window.top, 5);
     EXPECT_EQ(w.window.pnlTopHeight, 77);
     EXPECT_EQ(w.chain.joins, 1);
+}
+
+// Each move, font build and layout of the real window is a full round of
+// work: a restore of every setting costs one of each.
+TEST(MainWindowLifecycleSettings, AStartWithAFileMovesBuildsFontsAndLaysOutOnce) {
+    FormHarness w;
+    std::u16string text;
+    for (const auto& line : kDesignedKeys) text += line + u"\r\n";
+    w.files.files[kIni] = SystemText().UnicodeToAnsi(text);
+    w.form.FormCreate();
+    EXPECT_EQ(w.window.applies, 1);
+    EXPECT_EQ(w.window.moves, 1);
+    EXPECT_EQ(w.window.fontBuilds, 1);
+    EXPECT_EQ(w.window.layouts, 1);
 }
 
 TEST(MainWindowLifecycleSettings, AFileLockedAgainstReadingEndsCreationOutsideTheChain) {
@@ -250,9 +263,7 @@ TEST(MainWindowLifecycleSettings, AFileLockedAgainstReadingEndsCreationOutsideTh
     EXPECT_EQ(w.app.reports, std::vector<std::u16string>{message});  // ends in a blank: no "."
     EXPECT_EQ(w.chain.joins, 0);
     EXPECT_TRUE(w.form.FBusy);  // the steps after the restore did not run
-    ASSERT_NE(w.form.FIniData, nullptr);
-    EXPECT_EQ(w.form.FIniData->Count(), 0u);
-    EXPECT_TRUE(w.window.log.empty());
+    EXPECT_EQ(w.window.applies, 0);
 
     // Once the other program lets go, the exit reads the file after all and
     // writes the window's values over its lines; the others stay.
@@ -263,17 +274,18 @@ TEST(MainWindowLifecycleSettings, AFileLockedAgainstReadingEndsCreationOutsideTh
     for (const auto& line : kDesignedKeys)
         if (!line.starts_with(u"FormTop=")) expected.push_back(line);
     EXPECT_EQ(IniLines(w), expected);
-    EXPECT_EQ(w.form.FIniData, nullptr);
 }
 
-TEST(MainWindowLifecycleSettings, DestroyWritesTheTwentyThreeKeysTwice) {
+TEST(MainWindowLifecycleSettings, DestroyWritesEveryKeyTwice) {
     FormHarness w;
     w.form.FormCreate();
     w.form.FormDestroy();
     EXPECT_EQ(IniLines(w), kDesignedKeys);
     EXPECT_EQ(w.files.writes, 2);
-    EXPECT_EQ(w.form.FIniData, nullptr);
     EXPECT_TRUE(w.app.reports.empty());
+    // The store is gone: a second call writes nothing.
+    w.form.FormDestroy();
+    EXPECT_EQ(w.files.writes, 2);
 }
 
 TEST(MainWindowLifecycleSettings, AnUnwritableFolderIsReportedOnceWithNoSecondSave) {
@@ -286,7 +298,6 @@ TEST(MainWindowLifecycleSettings, AnUnwritableFolderIsReportedOnceWithNoSecondSa
         u"ファイル \"" + kIni + u"\" を作成できません。アクセスが拒否されました。.";
     EXPECT_EQ(w.app.reports, std::vector<std::u16string>{report});
     EXPECT_EQ(w.files.writes, 1);
-    EXPECT_EQ(w.form.FIniData, nullptr);
     EXPECT_EQ(w.files.files.count(kIni), 0u);
 
     // Nothing is left to write on a later destruction call.

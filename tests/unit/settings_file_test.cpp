@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "fakes/FakeFileSystem.h"
-#include "fakes/FakeSettings.h"
 #include "platform/Exception.h"
 #include "platform/SystemText.h"
 #include "platform/Text.h"
@@ -33,8 +32,7 @@ std::string CrLfFile(const Lines& lines) {
 class SettingsFile : public ::testing::Test {
 protected:
     FakeFileSystem files;
-    FakeScreenDpi screen;
-    TSettingsServices services{files, SystemText(), screen};
+    TSettingsServices services{files, SystemText()};
 };
 
 TEST_F(SettingsFile, LivesBesideTheExecutable) {
@@ -179,7 +177,7 @@ TEST_F(SettingsFile, AnUnreadableFileRaisesTheOpenErrorAndKeepsTheList) {
         SCOPED_TRACE(c.what);
         FakeFileSystem fs;
         c.setUp(fs);
-        TFormPropertyToIniData store({fs, SystemText(), screen});
+        TFormPropertyToIniData store({fs, SystemText()});
         store.Assign({u"Old=1", u"x"});
         try {
             store.LoadFromIni();
@@ -213,7 +211,7 @@ TEST_F(SettingsFile, AFailedSaveRaisesTheCreateErrorAndKeepsTheOldFile) {
         fs.files[kIni] = old;
         c.setUp(fs);
         {
-            TFormPropertyToIniData store({fs, SystemText(), screen});
+            TFormPropertyToIniData store({fs, SystemText()});
             store.Assign({u"New=2", u"Another=3"});
             try {
                 store.SaveToIni();
@@ -228,7 +226,7 @@ TEST_F(SettingsFile, AFailedSaveRaisesTheCreateErrorAndKeepsTheOldFile) {
         EXPECT_EQ(fs.files[kIni], old);
 
         fs.lockedAgainstReading.clear();
-        TFormPropertyToIniData reader({fs, SystemText(), screen});
+        TFormPropertyToIniData reader({fs, SystemText()});
         reader.LoadFromIni();
         EXPECT_EQ(reader.ReadInteger(u"Old"), 1);
     }

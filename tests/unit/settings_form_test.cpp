@@ -12,7 +12,6 @@
 namespace {
 
 using Lines = std::vector<std::u16string>;
-using Log = std::vector<std::string>;
 
 const std::u16string kIni = u"C:\\Tools\\Morunami\\Morunami.ini";
 
@@ -37,24 +36,31 @@ Lines Concat(Lines a, const Lines& b) {
     return a;
 }
 
-const Log kFullRestore = {"state", "top",  "left",      "width",  "height",
-                          "font",  "memo font", "pnlTop", "LstClipMode"};
-const Log kRestoreWithoutPlacement = {"state", "font", "memo font", "pnlTop", "LstClipMode"};
+// What the window did for the restore: applies, moves, font builds, layouts.
+std::vector<int> Work(const FakeMainWindow& w) { return {w.applies, w.moves, w.fontBuilds, w.layouts}; }
+const std::vector<int> kNoRestore = {0, 0, 0, 0};
+const std::vector<int> kFullRestore = {1, 1, 1, 1};
+const std::vector<int> kRestoreWithoutPlacement = {1, 0, 1, 1};
+
+// As the window's creation restores: the file's settings over the window's own.
+void Restore(TIniFrmMain& store, FakeMainWindow& window) {
+    TMainWindowSettings settings = window.Current();
+    if (store.ReadMainWindowSettings(settings)) window.Apply(settings);
+}
 
 class MainWindowSettings : public ::testing::Test {
 protected:
     FakeFileSystem files;
-    FakeScreenDpi screen;
-    TSettingsServices services{files, SystemText(), screen};
+    TSettingsServices services{files, SystemText()};
 
     // One run of the program: create the window's store and restore, let the
     // user change things, then write at exit and free the store.
     template <class Change>
     void Run(FakeMainWindow& window, Change&& change) {
         auto store = std::make_unique<TIniFrmMain>(services);
-        store->ReadFormProperty(window);
+        Restore(*store, window);
         change(window);
-        store->WriteFormProperty(window);
+        store->WriteMainWindowSettings(window.Current());
         store.reset();
     }
     void Run(FakeMainWindow& window) {
@@ -65,11 +71,11 @@ protected:
 TEST_F(MainWindowSettings, FirstRunInTheNormalStateWritesTheKeysInOrderTwice) {
     FakeMainWindow window;
     auto store = std::make_unique<TIniFrmMain>(services);
-    store->ReadFormProperty(window);
-    EXPECT_TRUE(window.log.empty());
+    Restore(*store, window);
+    EXPECT_EQ(Work(window), kNoRestore);
     EXPECT_EQ(files.reads, 0);
 
-    store->WriteFormProperty(window);
+    store->WriteMainWindowSettings(window.Current());
     ASSERT_EQ(files.writes, 1);
     const std::string first = files.files[kIni];
     store.reset();
@@ -91,7 +97,7 @@ TEST_F(MainWindowSettings, MaximizedFirstExitThenPlacementFollowsAtTheNextNormal
     second.top = 33, second.left = 44;  // where the system put the new window
     Run(second, [](FakeMainWindow& w) {
         EXPECT_EQ(w.state, TWindowState::wsMaximized);
-        EXPECT_EQ(w.log, kRestoreWithoutPlacement);
+        EXPECT_EQ(Work(w), kRestoreWithoutPlacement);
         EXPECT_EQ(w.top, 33);
         w.state = TWindowState::wsNormal;
     });
@@ -111,7 +117,7 @@ TEST_F(MainWindowSettings, ARestartRestoresWhatTheLastExitHad) {
 
     FakeMainWindow second;
     Run(second, [&](FakeMainWindow& w) {
-        EXPECT_EQ(w.log, kFullRestore);
+        EXPECT_EQ(Work(w), kFullRestore);
         EXPECT_EQ(w.top, -8);
         EXPECT_EQ(w.left, 1930);
         EXPECT_EQ(w.width, 700);
@@ -153,8 +159,8 @@ TEST_F(MainWindowSettings, StoredStateDecidesStateAndPlacement) {
         fs.files[kIni] = CrLfFile(c.lines);
         FakeMainWindow window;
         window.state = TWindowState::wsMinimized;
-        TIniFrmMain store({fs, SystemText(), screen});
-        store.ReadFormProperty(window);
+        TIniFrmMain store({fs, SystemText()});
+        Restore(store, window);
         EXPECT_EQ(window.state, c.state);
         EXPECT_EQ(window.top, c.top);
         EXPECT_EQ(window.left, c.left);
@@ -167,8 +173,8 @@ TEST_F(MainWindowSettings, AnEmptyFileZeroesEverythingButTheFaceNames) {
     files.files[kIni] = "";
     FakeMainWindow window;
     TIniFrmMain store(services);
-    store.ReadFormProperty(window);
-    EXPECT_EQ(window.log, kFullRestore);
+    Restore(store, window);
+    EXPECT_EQ(Work(window), kFullRestore);
     EXPECT_EQ(window.state, TWindowState::wsNormal);
     EXPECT_EQ((std::vector<int>{window.top, window.left, window.width, window.height}),
               (std::vector<int>{0, 0, 0, 0}));
@@ -186,7 +192,7 @@ TEST_F(MainWindowSettings, PaneSizesAreTakenAsStored) {
     files.files[kIni] = CrLfFile(lines);
     FakeMainWindow window;
     TIniFrmMain store(services);
-    store.ReadFormProperty(window);
+    Restore(store, window);
     EXPECT_EQ(window.pnlTopHeight, 0);
     EXPECT_EQ(window.lstClipModeWidth, 5000);
 }
@@ -213,7 +219,7 @@ TEST_F(MainWindowSettings, ExtremeStoredSizesReachTheWindowWithinAScreensReach) 
                                       u"SplittetLeft=" + v});
         FakeMainWindow window;
         TIniFrmMain store(services);
-        store.ReadFormProperty(window);
+        Restore(store, window);
         EXPECT_EQ((std::vector<int>{window.top, window.left}), (std::vector<int>{c.placement, c.placement}));
         EXPECT_EQ((std::vector<int>{window.width, window.height, window.pnlTopHeight, window.lstClipModeWidth}),
                   (std::vector<int>(4, c.length)));
@@ -254,20 +260,20 @@ TEST_F(MainWindowSettings, AnUnreadableFileStopsTheRestore) {
     FakeMainWindow window;
     auto store = std::make_unique<TIniFrmMain>(services);
     try {
-        store->ReadFormProperty(window);
+        Restore(*store, window);
         ADD_FAILURE() << "no exception";
     } catch (const Exception& e) {
         EXPECT_EQ(e.Message(), u"ファイル " + kIni +
                                    u" は開けません。 プロセスはファイルにアクセスできません。"
                                    u"別のプロセスが使用中です。 ");
     }
-    EXPECT_TRUE(window.log.empty());
+    EXPECT_EQ(Work(window), kNoRestore);
     EXPECT_EQ(store->Count(), 0u);
 
     // At exit the file is read again, so its lines stay under the window's
     // values.
     files.lockedAgainstReading.clear();
-    store->WriteFormProperty(window);
+    store->WriteMainWindowSettings(window.Current());
     store.reset();
     EXPECT_EQ(FileLines(files.files[kIni]),
               Concat({u"FormWindowState=0", u"Unknown=1", u"FormTop=120", u"FormLeft=240", u"FormWidth=485",
@@ -283,8 +289,8 @@ TEST_F(MainWindowSettings, AFileUnreadableFromStartToExitIsLeftAsItIs) {
     files.lockedAgainstReading.insert(kIni);
     FakeMainWindow window;
     auto store = std::make_unique<TIniFrmMain>(services);
-    EXPECT_THROW(store->ReadFormProperty(window), Exception);
-    EXPECT_NO_THROW(store->WriteFormProperty(window));
+    EXPECT_THROW(Restore(*store, window), Exception);
+    EXPECT_NO_THROW(store->WriteMainWindowSettings(window.Current()));
     EXPECT_NO_THROW(store.reset());
     EXPECT_EQ(files.writes, 0);
     EXPECT_EQ(files.files[kIni], old);
@@ -296,9 +302,9 @@ TEST_F(MainWindowSettings, AnUnwritableFileAtExitRaisesAndKeepsTheOldFile) {
     files.diskFullAfter = 100;
     FakeMainWindow window;
     auto store = std::make_unique<TIniFrmMain>(services);
-    store->ReadFormProperty(window);
+    Restore(*store, window);
     try {
-        store->WriteFormProperty(window);
+        store->WriteMainWindowSettings(window.Current());
         ADD_FAILURE() << "no exception";
     } catch (const Exception& e) {
         EXPECT_EQ(e.Message(), u"ファイル \"" + kIni + u"\" を作成できません。ディスクに十分な空き領域がありません。");
@@ -308,46 +314,39 @@ TEST_F(MainWindowSettings, AnUnwritableFileAtExitRaisesAndKeepsTheOldFile) {
     EXPECT_EQ(files.files.size(), 1u);
 }
 
-TEST_F(MainWindowSettings, FontSizesFollowTheScreenDpi) {
-    screen.dpi = 120;
+// Points are stored, so a font keeps its size on a monitor of another scale.
+TEST_F(MainWindowSettings, FontSizesFollowTheWindowsScale) {
     FakeMainWindow first;  // Tahoma at -11 px is 6.6 points at 120 dpi
+    first.dpi = 120;
     Run(first);
     Lines lines = FileLines(files.files[kIni]);
     EXPECT_NE(std::find(lines.begin(), lines.end(), u"FrmMain_FontSize=7"), lines.end());
     FakeMainWindow second;
+    second.dpi = 120;
     Run(second, [](FakeMainWindow& w) { EXPECT_EQ(w.font.Height, -12); });
+    FakeMainWindow third;
+    third.dpi = 192;
+    Run(third, [](FakeMainWindow& w) { EXPECT_EQ(w.font.Height, -19); });
 }
 
-// The base store with its hooks recorded.
-class HookedStore final : public TFormPropertyToIniData {
-public:
-    using TFormPropertyToIniData::TFormPropertyToIniData;
-    Log hooks;
-    void WriteOtherProperty(const IFormWindow&) override { hooks.push_back("write"); }
-    void ReadOtherProperty(IFormWindow&) override { hooks.push_back("read"); }
-};
-
-TEST_F(MainWindowSettings, TheReadHookRunsOnlyWhenTheFileWasLoaded) {
-    FakeMainWindow window;
-    {
-        HookedStore store(services);
-        files.folders.insert(kIni);  // a folder of that name is no file
-        store.ReadFormProperty(window);
-        files.folders.clear();
-        store.ReadFormProperty(window);  // no file at all
-        EXPECT_TRUE(store.hooks.empty());
-        files.files[kIni] = "FormWindowState=2\r\n";
-        store.ReadFormProperty(window);
-        EXPECT_EQ(store.hooks, Log{"read"});
-        store.WriteFormProperty(window);
-        EXPECT_EQ(store.hooks, (Log{"read", "write"}));
-    }
-    EXPECT_EQ(window.log, Log{"state"});
+TEST_F(MainWindowSettings, OnlyAFileIsRead) {
+    TIniFrmMain store(services);
+    const TMainWindowSettings before = FakeMainWindow().Current();
+    TMainWindowSettings settings = before;
+    files.folders.insert(kIni);  // a folder of that name is no file
+    EXPECT_FALSE(store.ReadMainWindowSettings(settings));
+    files.folders.clear();
+    EXPECT_FALSE(store.ReadMainWindowSettings(settings));  // no file at all
+    EXPECT_EQ(settings, before);
+    EXPECT_EQ(files.reads, 0);
+    files.files[kIni] = "FormWindowState=2\r\n";
+    EXPECT_TRUE(store.ReadMainWindowSettings(settings));
+    EXPECT_EQ(settings.Form.State, TWindowState::wsMaximized);
 }
 
 TEST_F(MainWindowSettings, FontKeysUnderAPrefix) {
     TFormPropertyToIniData store(services);
-    TFontDesc font{u"Tahoma", -14, 0x81, -16777208, true, true, false, true};
+    TFontInPoints font{{u"Tahoma", 0, 0x81, -16777208, true, true, false, true}, 11};
     store.WriteFont(font, u"Pre");
     Lines expected;
     const Lines values = {u"Tahoma", u"11", u"129", u"-16777208", u"-1", u"-1", u"0", u"-1"};
@@ -357,20 +356,20 @@ TEST_F(MainWindowSettings, FontKeysUnderAPrefix) {
     const struct {
         const char* what;
         Lines lines;
-        TFontDesc font;
+        TFontInPoints font;
     } cases[] = {
-        {"as written", expected, {u"Tahoma", -15, 0x81, -16777208, true, true, false, true}},
+        {"as written", expected, font},
         {"other value forms",
          {u"pre_fontname=Arial", u"Pre_FontSize=$A", u"Pre_FontCharset=384", u"Pre_FontColor=$FF000008",
           u"Pre_FontBold=True", u"Pre_FontItalic=1.5", u"Pre_FontUnderLine=yes", u"Pre_FontStrikeOut=2"},
-         {u"Arial", -13, 128, -16777208, true, true, false, true}},
-        {"empty name keeps the face", {u"Pre_FontName=", u"Pre_FontSize=0"}, {u"Old", 0, 0, 0}},
-        {"negative charset, low 8 bits", {u"Pre_FontCharset=-1"}, {u"Old", 0, 255, 0}},
+         {{u"Arial", 0, 128, -16777208, true, true, false, true}, 10}},
+        {"empty name keeps the face", {u"Pre_FontName=", u"Pre_FontSize=0"}, {{u"Old", 0, 0, 0}, 0}},
+        {"negative charset, low 8 bits", {u"Pre_FontCharset=-1"}, {{u"Old", 0, 255, 0}, 0}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         store.Assign(c.lines);
-        TFontDesc read{u"Old", -20, 7, 99, true, true, true, true};
+        TFontInPoints read{{u"Old", 0, 7, 99, true, true, true, true}, 20};
         store.ReadFont(read, u"Pre");
         EXPECT_EQ(read, c.font);
     }

@@ -112,10 +112,9 @@ protected:
         return CreateFileW(W(ini_), access, share, nullptr, OPEN_EXISTING,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
     }
-    TSettingsServices Services() { return {files_, SystemText(), dpi_}; }
+    TSettingsServices Services() { return {files_, SystemText()}; }
 
     FolderFileSystem files_;
-    Win32ScreenDpi dpi_;
     std::u16string folder_, ini_;
 };
 
