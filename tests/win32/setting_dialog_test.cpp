@@ -195,6 +195,48 @@ TEST(Win32SettingDialog, LayoutCaptionsAndTabOrderScaleWithTheScreen) {
     }
 }
 
+// The dialog manager makes the controls and their font from the template:
+// at scales where points and pixels round apart, the font and the controls'
+// styles are still as designed.
+TEST(Win32SettingDialog, TheSystemMadeControlsAreAsDesignedAtEveryScale) {
+    for (int dpi : {120, 168, 192}) {
+        SCOPED_TRACE(dpi);
+        DialogFixture f(dpi);
+        ASSERT_NE(f.window, nullptr);
+        RECT client{};
+        GetClientRect(f.window, &client);
+        EXPECT_EQ(client.right, MulDiv(321, dpi, 96));
+        EXPECT_EQ(client.bottom, MulDiv(154, dpi, 96));
+        const struct {
+            int id;
+            DWORD style, exStyle;
+            int width, height;
+        } controls[] = {
+            {kIdGrpMain, BS_GROUPBOX, 0, 305, 105},
+            {kIdLblClip, SS_NOPREFIX, 0, 86, 13},
+            {kIdEdtClip, WS_TABSTOP | ES_READONLY | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, 169, 21},
+            {kIdEdtText, WS_TABSTOP | ES_READONLY | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, 169, 20},
+            {kIdBtnOk, WS_TABSTOP | BS_DEFPUSHBUTTON | BS_NOTIFY, 0, 75, 25},
+            {kIdBtnCancel, WS_TABSTOP | BS_NOTIFY, 0, 75, 25},
+        };
+        for (const auto& c : controls) {
+            SCOPED_TRACE(c.id);
+            HWND item = f.Item(c.id);
+            ASSERT_NE(item, nullptr);
+            const auto style = static_cast<DWORD>(GetWindowLongW(item, GWL_STYLE));
+            EXPECT_EQ(style & (c.style | WS_CHILD | WS_VISIBLE), c.style | WS_CHILD | WS_VISIBLE);
+            EXPECT_EQ(static_cast<DWORD>(GetWindowLongW(item, GWL_EXSTYLE)) & c.exStyle, c.exStyle);
+            RECT r{};
+            GetWindowRect(item, &r);
+            EXPECT_EQ(r.right - r.left, MulDiv(c.width, dpi, 96));
+            EXPECT_EQ(r.bottom - r.top, MulDiv(c.height, dpi, 96));
+            const LOGFONTW font = FontOf(item);
+            EXPECT_STREQ(font.lfFaceName, L"Tahoma");
+            EXPECT_EQ(font.lfHeight, -MulDiv(8, dpi, 72));
+        }
+    }
+}
+
 TEST(Win32SettingDialog, EditBoxesShowTheirFontsInThoseFontsOnButtonFace) {
     DialogFixture f;
     TfrmSetting& form = f.dialog->Form();
