@@ -255,8 +255,9 @@ INT_PTR Win32SettingDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lP
             // default also when a click, not the dialog keys, moved the focus.
             if (id == kIdBtnCancel && (code == BN_SETFOCUS || code == BN_KILLFOCUS)) {
                 const bool cancel = code == BN_SETFOCUS;
-                SendDlgItemMessageW(window_, kIdBtnOk, BM_SETSTYLE, cancel ? BS_PUSHBUTTON : BS_DEFPUSHBUTTON, TRUE);
-                SendDlgItemMessageW(window_, kIdBtnCancel, BM_SETSTYLE, cancel ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
+                const WPARAM plain = BS_PUSHBUTTON | BS_NOTIFY, marked = BS_DEFPUSHBUTTON | BS_NOTIFY;
+                SendDlgItemMessageW(window_, kIdBtnOk, BM_SETSTYLE, cancel ? plain : marked, TRUE);
+                SendDlgItemMessageW(window_, kIdBtnCancel, BM_SETSTYLE, cancel ? marked : plain, TRUE);
             }
             return TRUE;
         }

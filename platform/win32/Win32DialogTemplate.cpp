@@ -5,6 +5,9 @@
 
 #include "platform/win32/Win32Util.h"
 
+// Both as the documentation lays them out, WORD-packed: no padding to copy.
+static_assert(sizeof(DLGTEMPLATE) == 18 && sizeof(DLGITEMTEMPLATE) == 18);
+
 DialogTemplate::DialogTemplate(DWORD style, DWORD exStyle, const wchar_t* windowClass, const std::u16string& title,
                                WORD points, const std::u16string& face) {
     DLGTEMPLATE head{};
