@@ -255,7 +255,7 @@ TEST(DialogTemplate, TheDialogManagerCreatesEveryControlAsDescribed) {
         {L"LISTBOX", std::u16string(200, u'x'), WS_TABSTOP | LBS_NOINTEGRALHEIGHT | LBS_NOTIFY, WS_EX_CLIENTEDGE, 105},
         {L"EDIT", u"abc", WS_TABSTOP, 0, 106},
     };
-    for (const wchar_t* face : {L"Tahoma", L"Arial"}) {
+    for (const wchar_t* face : {L"Tahoma", L"Marlett"}) {
         SCOPED_TRACE(testing::Message() << "face length " << wcslen(face));
         DialogTemplate layout(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, WS_EX_TOOLWINDOW, nullptr,
                               u"アプリケーション設定", 12, U(face));
