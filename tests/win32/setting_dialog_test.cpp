@@ -287,14 +287,15 @@ TEST(DialogTemplate, TheDialogManagerCreatesEveryControlAsDescribed) {
             EXPECT_EQ(static_cast<bool>(style & WS_VISIBLE), static_cast<bool>(item.style & WS_VISIBLE));
             const auto exStyle = static_cast<DWORD>(GetWindowLongW(child, GWL_EXSTYLE));
             EXPECT_EQ(exStyle & item.exStyle, item.exStyle);
-            RECT box{item.x, item.y, item.x + item.cx, item.y + item.cy}, placed{};
+            // Each of the four in pixels on its own, as the dialog manager takes them.
+            RECT box{item.x, item.y, item.cx, item.cy}, placed{};
             MapDialogRect(dialog, &box);
             GetWindowRect(child, &placed);
             MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&placed), 2);
             EXPECT_EQ(placed.left, box.left);
             EXPECT_EQ(placed.top, box.top);
-            EXPECT_EQ(placed.right - placed.left, box.right - box.left);
-            EXPECT_EQ(placed.bottom - placed.top, box.bottom - box.top);
+            EXPECT_EQ(placed.right - placed.left, box.right);
+            EXPECT_EQ(placed.bottom - placed.top, box.bottom);
             child = GetWindow(child, GW_HWNDNEXT);
         }
         EXPECT_EQ(child, nullptr);  // nothing read past the last item
