@@ -1,19 +1,19 @@
 #include "app/win32/Win32SettingDialog.h"
 
 #include <commctrl.h>
-#include <commdlg.h>
-#include <dlgs.h>
 #include <windowsx.h>
 
 #include <algorithm>
 #include <utility>
 
+#include "platform/Dpi.h"
 #include "platform/Exception.h"
+#include "platform/Guard.h"
 #include "platform/win32/OwnedHandle.h"
+#include "platform/win32/Win32DialogTemplate.h"
+#include "platform/win32/Win32Dpi.h"
 #include "platform/win32/Win32Font.h"
 #include "platform/win32/Win32Util.h"
-#include "platform/win32/Win32Window.h"
-#include "platform/Dpi.h"
 #include "ui/SettingDialogIds.h"
 
 namespace {
@@ -21,19 +21,30 @@ namespace {
 // Designed at 96 dots per inch, in client coordinates.
 constexpr int kClientWidth = 321;
 constexpr int kClientHeight = 154;
-// Where each control stands. The group's controls are placed relative to
-// the group.
-struct DesignedBox {
+
+struct Control {
+    const wchar_t* windowClass;
+    const char16_t* text;
+    DWORD style, exStyle;
+    int id;
     int left, top, width, height;
 };
 constexpr int kGrpLeft = 8, kGrpTop = 8;
-constexpr DesignedBox kGrpMain{kGrpLeft, kGrpTop, 305, 105};
-constexpr DesignedBox kLblClip{kGrpLeft + 16, kGrpTop + 24, 86, 13};
-constexpr DesignedBox kLblText{kGrpLeft + 16, kGrpTop + 66, 60, 13};
-constexpr DesignedBox kEdtClip{kGrpLeft + 120, kGrpTop + 21, 169, 21};
-constexpr DesignedBox kEdtText{kGrpLeft + 120, kGrpTop + 64, 169, 20};
-constexpr DesignedBox kBtnOk{157, 119, 75, 25};
-constexpr DesignedBox kBtnCancel{238, 119, 75, 25};
+constexpr DWORD kEditStyle = WS_TABSTOP | WS_GROUP | ES_READONLY | ES_AUTOHSCROLL;
+constexpr DWORD kButtonStyle = WS_TABSTOP | WS_GROUP | BS_NOTIFY;
+// In tab order. The group's controls are the dialog's own children, placed
+// at the group's offset, so that the dialog keys and the notifications need
+// no forwarding.
+constexpr Control kControls[] = {
+    {L"BUTTON", u"フォント設定", BS_GROUPBOX | WS_GROUP, 0, kIdGrpMain, kGrpLeft, kGrpTop, 305, 105},
+    {L"STATIC", u"クリップボードビュー", SS_LEFT | SS_NOPREFIX | WS_GROUP, 0, kIdLblClip, kGrpLeft + 16, kGrpTop + 24,
+     86, 13},
+    {L"STATIC", u"テキスト履歴", SS_LEFT | SS_NOPREFIX | WS_GROUP, 0, kIdLblText, kGrpLeft + 16, kGrpTop + 66, 60, 13},
+    {L"EDIT", u"", kEditStyle, WS_EX_CLIENTEDGE, kIdEdtClip, kGrpLeft + 120, kGrpTop + 21, 169, 21},
+    {L"EDIT", u"", kEditStyle, WS_EX_CLIENTEDGE, kIdEdtText, kGrpLeft + 120, kGrpTop + 64, 169, 20},
+    {L"BUTTON", u"OK", kButtonStyle | BS_DEFPUSHBUTTON, 0, kIdBtnOk, 157, 119, 75, 25},
+    {L"BUTTON", u"キャンセル", kButtonStyle | BS_PUSHBUTTON, 0, kIdBtnCancel, 238, 119, 75, 25},
+};
 
 // ---- The edit boxes --------------------------------------------------------
 
@@ -81,37 +92,58 @@ private:
 
 // ---- The dialog ------------------------------------------------------------
 
-class Win32SettingDialog final : public ISettingDialog, public Win32Window<Win32SettingDialog> {
+// The dialog manager serves the window; the class only gives it its name.
+void RegisterDialogClass() {
+    // A throwing initializer runs again on the next call.
+    static const ATOM registered = [] {
+        WNDCLASSEXW wc{};
+        wc.cbSize = sizeof wc;
+        wc.lpfnWndProc = &DefDlgProcW;
+        wc.cbWndExtra = DLGWINDOWEXTRA;
+        wc.hInstance = GetModuleHandleW(nullptr);
+        wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+        wc.lpszClassName = kSettingDialogClass;
+        const ATOM atom = RegisterClassExW(&wc);
+        if (!atom) throw Exception(SystemErrorText(GetLastError()));
+        return atom;
+    }();
+    (void)registered;
+}
+
+class Win32SettingDialog final : public ISettingDialog {
 public:
     Win32SettingDialog(HWND owner, IApplication& app, const IScreenDpi& screen)
         : owner_(owner), app_(app), dpi_(screen.PixelsPerInch()), dlgFont_(nullptr, dpi_), form_(edtClip_, edtText_, dlgFont_, screen) {
-        try {
-            Create();
-        } catch (...) {
-            Destroy();
-            throw;
-        }
+        RegisterDialogClass();
+        window_ = CreateDialogIndirectParamW(GetModuleHandleW(nullptr), Template().Get(), owner_, &DialogProc,
+                                             reinterpret_cast<LPARAM>(this));
+        if (!window_) throw Exception(u"ウィンドウを作成できません");
+        Place();
+        edtClip_.Attach(GetDlgItem(window_, kIdEdtClip));
+        edtText_.Attach(GetDlgItem(window_, kIdEdtText));
+        for (int id : {kIdEdtClip, kIdEdtText})
+            SetWindowSubclass(GetDlgItem(window_, id), &EditProc, static_cast<UINT_PTR>(id),
+                              reinterpret_cast<DWORD_PTR>(this));
+        dlgFont_.SetOwner(window_);
     }
-    ~Win32SettingDialog() override { Destroy(); }
+    ~Win32SettingDialog() override {
+        if (window_) DestroyWindow(window_);
+    }
+    Win32SettingDialog(const Win32SettingDialog&) = delete;
+    Win32SettingDialog& operator=(const Win32SettingDialog&) = delete;
 
     TfrmSetting& Form() override { return form_; }
     int ShowModal() override;
 
 private:
-    friend class Win32Window<Win32SettingDialog>;
-    static void DescribeClass(WNDCLASSEXW& wc);
-    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    DialogTemplate Template() const;
+    void Place();
+    static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    INT_PTR HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     // The two boxes' clicks.
-    LRESULT HandleControlMessage(HWND edit, UINT_PTR id, UINT message, WPARAM wParam, LPARAM lParam);
-    void Create();
-    void Destroy();
-    HWND Child(const wchar_t* cls, const char16_t* text, DWORD style, DWORD exStyle, int id,
-               const DesignedBox& box);
-    bool PreTranslate(const MSG& msg);
+    static LRESULT CALLBACK EditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                     DWORD_PTR self);
     void Close(int result);
-    void Focus(HWND control);
-    void RestoreFocus();
-    void ShowCancelAsDefault(bool cancel);
 
     HWND owner_;
     IApplication& app_;
@@ -121,88 +153,46 @@ private:
     Win32FontDialog dlgFont_;
     TfrmSetting form_;
 
-    HWND btnOk_ = nullptr;
-    HWND btnCancel_ = nullptr;
-    HWND focus_ = nullptr;  // the control to give the focus back to on activation
-    FontHandle font_;
+    HWND window_ = nullptr;
     int result_ = 0;
 };
 
-// Centred over the owner, kept inside the work area of its monitor so that
-// the caption stays within reach.
-POINT CentredOver(HWND owner, int width, int height) {
-    RECT area{};
-    if (!owner || !GetWindowRect(owner, &area)) SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
-    const LONG x = area.left + (area.right - area.left - width) / 2;
-    const LONG y = area.top + (area.bottom - area.top - height) / 2;
-    const RECT kept = KeptOnWorkArea({x, y, x + width, y + height});
-    return {kept.left, kept.top};
-}
-
-void Win32SettingDialog::DescribeClass(WNDCLASSEXW& wc) {
-    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    wc.lpszClassName = kSettingDialogClass;
-}
-
-void Win32SettingDialog::Create() {
+DialogTemplate Win32SettingDialog::Template() const {
+    // The dialog manager makes the font from points, at the dots per inch of
+    // the monitor it opens on: the points that give the designed height.
+    const TFontDesc font = DesignedWindowFont(dpi_);
+    const auto points = static_cast<WORD>(MulDiv(-font.Height, 72, WindowDpi(owner_)));
     // No WS_CLIPCHILDREN: the group box is transparent, and the dialog's own
     // background must show through it.
-    const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
-    const DWORD exStyle = WS_EX_DLGMODALFRAME | WS_EX_WINDOWEDGE | WS_EX_CONTROLPARENT;
-    RECT frame{0, 0, ScaleToDpi(kClientWidth, dpi_), ScaleToDpi(kClientHeight, dpi_)};
-    AdjustWindowRectEx(&frame, style, FALSE, exStyle);
+    DialogTemplate layout(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 0, kSettingDialogClass,
+                          u"アプリケーション設定", points, font.Name);
+    // Placed in pixels once created: dialog units cannot give the designed
+    // sizes exactly.
+    for (const Control& c : kControls)
+        layout.Add({c.windowClass, c.text, WS_VISIBLE | c.style, c.exStyle, static_cast<WORD>(c.id)});
+    return layout;
+}
+
+void Win32SettingDialog::Place() {
+    auto scaled = [this](int designed) { return ScaleToDpi(designed, dpi_); };
+    for (const Control& c : kControls)
+        SetWindowPos(GetDlgItem(window_, c.id), nullptr, scaled(c.left), scaled(c.top), scaled(c.width),
+                     scaled(c.height), SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT frame{0, 0, scaled(kClientWidth), scaled(kClientHeight)};
+    AdjustWindowRectEx(&frame, GetWindowLongW(window_, GWL_STYLE), FALSE, GetWindowLongW(window_, GWL_EXSTYLE));
     const int width = frame.right - frame.left, height = frame.bottom - frame.top;
     const POINT at = CentredOver(owner_, width, height);
-    CreateWindowFor(app_, exStyle, W(u"アプリケーション設定"), style, at.x, at.y, width, height, owner_, 0);
+    SetWindowPos(window_, nullptr, at.x, at.y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
 
     // A fixed dialog frame: its system menu has only Move and Close.
-    if (HMENU menu = GetSystemMenu(Handle(), FALSE))
-        for (UINT command : {SC_RESTORE, SC_SIZE, SC_MINIMIZE, SC_MAXIMIZE})
-            DeleteMenu(menu, command, MF_BYCOMMAND);
-
-    font_ = CreateFontFromDesc(DesignedWindowFont(dpi_));
-
-    // Creation order is the tab order. The group's controls are the dialog's
-    // own children, placed at the group's offset, so that the dialog keys and
-    // the notifications need no forwarding.
-    Child(L"BUTTON", u"フォント設定", BS_GROUPBOX | WS_GROUP, 0, kIdGrpMain, kGrpMain);
-    Child(L"STATIC", u"クリップボードビュー", SS_LEFT | SS_NOPREFIX | WS_GROUP, 0, kIdLblClip, kLblClip);
-    Child(L"STATIC", u"テキスト履歴", SS_LEFT | SS_NOPREFIX | WS_GROUP, 0, kIdLblText, kLblText);
-    const DWORD editStyle = WS_TABSTOP | WS_GROUP | ES_READONLY | ES_AUTOHSCROLL;
-    edtClip_.Attach(Child(L"EDIT", u"", editStyle, WS_EX_CLIENTEDGE, kIdEdtClip, kEdtClip));
-    edtText_.Attach(Child(L"EDIT", u"", editStyle, WS_EX_CLIENTEDGE, kIdEdtText, kEdtText));
-    btnOk_ = Child(L"BUTTON", u"OK", WS_TABSTOP | WS_GROUP | BS_DEFPUSHBUTTON | BS_NOTIFY, 0, kIdBtnOk, kBtnOk);
-    btnCancel_ = Child(L"BUTTON", u"キャンセル", WS_TABSTOP | WS_GROUP | BS_PUSHBUTTON | BS_NOTIFY, 0, kIdBtnCancel,
-                       kBtnCancel);
-
-    for (HWND edit : {edtClip_.Handle(), edtText_.Handle()})
-        SubclassControl(edit, static_cast<UINT_PTR>(GetDlgCtrlID(edit)));
-    dlgFont_.SetOwner(Handle());
-}
-
-HWND Win32SettingDialog::Child(const wchar_t* cls, const char16_t* text, DWORD style, DWORD exStyle, int id,
-                               const DesignedBox& box) {
-    HWND child = CreateWindowExW(exStyle, cls, W(text), WS_CHILD | WS_VISIBLE | style, ScaleToDpi(box.left, dpi_),
-                                 ScaleToDpi(box.top, dpi_), ScaleToDpi(box.width, dpi_),
-                                 ScaleToDpi(box.height, dpi_), Handle(),
-                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr),
-                                 nullptr);
-    if (!child) throw Exception(u"ウィンドウを作成できません");
-    SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font_.Get()), FALSE);
-    return child;
-}
-
-void Win32SettingDialog::Destroy() {
-    if (Handle()) DestroyWindow(Handle());
-    font_.Reset();
+    if (HMENU menu = GetSystemMenu(window_, FALSE))
+        for (UINT command : {SC_RESTORE, SC_SIZE, SC_MINIMIZE, SC_MAXIMIZE}) DeleteMenu(menu, command, MF_BYCOMMAND);
 }
 
 int Win32SettingDialog::ShowModal() {
     // Gone with its owner already: there is nothing to show.
-    if (!Handle()) return mrCancel;
+    if (!window_) return mrCancel;
     result_ = 0;
-    focus_ = nullptr;
     const bool ownerWasEnabled = owner_ && IsWindowEnabled(owner_);
     if (ownerWasEnabled) EnableWindow(owner_, FALSE);
     struct EndModal {
@@ -211,83 +201,66 @@ int Win32SettingDialog::ShowModal() {
         ~EndModal() {
             // The owner first, so that it is the window that gets activated.
             if (enableOwner) EnableWindow(dialog.owner_, TRUE);
-            if (dialog.Handle()) ShowWindow(dialog.Handle(), SW_HIDE);
+            if (dialog.window_) ShowWindow(dialog.window_, SW_HIDE);
         }
     } endModal{*this, ownerWasEnabled};
 
-    ShowWindow(Handle(), SW_SHOWNORMAL);
-    Focus(GetNextDlgTabItem(Handle(), nullptr, FALSE));
-    // Everything else of the thread is dispatched as usual, so the main
-    // window's clipboard notices and timer go on while the dialog is open.
+    ShowWindow(window_, SW_SHOWNORMAL);
+    // Each run starts on the first box, its text selected.
+    SendMessageW(window_, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetNextDlgTabItem(window_, nullptr, FALSE)), TRUE);
+    // The dialog must outlive its run (the logic reads the boxes after it),
+    // which the system's own modal loop does not allow; everything else of
+    // the thread is dispatched as usual, so the main window's clipboard
+    // notices and timer go on while the dialog is open.
     MSG msg;
     while (!result_) {
-        BOOL got = GetMessageW(&msg, nullptr, 0, 0);
-        if (got == 0) {
+        const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
+        if (got <= 0) {
             // The program is ending: the main loop must see the quit too.
-            PostQuitMessage(static_cast<int>(msg.wParam));
+            if (got == 0) PostQuitMessage(static_cast<int>(msg.wParam));
             result_ = mrCancel;
             break;
         }
-        if (got < 0) {
-            result_ = mrCancel;
-            break;
-        }
-        if (PreTranslate(msg)) continue;
+        if (window_ && IsDialogMessageW(window_, &msg)) continue;
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }
     return result_;
 }
 
-bool Win32SettingDialog::PreTranslate(const MSG& msg) {
-    if (!Handle() || (msg.hwnd != Handle() && !IsChild(Handle(), msg.hwnd))) return false;
-    if (msg.message == WM_KEYDOWN && (msg.wParam == VK_RETURN || msg.wParam == VK_ESCAPE)) {
-        // Enter presses OK, or Cancel when it has the focus; Escape presses nothing.
-        if (msg.wParam == VK_RETURN) Close(GetFocus() == btnCancel_ ? mrCancel : mrOk);
-        return true;
-    }
-    return IsDialogMessageW(Handle(), const_cast<MSG*>(&msg)) != FALSE;
-}
-
 void Win32SettingDialog::Close(int result) {
     if (!result_) result_ = result;
     // Wakes the modal loop also when this ran inside a sent message.
-    if (Handle()) PostMessageW(Handle(), WM_NULL, 0, 0);
+    if (window_) PostMessageW(window_, WM_NULL, 0, 0);
 }
 
-void Win32SettingDialog::Focus(HWND control) {
-    if (!control) return;
-    SetFocus(control);
-    if (SendMessageW(control, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) SendMessageW(control, EM_SETSEL, 0, -1);
+INT_PTR CALLBACK Win32SettingDialog::DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_INITDIALOG) SetWindowLongPtrW(window, DWLP_USER, lParam);
+    auto* self = reinterpret_cast<Win32SettingDialog*>(GetWindowLongPtrW(window, DWLP_USER));
+    if (!self) return FALSE;
+    INT_PTR result = FALSE;
+    RunGuarded(self->app_, [&] { result = self->HandleMessage(message, wParam, lParam); });
+    return result;
 }
 
-void Win32SettingDialog::RestoreFocus() {
-    HWND control = focus_ && IsWindow(focus_) ? focus_ : GetNextDlgTabItem(Handle(), nullptr, FALSE);
-    if (control) SetFocus(control);
-}
-
-void Win32SettingDialog::ShowCancelAsDefault(bool cancel) {
-    SendMessageW(btnOk_, BM_SETSTYLE, (cancel ? BS_PUSHBUTTON : BS_DEFPUSHBUTTON) | BS_NOTIFY, TRUE);
-    SendMessageW(btnCancel_, BM_SETSTYLE, (cancel ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON) | BS_NOTIFY, TRUE);
-}
-
-LRESULT Win32SettingDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+INT_PTR Win32SettingDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
+        case WM_INITDIALOG:
+            return FALSE;  // the focus is given on showing
         case WM_COMMAND: {
+            // Escape's IDCANCEL presses nothing: neither button has that id.
             const int id = LOWORD(wParam), code = HIWORD(wParam);
-            if (code == BN_CLICKED && id == kIdBtnOk) Close(mrOk);
-            if (code == BN_CLICKED && id == kIdBtnCancel) Close(mrCancel);
-            // The focused button is the one Enter presses: show it as the default.
-            if (id == kIdBtnCancel && (code == BN_SETFOCUS || code == BN_KILLFOCUS))
-                ShowCancelAsDefault(code == BN_SETFOCUS);
-            return 0;
+            if (code == BN_CLICKED && (id == kIdBtnOk || id == kIdBtnCancel)) Close(id == kIdBtnOk ? mrOk : mrCancel);
+            // The focused button is the one Enter presses: shown as the
+            // default also when a click, not the dialog keys, moved the focus.
+            if (id == kIdBtnCancel && (code == BN_SETFOCUS || code == BN_KILLFOCUS)) {
+                const bool cancel = code == BN_SETFOCUS;
+                const WPARAM plain = BS_PUSHBUTTON | BS_NOTIFY, marked = BS_DEFPUSHBUTTON | BS_NOTIFY;
+                SendDlgItemMessageW(window_, kIdBtnOk, BM_SETSTYLE, cancel ? plain : marked, TRUE);
+                SendDlgItemMessageW(window_, kIdBtnCancel, BM_SETSTYLE, cancel ? marked : plain, TRUE);
+            }
+            return TRUE;
         }
-        case DM_GETDEFID:
-            return MAKELRESULT(kIdBtnOk, DC_HASDEFID);
-        case WM_NEXTDLGCTL:
-            Focus(LOWORD(lParam) ? reinterpret_cast<HWND>(wParam)
-                                 : GetNextDlgTabItem(Handle(), GetFocus(), wParam != 0));
-            return 0;
         case WM_CTLCOLORSTATIC:
         case WM_CTLCOLOREDIT: {
             auto dc = reinterpret_cast<HDC>(wParam);
@@ -297,34 +270,26 @@ LRESULT Win32SettingDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lP
             if (control == edtText_.Handle()) text = edtText_.TextColor();
             SetTextColor(dc, text);
             SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
-            return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+            return reinterpret_cast<INT_PTR>(GetSysColorBrush(COLOR_BTNFACE));
         }
-        case WM_ACTIVATE:
-            if (LOWORD(wParam) == WA_INACTIVE) {
-                HWND focused = GetFocus();
-                if (focused && IsChild(Handle(), focused)) focus_ = focused;
-            } else if (!HIWORD(wParam)) {
-                RestoreFocus();
-            }
-            return 0;
-        case WM_SETFOCUS:
-            RestoreFocus();
-            return 0;
         case WM_CLOSE:  // the close box, Alt+F4, the system menu
             Close(mrCancel);
-            return 0;
+            return TRUE;
         case WM_DESTROY:
             // Destroyed with its owner while shown: the loop must end.
+            SetWindowLongPtrW(window_, DWLP_USER, 0);
+            window_ = nullptr;
             if (!result_) result_ = mrCancel;
-            return 0;
+            return FALSE;
         default:
-            return DefWindowProcW(Handle(), message, wParam, lParam);
+            return FALSE;
     }
 }
 
-LRESULT Win32SettingDialog::HandleControlMessage(HWND edit, UINT_PTR id, UINT message, WPARAM wParam,
-                                                 LPARAM lParam) {
-    Win32FontEdit& box = id == static_cast<UINT_PTR>(kIdEdtClip) ? edtClip_ : edtText_;
+LRESULT CALLBACK Win32SettingDialog::EditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                              DWORD_PTR self) {
+    auto& dialog = *reinterpret_cast<Win32SettingDialog*>(self);
+    Win32FontEdit& box = id == static_cast<UINT_PTR>(kIdEdtClip) ? dialog.edtClip_ : dialog.edtText_;
     switch (message) {
         case WM_LBUTTONDOWN:
             box.pressed = true;
@@ -334,15 +299,17 @@ LRESULT Win32SettingDialog::HandleControlMessage(HWND edit, UINT_PTR id, UINT me
             break;
         case WM_LBUTTONUP: {
             // A click is a press and a release inside the box, as a button has it.
-            LRESULT result = DefSubclassProc(edit, message, wParam, lParam);
-            const bool pressed = box.pressed;
-            box.pressed = false;
+            const LRESULT result = DefSubclassProc(edit, message, wParam, lParam);
             RECT client{};
             GetClientRect(edit, &client);
             const POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-            if (pressed && PtInRect(&client, at)) Guarded([&] { form_.edtClipClick(box); });
+            if (std::exchange(box.pressed, false) && PtInRect(&client, at))
+                RunGuarded(dialog.app_, [&] { dialog.form_.edtClipClick(box); });
             return result;
         }
+        case WM_NCDESTROY:
+            RemoveWindowSubclass(edit, &EditProc, id);
+            break;
         default:
             break;
     }

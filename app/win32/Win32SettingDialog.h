@@ -1,7 +1,7 @@
 #pragma once
-// The font settings dialog over user32 and comdlg32: a window built in code
-// around TfrmSetting, shown modally over the main window, and the system's
-// font dialog behind its two edit boxes.
+// The font settings dialog over user32 and comdlg32: a dialog the system
+// makes from a template built in code around TfrmSetting, shown modally over
+// the main window, and the system's font dialog behind its two edit boxes.
 #include <windows.h>
 
 #include <cstdint>

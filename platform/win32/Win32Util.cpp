@@ -16,6 +16,15 @@ RECT KeptOnWorkArea(const RECT& window) {
     return {left, top, left + width, top + height};
 }
 
+POINT CentredOver(HWND owner, int width, int height) {
+    RECT area{};
+    if (!owner || !GetWindowRect(owner, &area)) SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
+    const LONG x = area.left + (area.right - area.left - width) / 2;
+    const LONG y = area.top + (area.bottom - area.top - height) / 2;
+    const RECT kept = KeptOnWorkArea({x, y, x + width, y + height});
+    return {kept.left, kept.top};
+}
+
 std::u16string SystemErrorText(DWORD code) {
     wchar_t* buffer = nullptr;
     DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |

@@ -16,6 +16,9 @@ inline std::u16string U(const wchar_t* s) { return U(s, wcslen(s)); }
 // A window rectangle moved (and shrunk where it must be) onto the work area
 // of the monitor nearest to it, so that its caption is within reach.
 RECT KeptOnWorkArea(const RECT& window);
+// Where a window of that size stands centred over owner (the work area
+// without one), kept on the work area.
+POINT CentredOver(HWND owner, int width, int height);
 
 // The system's text for an error code, as it stands; the code in hex where
 // the system has none.

@@ -1,7 +1,8 @@
-// The font settings dialog's window and the system font dialog behind it,
-// against the real user32 and comdlg32. The user is played by messages
-// posted before the modal loop starts, by the owner's timer, and by a hook
-// that acts in the font dialog as soon as it opens.
+// The font settings dialog's window, the template it is made from, and the
+// system font dialog behind it, against the real user32 and comdlg32. The
+// user is played by messages posted before the modal loop starts, by the
+// owner's timer, and by a hook that acts in the font dialog as soon as it
+// opens.
 #include <windows.h>
 #include <commdlg.h>
 #include <dlgs.h>
@@ -17,6 +18,7 @@
 #include "fakes/FakeSettings.h"
 #include "fakes/Fakes.h"
 #include "platform/Text.h"
+#include "platform/win32/Win32DialogTemplate.h"
 #include "platform/win32/Win32Font.h"
 #include "app/win32/Win32SettingDialog.h"
 #include "platform/win32/Win32Util.h"
@@ -192,6 +194,112 @@ TEST(Win32SettingDialog, LayoutCaptionsAndTabOrderScaleWithTheScreen) {
             tabOrder.push_back(GetDlgCtrlID(at));
         }
         EXPECT_EQ(tabOrder, (std::vector<int>{kIdEdtClip, kIdEdtText, kIdBtnOk, kIdBtnCancel, kIdEdtClip}));
+    }
+}
+
+// The dialog manager makes the controls and their font from the template:
+// at scales where points and pixels round apart, the font and the controls'
+// styles are still as designed.
+TEST(Win32SettingDialog, TheSystemMadeControlsAreAsDesignedAtEveryScale) {
+    for (int dpi : {120, 168, 192}) {
+        SCOPED_TRACE(dpi);
+        DialogFixture f(dpi);
+        ASSERT_NE(f.window, nullptr);
+        RECT client{};
+        GetClientRect(f.window, &client);
+        EXPECT_EQ(client.right, MulDiv(321, dpi, 96));
+        EXPECT_EQ(client.bottom, MulDiv(154, dpi, 96));
+        const struct {
+            int id;
+            DWORD style, exStyle;
+            int width, height;
+        } controls[] = {
+            {kIdGrpMain, BS_GROUPBOX, 0, 305, 105},
+            {kIdLblClip, SS_NOPREFIX, 0, 86, 13},
+            {kIdEdtClip, WS_TABSTOP | ES_READONLY | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, 169, 21},
+            {kIdEdtText, WS_TABSTOP | ES_READONLY | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, 169, 20},
+            {kIdBtnOk, WS_TABSTOP | BS_DEFPUSHBUTTON | BS_NOTIFY, 0, 75, 25},
+            {kIdBtnCancel, WS_TABSTOP | BS_NOTIFY, 0, 75, 25},
+        };
+        for (const auto& c : controls) {
+            SCOPED_TRACE(c.id);
+            HWND item = f.Item(c.id);
+            ASSERT_NE(item, nullptr);
+            const auto style = static_cast<DWORD>(GetWindowLongW(item, GWL_STYLE));
+            EXPECT_EQ(style & (c.style | WS_CHILD | WS_VISIBLE), c.style | WS_CHILD | WS_VISIBLE);
+            EXPECT_EQ(static_cast<DWORD>(GetWindowLongW(item, GWL_EXSTYLE)) & c.exStyle, c.exStyle);
+            RECT r{};
+            GetWindowRect(item, &r);
+            EXPECT_EQ(r.right - r.left, MulDiv(c.width, dpi, 96));
+            EXPECT_EQ(r.bottom - r.top, MulDiv(c.height, dpi, 96));
+            const LOGFONTW font = FontOf(item);
+            EXPECT_STREQ(font.lfFaceName, L"Tahoma");
+            EXPECT_EQ(font.lfHeight, -MulDiv(8, dpi, 72));
+        }
+    }
+}
+
+// Dialog templates built in memory, as the real dialog manager reads them:
+// every control with its class, text, id and styles, in order, whatever the
+// lengths of the strings before it (the items start on DWORD boundaries).
+INT_PTR CALLBACK Quiet(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
+
+TEST(DialogTemplate, TheDialogManagerCreatesEveryControlAsDescribed) {
+    // Classes and texts of odd and even lengths, so that every item is
+    // preceded by each kind of padding; an empty text; a long one.
+    const std::vector<DialogItem> items = {
+        {L"BUTTON", u"OK", WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 101, 5, 6, 50, 14},
+        {L"EDIT", u"", WS_TABSTOP | ES_READONLY | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, 102, 5, 24, 80, 12},
+        {L"STATIC", u"テキスト履歴", SS_LEFT | SS_NOPREFIX, 0, 103},
+        {L"BUTTON", u"キャンセル", WS_VISIBLE | WS_TABSTOP | WS_GROUP | BS_PUSHBUTTON | BS_NOTIFY, 0, 104},
+        {L"LISTBOX", std::u16string(200, u'x'), WS_TABSTOP | LBS_NOINTEGRALHEIGHT | LBS_NOTIFY, WS_EX_CLIENTEDGE, 105},
+        {L"EDIT", u"abc", WS_TABSTOP, 0, 106},
+    };
+    for (const wchar_t* face : {L"Tahoma", L"Marlett"}) {
+        SCOPED_TRACE(testing::Message() << "face length " << wcslen(face));
+        DialogTemplate layout(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, WS_EX_TOOLWINDOW, nullptr,
+                              u"アプリケーション設定", 12, U(face));
+        for (const DialogItem& item : items) layout.Add(item);
+        HWND dialog = CreateDialogIndirectParamW(GetModuleHandleW(nullptr), layout.Get(), nullptr, &Quiet, 0);
+        ASSERT_NE(dialog, nullptr) << GetLastError();
+
+        EXPECT_EQ(ClassOf(dialog), u"#32770");
+        EXPECT_EQ(TextOf(dialog), u"アプリケーション設定");
+        EXPECT_TRUE(GetWindowLongW(dialog, GWL_EXSTYLE) & WS_EX_TOOLWINDOW);
+        EXPECT_TRUE(GetWindowLongW(dialog, GWL_EXSTYLE) & WS_EX_DLGMODALFRAME);
+        LOGFONTW font{};
+        GetObjectW(reinterpret_cast<HFONT>(SendMessageW(dialog, WM_GETFONT, 0, 0)), sizeof font, &font);
+        EXPECT_EQ(std::wstring(font.lfFaceName), face);
+        HDC screen = GetDC(nullptr);
+        EXPECT_EQ(font.lfHeight, -MulDiv(12, GetDeviceCaps(screen, LOGPIXELSY), 72));
+        ReleaseDC(nullptr, screen);
+
+        HWND child = GetWindow(dialog, GW_CHILD);
+        for (const DialogItem& item : items) {
+            SCOPED_TRACE(item.id);
+            ASSERT_NE(child, nullptr);
+            EXPECT_EQ(GetDlgCtrlID(child), item.id);
+            EXPECT_EQ(CompareStringOrdinal(W(ClassOf(child)), -1, item.windowClass, -1, TRUE), CSTR_EQUAL);
+            EXPECT_EQ(TextOf(child), item.text);
+            const auto style = static_cast<DWORD>(GetWindowLongW(child, GWL_STYLE));
+            EXPECT_EQ(style & item.style, item.style);
+            EXPECT_TRUE(style & WS_CHILD);
+            EXPECT_EQ(static_cast<bool>(style & WS_VISIBLE), static_cast<bool>(item.style & WS_VISIBLE));
+            const auto exStyle = static_cast<DWORD>(GetWindowLongW(child, GWL_EXSTYLE));
+            EXPECT_EQ(exStyle & item.exStyle, item.exStyle);
+            // Each of the four in pixels on its own, as the dialog manager takes them.
+            RECT box{item.x, item.y, item.cx, item.cy}, placed{};
+            MapDialogRect(dialog, &box);
+            GetWindowRect(child, &placed);
+            MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&placed), 2);
+            EXPECT_EQ(placed.left, box.left);
+            EXPECT_EQ(placed.top, box.top);
+            EXPECT_EQ(placed.right - placed.left, box.right);
+            EXPECT_EQ(placed.bottom - placed.top, box.bottom);
+            child = GetWindow(child, GW_HWNDNEXT);
+        }
+        EXPECT_EQ(child, nullptr);  // nothing read past the last item
+        DestroyWindow(dialog);
     }
 }
 
