@@ -24,13 +24,9 @@ std::vector<std::uint32_t> TClipboardAccess::ClipboardFormats() {
     return system_.Formats();
 }
 
-std::u16string TClipboardAccess::ReadClipboardText(size_t maxUnits, size_t* length) {
+TClipText TClipboardAccess::ReadClipboardText(size_t maxUnits) {
     ClipboardAccessScope scope(*this);
-    size_t whole = 0;
-    ClipHandle data = system_.GetData(kCfUnicodeText);
-    std::u16string text = data ? system_.ReadTextBlock(data, maxUnits, whole) : std::u16string();
-    if (length) *length = whole;
-    return text;
+    return system_.ReadText(kCfUnicodeText, maxUnits);
 }
 
 void TClipboardAccess::WriteClipboardText(std::u16string_view text) { WriteText(text, nullptr); }
@@ -58,17 +54,9 @@ bool TClipboardAccess::WriteText(std::u16string_view text, const std::uint32_t* 
 }
 
 std::uint32_t TClipboardAccess::PutText(std::u16string_view text) {
-    ClipHandle block = system_.AllocTextBlock(text);
-    try {
-        if (!emptied_) {
-            system_.Empty();
-            emptied_ = true;
-        }
-        if (!system_.SetData(kCfUnicodeText, block)) throw Exception(std::u16string(kClipboardSetMessage));
-    } catch (...) {
-        system_.FreeBlock(block);
-        throw;
-    }
+    const bool put = system_.PutText(kCfUnicodeText, text, !emptied_);
+    emptied_ = true;  // a failed allocation throws before the empty
+    if (!put) throw Exception(std::u16string(kClipboardSetMessage));
     return system_.SequenceNumber();
 }
 
@@ -77,9 +65,9 @@ void TClipboardAccess::ClearClipboard() {
     system_.Empty();
 }
 
-ClipHandle TClipboardAccess::ClipboardDataHandle(std::uint32_t format) {
+std::optional<std::vector<std::uint8_t>> TClipboardAccess::CopyClipboardData(std::uint32_t format) {
     ClipboardAccessScope scope(*this);
-    return system_.GetData(format);
+    return system_.CopyData(format);
 }
 
 bool TClipboardAccess::HoldsPrivateContent() {
@@ -96,8 +84,7 @@ bool TClipboardAccess::HoldsPrivateContent() {
     // still mean "keep out": when in doubt, the content stays private.
     std::vector<std::uint8_t> value;
     try {
-        ClipboardAccessScope scope(*this);
-        value = system_.CopyBlock(system_.GetData(historyFormat_));
+        value = CopyClipboardData(historyFormat_).value_or(std::vector<std::uint8_t>());
     } catch (const EClipboardException&) {
         throw;  // the clipboard itself is refused: the snapshot's failure
     } catch (...) {

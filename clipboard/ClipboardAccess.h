@@ -3,6 +3,7 @@
 // outer access can keep the clipboard open across several operations; every
 // operation that opens it closes it again, also when it fails.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,8 +21,8 @@ public:
     bool ClipboardHasFormat(std::uint32_t format) { return system_.IsFormatAvailable(format); }
     // Every format on the clipboard in the system's order, read at once.
     std::vector<std::uint32_t> ClipboardFormats();
-    // At most maxUnits of the text; the whole text's length in *length.
-    std::u16string ReadClipboardText(size_t maxUnits = std::u16string::npos, size_t* length = nullptr);
+    // At most maxUnits of the text, and the whole text's length.
+    TClipText ReadClipboardText(size_t maxUnits = std::u16string::npos);
     void WriteClipboardText(std::u16string_view text);
     // Writes the text only while the clipboard still holds the content of
     // sequence, checked under the write's own open. False, and nothing
@@ -29,7 +30,8 @@ public:
     // stays and brings its own notice.
     bool WriteClipboardTextIfUnchanged(std::u16string_view text, std::uint32_t sequence);
     void ClearClipboard();
-    ClipHandle ClipboardDataHandle(std::uint32_t format);
+    // The data of a format; nullopt when the clipboard holds none.
+    std::optional<std::vector<std::uint8_t>> CopyClipboardData(std::uint32_t format);
 
     // Whether the clipboard still holds what this program last wrote. Change
     // notices can arrive late, after the write's own snapshot has ended; the

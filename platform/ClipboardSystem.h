@@ -2,12 +2,18 @@
 // The system clipboard and viewer-chain calls, one to one, so the logic above
 // can be tested against a fake that behaves like another program's clipboard.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-using ClipHandle = std::uintptr_t;  // a global memory block; 0 is none
 using WindowHandle = std::uintptr_t;
+
+// Text as read: at most as much as was asked for, and the whole text's length.
+struct TClipText {
+    std::u16string text;
+    size_t length = 0;
+};
 
 class IClipboardSystem {
 public:
@@ -21,9 +27,6 @@ public:
     // Every format on the clipboard in the walk's order, read at once; while
     // the clipboard is open the list names what it holds.
     virtual std::vector<std::uint32_t> Formats() = 0;
-    virtual ClipHandle GetData(std::uint32_t format) = 0;
-    // Hands the block to the system; on false the caller still owns it.
-    virtual bool SetData(std::uint32_t format, ClipHandle block) = 0;
     // The name the system has for a format number (empty when it has none).
     virtual std::u16string FormatName(std::uint32_t format) = 0;
     // RegisterClipboardFormatW: the number of a named format (0 on failure).
@@ -33,16 +36,20 @@ public:
     // (GetClipboardOwner): another program's copy takes that from us.
     virtual bool OwnsContent() = 0;
 
-    // Global memory. Copy and text reads lock the block, take the size the
-    // system reports for it and unlock again; a null handle reads as empty.
-    virtual std::vector<std::uint8_t> CopyBlock(ClipHandle block) = 0;
-    // UTF-16 text up to the first zero unit, never past the end of the block:
-    // at most maxUnits of it, and the whole text's length in length.
-    virtual std::u16string ReadTextBlock(ClipHandle block, size_t maxUnits, size_t& length) = 0;
-    // A movable, shareable block of (length + 1) x 2 bytes holding the text and
-    // one terminating zero unit; throws EOutOfMemory.
-    virtual ClipHandle AllocTextBlock(std::u16string_view text) = 0;
-    virtual void FreeBlock(ClipHandle block) = 0;
+    // The data of a format while the clipboard is open, as many bytes as the
+    // system reports for its block; nullopt when it holds none. Throws when
+    // the block cannot be read.
+    virtual std::optional<std::vector<std::uint8_t>> CopyData(std::uint32_t format) = 0;
+    // UTF-16 text of a format up to its first zero unit, never past the end
+    // of its block: at most maxUnits of it. Empty when there is none; throws
+    // as CopyData does.
+    virtual TClipText ReadText(std::uint32_t format, size_t maxUnits) = 0;
+    // Puts the text with one terminating zero unit as the format's data,
+    // emptying the clipboard first when asked: only once the text's block is
+    // made, so that running out of memory (EOutOfMemory) leaves the content
+    // as it was. False when the system refuses the data; the block never
+    // outlives the call unless the system took it.
+    virtual bool PutText(std::uint32_t format, std::u16string_view text, bool emptyFirst) = 0;
 
     // The system's text for an error code, as it stands.
     virtual std::u16string ErrorText(std::uint32_t code) = 0;

@@ -1,6 +1,5 @@
 #include "ui/UFrmMain.h"
 
-#include "clipboard/DropFiles.h"
 #include "clipboard/FormatNames.h"
 #include "history/LineOps.h"
 #include "history/LineSort.h"
@@ -95,11 +94,11 @@ TFrmMain::TFrmMain(const TFrmMainServices& services, const TFrmMainControls& con
       MemClipText(controls.MemClipText),
       LstClipMode(controls.LstClipMode),
       MemRireki(controls.MemRireki),
-      timEvent(controls.timEvent),
       dlgFind(controls.dlgFind),
       timKeep(controls.timKeep),
       services_(services),
-      keeper_(services.Files) {
+      keeper_(services.Files),
+      watcher_(services.Clipboard, services.Chain, controls.timEvent, services.Text, *this) {
     for (size_t i = 0; i < actions_.size(); ++i)
         actions_[i]->OnExecute = [this, execute = kActionRows[i].execute] { (this->*execute)(); };
     actTextRec.SetChecked(true);
@@ -129,11 +128,11 @@ void TFrmMain::FormCreate() {
     keepHistory_ = settings.KeepHistory;
     StartKeeping();
     FBusy = false;
-    FNextViewer = services_.Chain.Join();
+    watcher_.Join();
 }
 
 void TFrmMain::FormClose() {
-    services_.Chain.Leave(FNextViewer);
+    watcher_.Leave();
     KeepHistoryNow();
     ReportKeeperFailures();
 }
@@ -151,148 +150,62 @@ void TFrmMain::FormDestroy() {
     FIniData.reset();
 }
 
-// ---- Viewer chain ----------------------------------------------------------
-
-void TFrmMain::WMDrawClipboard() {
-    noticedSequence_ = services_.Clipboard.SequenceNumber();
-    if (!timEvent.Enabled()) timEvent.SetEnabled(true);
-    Forward(kWmDrawClipboard, 0, 0);
-}
-
-void TFrmMain::Forward(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
-    if (FNextViewer == 0) return;
-    const TChainMessage arrived{message, wParam, lParam, noticedSequence_};
-    // The send lets incoming messages run while it waits. Passing them on
-    // from there would take a viewer that echoes every message round until
-    // the stack runs out; dropping them would keep a real change or a chain
-    // change from the viewers after us. They wait for the send to return,
-    // once each: an echo of what is being passed on is no news.
-    if (forwarding_) {
-        auto same = [&](const TChainMessage& m) {
-            return m.message == arrived.message && (message == kWmDrawClipboard
-                                                        ? m.sequence == arrived.sequence
-                                                        : m.wParam == wParam && m.lParam == lParam);
-        };
-        const bool drawWaits = message == kWmDrawClipboard &&
-                               std::any_of(chainQueue_.begin(), chainQueue_.end(),
-                                           [](const TChainMessage& m) { return m.message == kWmDrawClipboard; });
-        if (!same(forwarded_) && !drawWaits && std::none_of(chainQueue_.begin(), chainQueue_.end(), same))
-            chainQueue_.push_back(arrived);
-        return;
-    }
-    forwarding_ = true;
-    struct Done {
-        TFrmMain& form;
-        ~Done() {
-            form.forwarding_ = false;
-            form.chainQueue_.clear();
-        }
-    } done{*this};
-    chainQueue_.push_back(arrived);
-    while (!chainQueue_.empty() && FNextViewer != 0) {
-        forwarded_ = chainQueue_.front();
-        chainQueue_.erase(chainQueue_.begin());
-        // A change notice waiting here stands for the latest content.
-        if (forwarded_.message == kWmDrawClipboard) forwarded_.sequence = noticedSequence_;
-        services_.Chain.Send(FNextViewer, forwarded_.message, forwarded_.wParam, forwarded_.lParam);
-    }
-}
-
-void TFrmMain::WMClipboardUpdate() {
-    TClipboardAccess& clipboard = services_.Clipboard;
-    std::uint32_t sequence = clipboard.SequenceNumber();
-    if (sequence == 0 || sequence == noticedSequence_ || sequence == snapshotSequence_ ||
-        clipboard.HoldsOwnWrite())
-        return;
-    noticedSequence_ = sequence;
-    if (!timEvent.Enabled()) timEvent.SetEnabled(true);
-}
-
-std::intptr_t TFrmMain::WMChangeCBChain(WindowHandle removed, WindowHandle next) {
-    if (removed == FNextViewer) FNextViewer = next;
-    Forward(kWmChangeCbChain, removed, static_cast<std::intptr_t>(next));
-    return 0;
-}
-
 // ---- Snapshot --------------------------------------------------------------
 
-void TFrmMain::timEventTimer() {
-    if (FBusy) return;
-    timEvent.SetEnabled(false);
+bool TFrmMain::SnapshotTaken(const TClipSnapshot& snapshot) {
     MemClipText.SetText(u"");
     struct FinalStep {
-        TFrmMain& form;
+        IMemo& memo;
         ~FinalStep() {
             try {
-                form.timEvent.SetEnabled(false);
-                form.MemClipText.SetSel(0, 0);
-                form.MemClipText.ScrollCaret();
+                memo.SetSel(0, 0);
+                memo.ScrollCaret();
             } catch (...) {
             }
         }
-    } finalStep{*this};
-
-    TClipboardAccess& clipboard = services_.Clipboard;
-    // The list, the content and its sequence number come from one access:
-    // nobody can change the clipboard in between, so the list names what is
-    // shown, and a change during the read is never mistaken for one already
-    // handled. A refused open is the listing's failure: the list is emptied
-    // first, as the listing would.
+    } finalStep{MemClipText};
+    // Emptied first, as the listing would: also when the open was refused.
     LstClipMode.Clear();
-    std::optional<ClipboardAccessScope> access(std::in_place, clipboard);
-    listedFormats_ = clipboard.ClipboardFormats();
-    bool listing = false;
+    if (snapshot.read == TClipSnapshot::TRead::Refused) return false;
+    if (snapshot.read == TClipSnapshot::TRead::Unreadable) {
+        ShowInternalError();
+        return false;
+    }
+    ShowClipFormats(snapshot.formats);  // its failure is reported, as a refused open is
     try {
-        std::u16string text;
-        size_t length = 0;
-        // Private content is listed by name only. Writing it back would also
-        // strip the marker and hand the secret to every other monitor.
-        if (!clipboard.HoldsPrivateContent()) {
-            if (clipboard.ClipboardHasFormat(kCfText))
-                text = clipboard.ReadClipboardText(kRecordLimit, &length);
-            else if (clipboard.ClipboardHasFormat(kCfHdrop))
-                text = ShowDropFiles(length);
-        }
-        const std::uint32_t sequence = clipboard.SequenceNumber();
-        access.reset();
-        listing = true;
-        ShowClipFormats();
-        listing = false;
-        // Shown once the clipboard is free again; the text as read is the one
-        // recorded, no second copy from the view.
-        if (!text.empty()) ShowClipText(text, length);
-        // A second notice of content already handled is not news. It counts as
-        // handled from here on, even if the write back below fails: the system
-        // may announce the same content twice.
-        const bool handled = sequence != 0 && sequence == snapshotSequence_;
-        snapshotSequence_ = sequence;
-        if (!text.empty() && length <= kRecordLimit) {
-            // The clipboard may hold our own write ('コピー', a write back)
-            // when its notice comes late; it is neither recorded nor written
-            // back again. Only the sequence number tells: another program's
-            // copy folded into the same snapshot is news.
-            bool ownWrite = clipboard.IsOwnWrite(sequence);
-            if (!ownWrite && !handled && actTextRec.Checked()) {
-                TMemoLines(MemRireki).Append(text);
+        // The text as read is the one recorded, no second copy from the view.
+        if (!snapshot.text.text.empty()) ShowClipText(snapshot.text);
+    } catch (...) {
+        ShowInternalError();
+        return false;
+    }
+    try {
+        if (snapshot.Recordable()) {
+            if (actTextRec.Checked()) {
+                TMemoLines(MemRireki).Append(snapshot.text.text);
                 HistoryChanged();
             }
             // Text that is already plain stays as it is: two programs that
             // both convert would otherwise hand it back and forth for ever.
-            if (actPlanText.Checked() && !ownWrite && !handled && !HoldsOnlyPlainText(listedFormats_)) {
-                // A copy made since the read is newer than our text; it stays.
-                clipboard.WriteClipboardTextIfUnchanged(text, sequence);
-            }
+            // A copy made since the read is newer than our text; it stays.
+            if (actPlanText.Checked() && !HoldsOnlyPlainText(snapshot.formats))
+                services_.Clipboard.WriteClipboardTextIfUnchanged(snapshot.text.text, snapshot.sequence);
         }
     } catch (...) {
-        access.reset();
-        if (listing) throw;  // reported, as a refused open is
-        MemClipText.SetText(u"");
-        LstClipMode.Clear();
-        LstClipMode.Add(kInternalErrorLine);
+        ShowInternalError();
     }
+    return true;
 }
 
-void TFrmMain::ShowClipText(const std::u16string& text, size_t length) {
+void TFrmMain::ShowInternalError() {
+    MemClipText.SetText(u"");
+    LstClipMode.Clear();
+    LstClipMode.Add(kInternalErrorLine);
+}
+
+void TFrmMain::ShowClipText(const TClipText& clip) {
+    const std::u16string& text = clip.text;
+    const size_t length = clip.length;
     if (length <= kViewLimit) {
         MemClipText.SetText(text);
         return;
@@ -312,65 +225,18 @@ void TFrmMain::ShowClipText(const std::u16string& text, size_t length) {
 
 void TFrmMain::ListClipFormats() {
     LstClipMode.Clear();
-    TClipboardAccess& clipboard = services_.Clipboard;
     // Counted while we hold the clipboard: a program that is still writing it
     // holds it too, and a count taken then names a half-written content.
-    {
-        ClipboardAccessScope access(clipboard);
-        listedFormats_ = clipboard.ClipboardFormats();
-    }
-    ShowClipFormats();
+    ShowClipFormats(services_.Clipboard.ClipboardFormats());
 }
 
-void TFrmMain::ShowClipFormats() {
+void TFrmMain::ShowClipFormats(const std::vector<std::uint32_t>& formats) {
     ListBoxUpdate update(LstClipMode);
-    for (std::uint32_t format : listedFormats_) LstClipMode.Add(GetClipFormatName(format));
+    for (std::uint32_t format : formats) LstClipMode.Add(GetClipFormatName(format));
 }
 
 std::u16string TFrmMain::GetClipFormatName(std::uint32_t format) {
     return ClipFormatName(services_.Clipboard.System(), format);
-}
-
-std::u16string TFrmMain::ShowDropFiles(size_t& length) {
-    length = 0;
-    std::u16string list;
-    std::vector<std::uint8_t> copy;
-    TClipboardAccess& clipboard = services_.Clipboard;
-    if (!clipboard.ClipboardHasFormat(kCfHdrop)) return list;
-    {
-        ClipboardAccessScope access(clipboard);
-        copy = clipboard.System().CopyBlock(clipboard.ClipboardDataHandle(kCfHdrop));
-    }
-    DropHeader header;
-    if (!ReadDropHeader(copy, header)) return list;
-    if (header.fWide)
-        AddWideFileNames(copy, header.pFiles, list, length);
-    else
-        AddAnsiFileNames(copy, header.pFiles, list, length);
-    return list;
-}
-
-namespace {
-// Adds each name and its line break while the list is within the record
-// limit, and counts it either way.
-FileNameSink AddToList(std::u16string& list, size_t& length) {
-    return [&list, &length](std::u16string_view name) {
-        length += name.size() + kCrLf.size();
-        if (length > kRecordLimit) return;
-        list += name;
-        list += kCrLf;
-    };
-}
-}  // namespace
-
-void TFrmMain::AddWideFileNames(const std::vector<std::uint8_t>& copy, std::uint32_t pFiles, std::u16string& list,
-                                size_t& length) {
-    ForEachWideFileName(copy, pFiles, AddToList(list, length));
-}
-
-void TFrmMain::AddAnsiFileNames(const std::vector<std::uint8_t>& copy, std::uint32_t pFiles, std::u16string& list,
-                                size_t& length) {
-    ForEachAnsiFileName(copy, pFiles, services_.Text, AddToList(list, length));
 }
 
 // ---- History ---------------------------------------------------------------

@@ -10,6 +10,7 @@
 
 #include "clipboard/ClipboardAccess.h"
 #include "history/HistoryKeeper.h"
+#include "clipboard/ClipboardWatcher.h"
 #include "history/MemoLines.h"
 #include "platform/Application.h"
 #include "platform/ClipboardSystem.h"
@@ -74,11 +75,8 @@ enum TCommandId : int {
 
 inline constexpr std::u16string_view kInternalErrorLine =
     u"内部エラーのためクリップボードを取得できませんでした";
-// A text or file list longer than kRecordLimit units (4 MB, as much as the
-// system's own clipboard history takes) is shown in part and neither recorded
-// nor written back; the view shows at most kViewLimit units of any text. Both
-// keep the window answering: the edit controls lay out every unit they hold.
-inline constexpr size_t kRecordLimit = 2 * 1024 * 1024;
+// The view shows at most kViewLimit units of any text (and a longer file list
+// or text than kRecordLimit in part): the edit control lays out every unit.
 inline constexpr size_t kViewLimit = 64 * 1024;
 inline constexpr std::u16string_view kViewCutNote = u"……（表示は先頭 %s 文字までです。全体は %s 文字です）";
 inline constexpr std::u16string_view kNotRecordedNote =
@@ -109,7 +107,7 @@ struct TActionRow {
 };
 std::span<const TActionRow> ActionRows();
 
-class TFrmMain {
+class TFrmMain final : public IClipboardWatcherClient {
     // First of all: the named actions below are taken from it.
     std::vector<std::unique_ptr<TAction>> actions_;
 
@@ -119,15 +117,12 @@ public:
     TFrmMain& operator=(const TFrmMain&) = delete;
 
     // State.
-    WindowHandle FNextViewer = 0;
-    bool FBusy = false;
 
     // Controls.
     IMainWindowSettings& Form;
     IMemo& MemClipText;
     IListBox& LstClipMode;
     IMemo& MemRireki;
-    ITimer& timEvent;
     IFindDialog& dlgFind;
     ITimer& timKeep;
 
@@ -155,28 +150,17 @@ public:
     void FormClose();
     void FormDestroy();
 
-    // Viewer chain.
-    void WMDrawClipboard();
-    // The system's clipboard listener notice. It brings a snapshot only for a
-    // change the chain did not tell us about: a viewer ahead of us that died
-    // without leaving the chain cuts the chain off behind it.
-    void WMClipboardUpdate();
-    std::intptr_t WMChangeCBChain(WindowHandle removed, WindowHandle next);
+    // The viewer chain, the listener and the timer's messages go to it.
+    ClipboardWatcher& Watcher() { return watcher_; }
 
-    // Snapshot.
-    void timEventTimer();
+    // Snapshot: shown, recorded and, for 強制テキスト変換, written back.
+    bool SnapshotWelcome() const override { return !FBusy; }
+    bool SnapshotTaken(const TClipSnapshot& snapshot) override;
     void ListClipFormats();
-    // The names of listedFormats_ into the list, once the clipboard is free.
-    void ShowClipFormats();
+    // The names of the formats into the list, once the clipboard is free.
+    void ShowClipFormats(const std::vector<std::uint32_t>& formats);
     std::u16string GetClipFormatName(std::uint32_t format);
-    // The dropped names one per line, as the view shows them, built in one
-    // piece: at most kRecordLimit units, and the whole list's length.
-    std::u16string ShowDropFiles(size_t& length);
-    void AddWideFileNames(const std::vector<std::uint8_t>& copy, std::uint32_t pFiles, std::u16string& list,
-                          size_t& length);
-    void AddAnsiFileNames(const std::vector<std::uint8_t>& copy, std::uint32_t pFiles, std::u16string& list,
-                          size_t& length);
-    void ShowClipText(const std::u16string& text, size_t length);
+    void ShowClipText(const TClipText& text);
 
     // History.
     void BeginHistoryEdit();
@@ -260,9 +244,8 @@ private:
     void FindAgain(bool down);
     // Selects the next match from the selection on, or says there is none.
     void SearchHistory(const TFindQuery& query);
-    // Passes a chain message on to the next viewer, unless one is being
-    // passed on already.
-    void Forward(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam);
+    // The view cleared and the internal error line listed alone.
+    void ShowInternalError();
 
     void ApplyStayOnTop(bool on);
     // The window's settings with the two switches, as the file keeps them.
@@ -280,21 +263,8 @@ private:
     bool keepHistory_ = false;
     // The settings store, from FormCreate to FormDestroy.
     std::unique_ptr<TIniFrmMain> FIniData;
-    // Clipboard sequence numbers: of the last change notice, and of the
-    // content the last complete snapshot handled (it is never recorded twice).
-    std::uint32_t noticedSequence_ = 0;
-    std::uint32_t snapshotSequence_ = 0;
-    // A chain message being passed on, and those that arrived meanwhile.
-    struct TChainMessage {
-        std::uint32_t message = 0;
-        std::uintptr_t wParam = 0;
-        std::intptr_t lParam = 0;
-        std::uint32_t sequence = 0;  // of the content a change notice announced
-    };
-    bool forwarding_ = false;
-    TChainMessage forwarded_;
-    std::vector<TChainMessage> chainQueue_;
+    ClipboardWatcher watcher_;
+    // A history command runs (its bracket pumps messages).
+    bool FBusy = false;
     bool historyHadFocus_ = false;
-    // The formats the last listing found, in its order.
-    std::vector<std::uint32_t> listedFormats_;
 };

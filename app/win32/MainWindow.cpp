@@ -444,17 +444,18 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         case WM_DRAWCLIPBOARD: {
             LRESULT r = DefWindowProcW(Handle(), message, wParam, lParam);
-            Guarded([&] { form_->WMDrawClipboard(); });
+            Guarded([&] { form_->Watcher().WMDrawClipboard(); });
             return r;
         }
         case WM_CLIPBOARDUPDATE:
-            form_->WMClipboardUpdate();
+            form_->Watcher().WMClipboardUpdate();
             return 0;
         case WM_CHANGECBCHAIN:
-            return form_->WMChangeCBChain(reinterpret_cast<WindowHandle>(wParam), static_cast<WindowHandle>(lParam));
+            return form_->Watcher().WMChangeCBChain(reinterpret_cast<WindowHandle>(wParam),
+                                                    static_cast<WindowHandle>(lParam));
         case WM_TIMER:
             if (wParam == timEvent_.Id()) {
-                form_->timEventTimer();
+                form_->Watcher().timEventTimer();
                 return 0;
             }
             if (wParam == timKeep_.Id()) {

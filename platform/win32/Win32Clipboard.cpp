@@ -50,14 +50,6 @@ std::vector<std::uint32_t> Win32Clipboard::Formats() {
     return walked;
 }
 
-ClipHandle Win32Clipboard::GetData(std::uint32_t format) {
-    return reinterpret_cast<ClipHandle>(GetClipboardData(format));
-}
-
-bool Win32Clipboard::SetData(std::uint32_t format, ClipHandle block) {
-    return SetClipboardData(format, reinterpret_cast<HANDLE>(block)) != nullptr;
-}
-
 std::u16string Win32Clipboard::FormatName(std::uint32_t format) {
     wchar_t buffer[261] = {};
     GetClipboardFormatNameW(format, buffer, 260);
@@ -73,27 +65,28 @@ std::uint32_t Win32Clipboard::SequenceNumber() { return GetClipboardSequenceNumb
 
 bool Win32Clipboard::OwnsContent() { return owner_ && GetClipboardOwner() == owner_; }
 
-std::vector<std::uint8_t> Win32Clipboard::CopyBlock(ClipHandle block) {
-    if (!block) return {};
-    GlobalLocked lock(reinterpret_cast<HGLOBAL>(block));
+std::optional<std::vector<std::uint8_t>> Win32Clipboard::CopyData(std::uint32_t format) {
+    HANDLE data = GetClipboardData(format);
+    if (!data) return std::nullopt;
+    GlobalLocked lock(static_cast<HGLOBAL>(data));
     if (!lock.Data()) throw Exception(kUnreadableData);
     const auto* bytes = static_cast<const std::uint8_t*>(lock.Data());
     return std::vector<std::uint8_t>(bytes, bytes + lock.Size());
 }
 
-std::u16string Win32Clipboard::ReadTextBlock(ClipHandle block, size_t maxUnits, size_t& length) {
-    length = 0;
-    if (!block) return {};
-    GlobalLocked lock(reinterpret_cast<HGLOBAL>(block));
+TClipText Win32Clipboard::ReadText(std::uint32_t format, size_t maxUnits) {
+    HANDLE data = GetClipboardData(format);
+    if (!data) return {};
+    GlobalLocked lock(static_cast<HGLOBAL>(data));
     if (!lock.Data()) throw Exception(kUnreadableData);
     const auto* units = static_cast<const char16_t*>(lock.Data());
-    size_t capacity = lock.Size() / sizeof(char16_t);
+    const size_t capacity = lock.Size() / sizeof(char16_t);
     const char16_t* zero = std::char_traits<char16_t>::find(units, capacity, u'\0');
-    length = zero ? static_cast<size_t>(zero - units) : capacity;
-    return std::u16string(units, std::min(length, maxUnits));
+    const size_t length = zero ? static_cast<size_t>(zero - units) : capacity;
+    return {std::u16string(units, std::min(length, maxUnits)), length};
 }
 
-ClipHandle Win32Clipboard::AllocTextBlock(std::u16string_view text) {
+bool Win32Clipboard::PutText(std::uint32_t format, std::u16string_view text, bool emptyFirst) {
     if (text.size() >= (SIZE_MAX / 2) - 1) throw EOutOfMemory();
     SIZE_T bytes = (text.size() + 1) * sizeof(char16_t);
     GlobalBlock block(GlobalAlloc(GMEM_MOVEABLE, bytes));
@@ -104,10 +97,11 @@ ClipHandle Win32Clipboard::AllocTextBlock(std::u16string_view text) {
         std::memcpy(lock.Data(), text.data(), text.size() * sizeof(char16_t));
         static_cast<char16_t*>(lock.Data())[text.size()] = u'\0';
     }
-    return reinterpret_cast<ClipHandle>(block.Detach());
+    if (emptyFirst) Empty();
+    if (!SetClipboardData(format, block.Get())) return false;  // still ours: freed here
+    block.Detach();  // the system's now
+    return true;
 }
-
-void Win32Clipboard::FreeBlock(ClipHandle block) { GlobalFree(reinterpret_cast<HGLOBAL>(block)); }
 
 std::u16string Win32Clipboard::ErrorText(std::uint32_t code) { return SystemErrorText(code); }
 

@@ -14,16 +14,13 @@ public:
     bool IsFormatAvailable(std::uint32_t format) override;
     // GetUpdatedClipboardFormats; the walk where the system refuses it.
     std::vector<std::uint32_t> Formats() override;
-    ClipHandle GetData(std::uint32_t format) override;
-    bool SetData(std::uint32_t format, ClipHandle block) override;
     std::u16string FormatName(std::uint32_t format) override;
     std::uint32_t RegisterFormat(std::u16string_view name) override;
     std::uint32_t SequenceNumber() override;
     bool OwnsContent() override;
-    std::vector<std::uint8_t> CopyBlock(ClipHandle block) override;
-    std::u16string ReadTextBlock(ClipHandle block, size_t maxUnits, size_t& length) override;
-    ClipHandle AllocTextBlock(std::u16string_view text) override;
-    void FreeBlock(ClipHandle block) override;
+    std::optional<std::vector<std::uint8_t>> CopyData(std::uint32_t format) override;
+    TClipText ReadText(std::uint32_t format, size_t maxUnits) override;
+    bool PutText(std::uint32_t format, std::u16string_view text, bool emptyFirst) override;
     std::u16string ErrorText(std::uint32_t code) override;
 
     // A refused open is tried again this many times, this far apart.

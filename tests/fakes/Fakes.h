@@ -176,9 +176,6 @@ public:
     int opens = 0, closes = 0, failedOpens = 0, empties = 0;
     bool isOpen = false;
     std::uint32_t sequence = 1;
-    std::map<ClipHandle, std::vector<std::uint8_t>> blocks;    // the program's own blocks
-    std::map<ClipHandle, std::vector<std::uint8_t>> dataBlocks;  // handed out by GetData
-    ClipHandle nextHandle = 0x1000;
     std::function<void()> onClose;  // e.g. the notice a change sends
 
     bool ownedByUs = false;     // the program's own window emptied it last
@@ -249,21 +246,6 @@ public:
             for (const auto& e : entries) formats.push_back(e.format);
         return formats;
     }
-    ClipHandle GetData(std::uint32_t f) override {
-        if (!isOpen) return 0;
-        const Entry* e = Find(f);
-        if (!e) return 0;
-        ClipHandle h = nextHandle++;
-        dataBlocks[h] = e->bytes;
-        return h;
-    }
-    bool SetData(std::uint32_t f, ClipHandle block) override {
-        if (failSetData || !isOpen) return false;
-        entries.push_back({f, blocks.at(block)});
-        blocks.erase(block);
-        ++sequence;
-        return true;
-    }
     int namesAskedWhileOpen = 0;
     std::u16string FormatName(std::uint32_t f) override {
         if (isOpen) ++namesAskedWhileOpen;
@@ -279,32 +261,34 @@ public:
     }
     std::uint32_t SequenceNumber() override { return sequence; }
     bool OwnsContent() override { return ownedByUs; }
-    std::vector<std::uint8_t> CopyBlock(ClipHandle h) override {
+    // As the system does, data is only handed out while the clipboard is open.
+    int dataReads = 0;  // data blocks handed out
+    std::optional<std::vector<std::uint8_t>> CopyData(std::uint32_t f) override {
+        const Entry* e = isOpen ? Find(f) : nullptr;
+        if (!e) return std::nullopt;
         if (failRead) throw EOutOfMemory();
-        if (!h) return {};
-        return dataBlocks.at(h);
+        ++dataReads;
+        return e->bytes;
     }
-    std::u16string ReadTextBlock(ClipHandle h, size_t maxUnits, size_t& length) override {
-        length = 0;
-        if (failRead) throw EOutOfMemory();
-        if (!h) return {};
-        const auto& b = dataBlocks.at(h);
-        std::u16string s(b.size() / 2, u'\0');
-        if (!s.empty()) std::memcpy(s.data(), b.data(), s.size() * 2);  // an empty block has no data
-        length = std::min(s.find(u'\0'), s.size());
-        return s.substr(0, std::min(length, maxUnits));
+    TClipText ReadText(std::uint32_t f, size_t maxUnits) override {
+        std::optional<std::vector<std::uint8_t>> b = CopyData(f);
+        if (!b) return {};
+        std::u16string s(b->size() / 2, u'\0');
+        if (!s.empty()) std::memcpy(s.data(), b->data(), s.size() * 2);  // an empty block has no data
+        const size_t length = std::min(s.find(u'\0'), s.size());
+        return {s.substr(0, std::min(length, maxUnits)), length};
     }
-    ClipHandle AllocTextBlock(std::u16string_view text) override {
+    bool PutText(std::uint32_t f, std::u16string_view text, bool emptyFirst) override {
         if (failAlloc) throw EOutOfMemory();
-        ClipHandle h = nextHandle++;
-        blocks[h] = TextBytes(text);
-        return h;
+        if (emptyFirst) Empty();
+        if (failSetData || !isOpen) return false;
+        entries.push_back({f, TextBytes(text)});
+        ++sequence;
+        return true;
     }
-    void FreeBlock(ClipHandle h) override { blocks.erase(h); }
     std::u16string ErrorText(std::uint32_t code) override {
         return code == 5 ? u"アクセスが拒否されました。\r\n" : u"エラー";
     }
-    size_t LiveBlocks() const { return blocks.size(); }
 };
 
 class FakeChain final : public IViewerChain {

@@ -39,7 +39,7 @@ private:
 class MemoProbe final : public IMemo {
 public:
     MemoProbe(FakeMemo& memo, std::vector<std::string>& log) : memo_(memo), log_(log) {}
-    const bool* busy = nullptr;
+    std::function<bool()> busy;
     std::vector<std::string> writes;
 
     std::u16string GetText() const override { return memo_.GetText(); }
@@ -82,7 +82,7 @@ public:
 
 private:
     void Note(std::vector<std::string>& list, const std::string& what) const {
-        list.push_back((busy && *busy ? "busy: " : "idle: ") + what);
+        list.push_back((busy && busy() ? "busy: " : "idle: ") + what);
     }
     void Log(const std::string& what) { Note(log_, what); }
     FakeMemo& memo_;
@@ -139,7 +139,8 @@ struct FormHarness {
     int snapshots = 0;  // ticks that got past the busy test
 
     FormHarness() {
-        rirekiProbe.busy = &form.FBusy;
+        // A history command runs while the window turns snapshots away.
+        rirekiProbe.busy = [this] { return !form.SnapshotWelcome(); };
         clipboard.registeredNames[kHtmlFormat] = kHtmlFormatName;
         noticed_ = clipboard.sequence;
         // The system sends the change notice when the writer closes the clipboard.
@@ -155,7 +156,17 @@ struct FormHarness {
         else
             Notice();
     }
-    void Notice() { RunGuarded(app, [this] { form.WMDrawClipboard(); }); }
+    void Notice() { RunGuarded(app, [this] { form.Watcher().WMDrawClipboard(); }); }
+    // In the chain with next after us, as when the system made it so.
+    void JoinChain(WindowHandle next) {
+        chain.firstViewer = next;
+        form.Watcher().Join();
+    }
+    // The window the watcher names as next when it leaves the chain.
+    WindowHandle NextViewerAtLeave() {
+        form.Watcher().Leave();
+        return chain.leaves.back();
+    }
     // What another program left on the clipboard before the window existed.
     void ContentBeforeStart(std::vector<FakeClipboard::Entry> content) {
         clipboard.PutByOther(std::move(content));
@@ -172,8 +183,8 @@ struct FormHarness {
     // One timer message, if the timer is armed.
     void Tick() {
         if (!timer.enabled) return;
-        if (!form.FBusy) ++snapshots;
-        RunGuarded(app, [this] { form.timEventTimer(); });
+        if (form.SnapshotWelcome()) ++snapshots;
+        RunGuarded(app, [this] { form.Watcher().timEventTimer(); });
     }
     // The message loop until it runs dry: waiting notices first, then ticks.
     void Settle() {
@@ -197,7 +208,7 @@ private:
 // The edit bracket has ended however the command ended: the history is the
 // user's again, shown and with the normal cursor.
 inline void ExpectEditBracketClosed(const FormHarness& w) {
-    EXPECT_FALSE(w.form.FBusy);
+    EXPECT_TRUE(w.form.SnapshotWelcome());
     EXPECT_TRUE(w.rireki.enabled);
     EXPECT_TRUE(w.rireki.redraw);
     EXPECT_FALSE(w.app.busyCursor);

@@ -19,18 +19,15 @@ public:
     bool Empty() override { return inner_.Empty(); }
     bool IsFormatAvailable(std::uint32_t f) override { return inner_.IsFormatAvailable(f); }
     std::vector<std::uint32_t> Formats() override { return inner_.Formats(); }
-    ClipHandle GetData(std::uint32_t f) override { return inner_.GetData(f); }
-    bool SetData(std::uint32_t f, ClipHandle b) override { return inner_.SetData(f, b); }
     std::u16string FormatName(std::uint32_t f) override { return inner_.FormatName(f); }
     std::uint32_t RegisterFormat(std::u16string_view n) override { return inner_.RegisterFormat(n); }
     std::uint32_t SequenceNumber() override { return inner_.SequenceNumber(); }
     bool OwnsContent() override { return false; }
-    std::vector<std::uint8_t> CopyBlock(ClipHandle b) override { return inner_.CopyBlock(b); }
-    std::u16string ReadTextBlock(ClipHandle b, size_t max, size_t& length) override {
-        return inner_.ReadTextBlock(b, max, length);
+    std::optional<std::vector<std::uint8_t>> CopyData(std::uint32_t f) override { return inner_.CopyData(f); }
+    TClipText ReadText(std::uint32_t f, size_t max) override { return inner_.ReadText(f, max); }
+    bool PutText(std::uint32_t f, std::u16string_view t, bool emptyFirst) override {
+        return inner_.PutText(f, t, emptyFirst);
     }
-    ClipHandle AllocTextBlock(std::u16string_view t) override { return inner_.AllocTextBlock(t); }
-    void FreeBlock(ClipHandle b) override { inner_.FreeBlock(b); }
     std::u16string ErrorText(std::uint32_t code) override {
         askedCode = code;
         return text_;
@@ -126,12 +123,12 @@ TEST(ClipboardAccess, EveryOperationClosesAlsoWhenItFails) {
         {"write text", noMemory, [](TClipboardAccess& a) { a.WriteClipboardText(u"x"); }},
         {"write text", setRefused, [](TClipboardAccess& a) { a.WriteClipboardText(u"x"); }},
         {"clear", refused, [](TClipboardAccess& a) { a.ClearClipboard(); }},
-        {"data handle", refused, [](TClipboardAccess& a) { a.ClipboardDataHandle(13); }},
+        {"copy data", refused, [](TClipboardAccess& a) { a.CopyClipboardData(13); }},
         {"formats", none, [](TClipboardAccess& a) { a.ClipboardFormats(); }},
         {"read text", none, [](TClipboardAccess& a) { a.ReadClipboardText(); }},
         {"write text", none, [](TClipboardAccess& a) { a.WriteClipboardText(u"x"); }},
         {"clear", none, [](TClipboardAccess& a) { a.ClearClipboard(); }},
-        {"data handle", none, [](TClipboardAccess& a) { a.ClipboardDataHandle(13); }},
+        {"copy data", none, [](TClipboardAccess& a) { a.CopyClipboardData(13); }},
     };
     for (bool outer : {false, true}) {
         for (const auto& c : cases) {
@@ -164,7 +161,13 @@ TEST(ClipboardAccess, EveryOperationClosesAlsoWhenItFails) {
             EXPECT_EQ(failed, expectFailure);
             EXPECT_EQ(access.OpenCount(), outer ? 1 : 0);
             EXPECT_EQ(clipboard.isOpen, outer);
-            EXPECT_EQ(clipboard.LiveBlocks(), 0u);  // a block the system did not take is freed
+            // No memory for the text: the content stays. Refused: nothing of ours.
+            if (c.trouble == noMemory) {
+                EXPECT_EQ(clipboard.Text(), u"before");
+            }
+            if (c.trouble == setRefused) {
+                EXPECT_EQ(clipboard.Find(13), nullptr);
+            }
             if (outer) access.EndClipboardAccess();
             EXPECT_FALSE(clipboard.isOpen);
             EXPECT_EQ(clipboard.opens, clipboard.closes);
@@ -248,7 +251,9 @@ TEST(ClipboardAccess, ReadTakesUnicodeTextUpToItsFirstZeroWithinTheBlock) {
         FakeClipboard clipboard;
         clipboard.PutByOther(c.content);
         TClipboardAccess access(clipboard);
-        EXPECT_EQ(access.ReadClipboardText(), c.text);
+        const TClipText read = access.ReadClipboardText();
+        EXPECT_EQ(read.text, c.text);
+        EXPECT_EQ(read.length, c.text.size());  // each case ends at its zero or the block's end
         EXPECT_FALSE(clipboard.isOpen);
         EXPECT_EQ(clipboard.opens, 1);
     }
@@ -267,18 +272,15 @@ TEST(ClipboardAccess, FormatsComeInTheSystemsOrderFromOneOpen) {
     EXPECT_EQ(clipboard.opens, 1);
 }
 
-TEST(ClipboardAccess, DataHandleAndClear) {
+TEST(ClipboardAccess, CopyDataAndClear) {
     FakeClipboard clipboard;
-    clipboard.PutByOther({{15, {1, 2, 3}}, {2, {}}});
+    clipboard.PutByOther({{15, {1, 2, 3}}, {2, {}}, {kHtmlFormat, {}}});
     TClipboardAccess access(clipboard);
-    EXPECT_EQ(access.ClipboardDataHandle(13), 0u);
-    {
-        ClipboardAccessScope scope(access);  // the handle is only good while open
-        ClipHandle h = access.ClipboardDataHandle(15);
-        ASSERT_NE(h, 0u);
-        EXPECT_EQ(clipboard.CopyBlock(h), (std::vector<std::uint8_t>{1, 2, 3}));
-        EXPECT_TRUE(clipboard.isOpen);
-    }
+    EXPECT_EQ(access.CopyClipboardData(13), std::nullopt);
+    EXPECT_EQ(access.CopyClipboardData(15), (std::vector<std::uint8_t>{1, 2, 3}));
+    EXPECT_EQ(access.CopyClipboardData(kHtmlFormat), std::vector<std::uint8_t>());  // there, but empty
+    EXPECT_EQ(clipboard.opens, 3);
+    EXPECT_FALSE(clipboard.isOpen);
     access.ClearClipboard();
     EXPECT_TRUE(clipboard.entries.empty());
     EXPECT_EQ(clipboard.opens, clipboard.closes);

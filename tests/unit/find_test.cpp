@@ -141,7 +141,7 @@ TEST(Find, DoesNothingWhileAHistoryCommandRuns) {
     w.rireki.text = u"b x\r\na x\r\n";
     w.form.FFindQuery = {u"x", false, true};
     w.app.onProcessMessages = [&] {
-        if (!w.form.FBusy) return;
+        if (w.form.SnapshotWelcome()) return;
         w.form.actFind.Execute();
         w.form.actFindNext.Execute();
         w.form.actFindPrev.Execute();

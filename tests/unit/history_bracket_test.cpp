@@ -18,7 +18,7 @@ TEST(HistoryBracket, StepsRunInOrderAndEndWithTheCaretAtTheStart) {
 
     w.form.BeginHistoryEdit();
     EXPECT_EQ(w.app.log, (Log{"busy: enabled 0", "busy: redraw 0", "hourglass", "pump"}));
-    EXPECT_TRUE(w.form.FBusy);
+    EXPECT_FALSE(w.form.SnapshotWelcome());
     EXPECT_FALSE(w.rireki.enabled);
     EXPECT_FALSE(w.rireki.redraw);
     EXPECT_TRUE(w.app.busyCursor);
@@ -27,7 +27,7 @@ TEST(HistoryBracket, StepsRunInOrderAndEndWithTheCaretAtTheStart) {
     w.form.EndHistoryEdit();
     EXPECT_EQ(w.app.log, (Log{"idle: enabled 1", "idle: redraw 1", "default cursor", "pump",
                               "idle: sel 0 0", "idle: scroll"}));
-    EXPECT_FALSE(w.form.FBusy);
+    EXPECT_TRUE(w.form.SnapshotWelcome());
     EXPECT_TRUE(w.rireki.enabled);
     EXPECT_TRUE(w.rireki.redraw);
     EXPECT_FALSE(w.app.busyCursor);
@@ -113,7 +113,6 @@ TEST(HistoryCopy, FailedWriteIsReportedAndTheNextCopyIsRecorded) {
         EXPECT_EQ(w.app.reports, std::vector<std::u16string>{c.report});
         EXPECT_FALSE(w.clipboard.isOpen);
         EXPECT_EQ(w.access.OpenCount(), 0);
-        EXPECT_EQ(w.clipboard.LiveBlocks(), 0u);
         c.trouble(w.clipboard, false);
 
         w.OtherCopiesText(u"other");
@@ -145,7 +144,7 @@ TEST(HistoryClear, EmptiesWithoutTheBracket) {
     w.form.actTextCls.Execute();
     EXPECT_EQ(w.rireki.text, u"");
     EXPECT_TRUE(w.app.log.empty());
-    EXPECT_FALSE(w.form.FBusy);
+    EXPECT_TRUE(w.form.SnapshotWelcome());
     EXPECT_TRUE(w.rireki.enabled);
     EXPECT_TRUE(w.rireki.redraw);
     w.form.actTextCls.Execute();

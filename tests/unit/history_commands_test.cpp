@@ -124,12 +124,12 @@ TEST(HistoryCommands, NothingElseTouchesTheHistoryWhileACommandRuns) {
     const int opensBefore = w.clipboard.opens;
     bool tried = false;
     w.app.onProcessMessages = [&] {
-        if (!w.form.FBusy || tried) return;
+        if (w.form.SnapshotWelcome() || tried) return;
         tried = true;
         for (const CommandCase& c : kCases) RunCommand(w, c.command);
         RunCommand(w, cmdSave);
         RunCommand(w, cmdCopy);
-        EXPECT_TRUE(w.form.FBusy);
+        EXPECT_FALSE(w.form.SnapshotWelcome());
     };
     RunCommand(w, cmdAscSort);
     ASSERT_TRUE(tried);

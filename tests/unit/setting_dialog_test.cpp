@@ -254,7 +254,7 @@ TEST(MainWindowLifecycleSettings, AFileLockedAgainstReadingEndsCreationOutsideTh
     FormHarness w;
     w.files.files[kIni] = "FormTop=5\r\nUnknown=kept?\r\n";
     w.files.lockedAgainstReading.insert(kIni);
-    w.form.FBusy = true;
+    w.form.BeginHistoryEdit();  // sets the busy flag that creation clears
     RunGuarded(w.app, [&] { w.form.FormCreate(); });
 
     const std::u16string message = u"ファイル " + kIni +
@@ -262,7 +262,7 @@ TEST(MainWindowLifecycleSettings, AFileLockedAgainstReadingEndsCreationOutsideTh
                                    u"別のプロセスが使用中です。 ";
     EXPECT_EQ(w.app.reports, std::vector<std::u16string>{message});  // ends in a blank: no "."
     EXPECT_EQ(w.chain.joins, 0);
-    EXPECT_TRUE(w.form.FBusy);  // the steps after the restore did not run
+    EXPECT_FALSE(w.form.SnapshotWelcome());  // the steps after the restore did not run
     EXPECT_EQ(w.window.applies, 0);
 
     // Once the other program lets go, the exit reads the file after all and

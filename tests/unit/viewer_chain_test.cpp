@@ -29,21 +29,21 @@ TEST(ViewerChain, ChangeNoticeArmsOnlyADisarmedTimerAndPassesOn) {
         SCOPED_TRACE(std::to_string(c.armed) + " " + std::to_string(c.next));
         FormHarness w;
         w.timer.enabled = c.armed;
-        w.form.FNextViewer = c.next;
-        w.form.WMDrawClipboard();
+        w.JoinChain(c.next);
+        w.form.Watcher().WMDrawClipboard();
         EXPECT_TRUE(w.timer.enabled);
         // An armed timer is left alone: its running interval is not restarted.
         EXPECT_EQ(w.timerProbe.enableCalls, c.armed ? 0 : 1);
         // The received parameters are not passed on; the next window does not change.
         EXPECT_EQ(w.chain.sent, SentTo(c.next, kWmDrawClipboard, 0, 0));
-        EXPECT_EQ(w.form.FNextViewer, c.next);
+        EXPECT_EQ(w.NextViewerAtLeave(), c.next);
         EXPECT_EQ(w.clipboard.opens, 0);  // the snapshot waits for the timer
     }
 }
 
 TEST(ViewerChain, NoTimerLeftSkipsPassingOnAndIsReported) {
     FormHarness w;
-    w.form.FNextViewer = kNext;
+    w.JoinChain(kNext);
     w.timer.exhausted = true;
     w.OtherCopiesText(u"abc");
     EXPECT_EQ(w.app.reports, std::vector<std::u16string>{u"タイマーが足りません."});
@@ -69,9 +69,9 @@ TEST(ViewerChain, ChainChangeRelinksAndAlwaysPassesOnTheReceivedParameters) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         FormHarness w;
-        w.form.FNextViewer = c.next;
-        EXPECT_EQ(w.form.WMChangeCBChain(c.leaving, c.follower), 0);
-        EXPECT_EQ(w.form.FNextViewer, c.nextAfter);
+        w.JoinChain(c.next);
+        EXPECT_EQ(w.form.Watcher().WMChangeCBChain(c.leaving, c.follower), 0);
+        EXPECT_EQ(w.NextViewerAtLeave(), c.nextAfter);
         EXPECT_EQ(w.chain.sent, SentTo(c.nextAfter, kWmChangeCbChain, c.leaving,
                                        static_cast<std::intptr_t>(c.follower)));
     }
@@ -86,17 +86,17 @@ TEST(ViewerChain, CreateJoinsAndTheFirstNoticeShowsTheClipboardAtStart) {
         FormHarness w;
         w.ContentBeforeStart(TextContent(u"at start"));
         w.chain.firstViewer = first;
-        w.form.FBusy = true;
+        w.form.BeginHistoryEdit();  // sets the busy flag that creation clears
         bool busyAtJoin = true;
         w.chainProbe.onJoin = [&] {
-            busyAtJoin = w.form.FBusy;
+            busyAtJoin = !w.form.SnapshotWelcome();
             w.Notice();
         };
         w.form.FormCreate();
         EXPECT_FALSE(busyAtJoin);
-        EXPECT_FALSE(w.form.FBusy);
+        EXPECT_TRUE(w.form.SnapshotWelcome());
         EXPECT_EQ(w.chain.joins, 1);
-        EXPECT_EQ(w.form.FNextViewer, first);
+        EXPECT_EQ(w.NextViewerAtLeave(), first);
         EXPECT_TRUE(w.chain.sent.empty());
         EXPECT_TRUE(w.clipText.text.empty());  // no snapshot of its own
         w.Settle();
@@ -115,32 +115,33 @@ TEST(ViewerChain, CreateJoinsAndTheFirstNoticeShowsTheClipboardAtStart) {
 TEST(ViewerChain, AMessageSentBackWhileItIsPassedOnIsNotPassedOnAgain) {
     const struct {
         const char* name;
-        std::function<void(TFrmMain&)> receive;
+        std::function<void(ClipboardWatcher&)> receive;
         bool armsTimer;
     } cases[] = {
-        {"change notice", [](TFrmMain& f) { f.WMDrawClipboard(); }, true},
-        {"chain change", [](TFrmMain& f) { f.WMChangeCBChain(kThird, kFurther); }, false},
+        {"change notice", [](ClipboardWatcher& watcher) { watcher.WMDrawClipboard(); }, true},
+        {"chain change", [](ClipboardWatcher& watcher) { watcher.WMChangeCBChain(kThird, kFurther); }, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         FormHarness w;
-        w.form.FNextViewer = kNext;
+        w.JoinChain(kNext);
         int depth = 0;
         w.chain.onSend = [&](const Sent& s) {
             if (++depth > 50) return;
             if (s.message == kWmDrawClipboard)
-                w.form.WMDrawClipboard();
+                w.form.Watcher().WMDrawClipboard();
             else
-                w.form.WMChangeCBChain(static_cast<WindowHandle>(s.wParam), static_cast<WindowHandle>(s.lParam));
+                w.form.Watcher().WMChangeCBChain(static_cast<WindowHandle>(s.wParam),
+                                                 static_cast<WindowHandle>(s.lParam));
         };
-        c.receive(w.form);
+        c.receive(w.form.Watcher());
         EXPECT_EQ(w.chain.sent.size(), 1u);
-        EXPECT_EQ(w.form.FNextViewer, kNext);
+        EXPECT_EQ(w.NextViewerAtLeave(), kNext);
         EXPECT_EQ(w.timer.enabled, c.armsTimer);
 
         // Once the send has returned, the next message is passed on as usual.
         w.chain.onSend = nullptr;
-        c.receive(w.form);
+        c.receive(w.form.Watcher());
         EXPECT_EQ(w.chain.sent.size(), 2u);
     }
 }
@@ -150,15 +151,15 @@ TEST(ViewerChain, AMessageSentBackWhileItIsPassedOnIsNotPassedOnAgain) {
 // the send has returned, never from inside it.
 TEST(ViewerChain, TheNextViewerLeavingWhileANoticeIsPassedOnIsRelinked) {
     FormHarness w;
-    w.form.FNextViewer = kNext;
+    w.JoinChain(kNext);
     int depth = 0;
     w.chain.onSend = [&](const Sent& s) {
         EXPECT_EQ(++depth, 1);
-        if (s.message == kWmDrawClipboard) w.form.WMChangeCBChain(kNext, kThird);
+        if (s.message == kWmDrawClipboard) w.form.Watcher().WMChangeCBChain(kNext, kThird);
         --depth;
     };
-    w.form.WMDrawClipboard();
-    EXPECT_EQ(w.form.FNextViewer, kThird);
+    w.form.Watcher().WMDrawClipboard();
+    EXPECT_EQ(w.NextViewerAtLeave(), kThird);
     EXPECT_EQ(w.chain.sent, (std::vector<Sent>{{kNext, kWmDrawClipboard, 0, 0},
                                                {kThird, kWmChangeCbChain, kNext, static_cast<std::intptr_t>(kThird)}}));
 }
@@ -170,14 +171,14 @@ TEST(ViewerChain, ChangesWhileANoticeIsPassedOnFollowItOnce) {
     for (int changes : {1, 3}) {
         SCOPED_TRACE(changes);
         FormHarness w;
-        w.form.FNextViewer = kNext;
+        w.JoinChain(kNext);
         int depth = 0, round = 0;
         w.chain.onSend = [&](const Sent&) {
             EXPECT_EQ(++depth, 1);
             if (++round == 1)
                 for (int i = 0; i < changes; ++i) {
                     w.OtherCopiesText(u"copy " + std::u16string(1, static_cast<char16_t>(u'0' + i)));
-                    w.form.WMDrawClipboard();  // an echo of it from a viewer further on
+                    w.form.Watcher().WMDrawClipboard();  // an echo of it from a viewer further on
                 }
             --depth;
         };
@@ -192,7 +193,7 @@ TEST(ViewerChain, CloseLeavesWithTheCurrentNextWindow) {
     FormHarness w;
     w.chain.firstViewer = kNext;
     w.form.FormCreate();
-    w.form.WMChangeCBChain(kNext, kThird);
+    w.form.Watcher().WMChangeCBChain(kNext, kThird);
     w.form.FormClose();
     EXPECT_EQ(w.chain.leaves, std::vector<WindowHandle>{kThird});
 
@@ -204,7 +205,7 @@ TEST(ViewerChain, CloseLeavesWithTheCurrentNextWindow) {
 
 TEST(ViewerChain, NoticesWithinOneIntervalMakeOneSnapshotOfTheLatestContent) {
     FormHarness w;
-    w.form.FNextViewer = kNext;
+    w.JoinChain(kNext);
     w.OtherCopiesText(u"one");
     w.OtherCopiesText(u"two");
     w.OtherCopiesText(u"three");

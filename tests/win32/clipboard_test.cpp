@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -43,12 +44,45 @@ TEST(Win32Clipboard, WritesAndReadsBackUnicodeText) {
     access.WriteClipboardText(text);
     EXPECT_TRUE(access.ClipboardHasFormat(13));
     EXPECT_TRUE(access.ClipboardHasFormat(1));  // derived by the system
-    EXPECT_EQ(access.ReadClipboardText(), text);
-    size_t length = 0;
-    EXPECT_EQ(access.ReadClipboardText(3, &length), u"日本語");
-    EXPECT_EQ(length, text.size());
+    EXPECT_EQ(access.ReadClipboardText().text, text);
+    const TClipText start = access.ReadClipboardText(3);
+    EXPECT_EQ(start.text, u"日本語");
+    EXPECT_EQ(start.length, text.size());
     EXPECT_TRUE(access.HoldsOwnWrite());
     EXPECT_EQ(access.OpenCount(), 0);
+}
+
+// The adapter's whole operations: the block is made, filled, handed over and
+// read back inside each call.
+TEST(Win32Clipboard, WholeOperationsPutCopyAndReadTheirOwnBlocks) {
+    OwnerWindow window;
+    Win32Clipboard system;
+    system.SetOwner(window.handle);
+    const std::uint32_t named = system.RegisterFormat(u"Morunami test whole operations");
+    ASSERT_NE(named, 0u);
+    std::uint32_t error = 0;
+    ASSERT_TRUE(system.Open(error));
+    EXPECT_TRUE(system.PutText(kCfUnicodeText, u"abc", true));
+    EXPECT_TRUE(system.PutText(named, u"x", false));  // beside the text, not instead
+    const TClipText whole = system.ReadText(kCfUnicodeText, SIZE_MAX);
+    EXPECT_EQ(whole.text, u"abc");
+    EXPECT_EQ(whole.length, 3u);
+    const TClipText cut = system.ReadText(kCfUnicodeText, 1);
+    EXPECT_EQ(cut.text, u"a");
+    EXPECT_EQ(cut.length, 3u);
+    const std::optional<std::vector<std::uint8_t>> bytes = system.CopyData(named);
+    ASSERT_TRUE(bytes.has_value());
+    ASSERT_GE(bytes->size(), 4u);  // the unit and its terminating zero
+    EXPECT_EQ(std::vector<std::uint8_t>(bytes->begin(), bytes->begin() + 4), (std::vector<std::uint8_t>{'x', 0, 0, 0}));
+    const std::uint32_t absent = system.RegisterFormat(u"Morunami test absent format");
+    EXPECT_EQ(system.CopyData(absent), std::nullopt);
+    EXPECT_EQ(system.ReadText(absent, SIZE_MAX).length, 0u);
+    system.Close();
+    // Refused without the clipboard open; what it held stays.
+    EXPECT_FALSE(system.PutText(kCfUnicodeText, u"refused", true));
+    ASSERT_TRUE(system.Open(error));
+    EXPECT_EQ(system.ReadText(kCfUnicodeText, SIZE_MAX).text, u"abc");
+    system.Close();
 }
 
 // Our own write is known by its sequence number even where the close counts
@@ -75,10 +109,10 @@ TEST(Win32Clipboard, AWriteBackLeavesANewerContentAlone) {
     const std::uint32_t read = access.SequenceNumber();
     OtherProgramCopies(u"newer");
     EXPECT_FALSE(access.WriteClipboardTextIfUnchanged(u"older", read));
-    EXPECT_EQ(access.ReadClipboardText(), u"newer");
+    EXPECT_EQ(access.ReadClipboardText().text, u"newer");
     const std::uint32_t now = access.SequenceNumber();
     EXPECT_TRUE(access.WriteClipboardTextIfUnchanged(u"converted", now)) << now << " " << access.SequenceNumber();
-    EXPECT_EQ(access.ReadClipboardText(), u"converted");
+    EXPECT_EQ(access.ReadClipboardText().text, u"converted");
     EXPECT_TRUE(access.HoldsOwnWrite());
 }
 

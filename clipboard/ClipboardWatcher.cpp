@@ -1,0 +1,171 @@
+#include "clipboard/ClipboardWatcher.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "clipboard/DropFiles.h"
+#include "platform/Text.h"
+
+// ---- Viewer chain ----------------------------------------------------------
+
+void ClipboardWatcher::Join() { FNextViewer = chain_.Join(); }
+
+void ClipboardWatcher::Leave() { chain_.Leave(FNextViewer); }
+
+void ClipboardWatcher::Arm() {
+    // An armed timer is left alone: enabling it again would restart its interval.
+    if (!timer_.Enabled()) timer_.SetEnabled(true);
+}
+
+void ClipboardWatcher::WMDrawClipboard() {
+    noticedSequence_ = clipboard_.SequenceNumber();
+    Arm();
+    Forward(kWmDrawClipboard, 0, 0);
+}
+
+void ClipboardWatcher::Forward(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
+    if (FNextViewer == 0) return;
+    const TChainMessage arrived{message, wParam, lParam, noticedSequence_};
+    // The send lets incoming messages run while it waits. Passing them on
+    // from there would take a viewer that echoes every message round until
+    // the stack runs out; dropping them would keep a real change or a chain
+    // change from the viewers after us. They wait for the send to return,
+    // once each: an echo of what is being passed on is no news.
+    if (forwarding_) {
+        auto same = [&](const TChainMessage& m) {
+            return m.message == arrived.message && (message == kWmDrawClipboard
+                                                        ? m.sequence == arrived.sequence
+                                                        : m.wParam == wParam && m.lParam == lParam);
+        };
+        const bool drawWaits = message == kWmDrawClipboard &&
+                               std::any_of(chainQueue_.begin(), chainQueue_.end(),
+                                           [](const TChainMessage& m) { return m.message == kWmDrawClipboard; });
+        if (!same(forwarded_) && !drawWaits && std::none_of(chainQueue_.begin(), chainQueue_.end(), same))
+            chainQueue_.push_back(arrived);
+        return;
+    }
+    forwarding_ = true;
+    struct Done {
+        ClipboardWatcher& watcher;
+        ~Done() {
+            watcher.forwarding_ = false;
+            watcher.chainQueue_.clear();
+        }
+    } done{*this};
+    chainQueue_.push_back(arrived);
+    while (!chainQueue_.empty() && FNextViewer != 0) {
+        forwarded_ = chainQueue_.front();
+        chainQueue_.erase(chainQueue_.begin());
+        // A change notice waiting here stands for the latest content.
+        if (forwarded_.message == kWmDrawClipboard) forwarded_.sequence = noticedSequence_;
+        chain_.Send(FNextViewer, forwarded_.message, forwarded_.wParam, forwarded_.lParam);
+    }
+}
+
+void ClipboardWatcher::WMClipboardUpdate() {
+    std::uint32_t sequence = clipboard_.SequenceNumber();
+    if (sequence == 0 || sequence == noticedSequence_ || sequence == snapshotSequence_ ||
+        clipboard_.HoldsOwnWrite())
+        return;
+    noticedSequence_ = sequence;
+    Arm();
+}
+
+std::intptr_t ClipboardWatcher::WMChangeCBChain(WindowHandle removed, WindowHandle next) {
+    if (removed == FNextViewer) FNextViewer = next;
+    Forward(kWmChangeCbChain, removed, static_cast<std::intptr_t>(next));
+    return 0;
+}
+
+// ---- Snapshot --------------------------------------------------------------
+
+void ClipboardWatcher::timEventTimer() {
+    if (!client_.SnapshotWelcome()) return;
+    timer_.SetEnabled(false);
+    // Also after the client's write back, whose own notice armed it again.
+    struct Disarm {
+        ITimer& timer;
+        ~Disarm() {
+            try {
+                timer.SetEnabled(false);
+            } catch (...) {
+            }
+        }
+    } disarm{timer_};
+
+    // The list, the content and its sequence number come from one access:
+    // nobody can change the clipboard in between, so the list names what is
+    // shown, and a change during the read is never mistaken for one already
+    // handled. A refused open is reported once the client has cleared its view.
+    std::optional<ClipboardAccessScope> access;
+    try {
+        access.emplace(clipboard_);
+    } catch (...) {
+        TClipSnapshot refused;
+        refused.read = TClipSnapshot::TRead::Refused;
+        client_.SnapshotTaken(refused);
+        throw;
+    }
+    TClipSnapshot snapshot = Read();
+    access.reset();  // shown once the clipboard is free again
+    const std::uint32_t handledBefore = snapshotSequence_;
+    if (snapshot.read == TClipSnapshot::TRead::Done) {
+        // A second notice of content already handled is not news, nor is our
+        // own write ('コピー', a write back) whose notice comes late: only
+        // the sequence number tells, so another program's copy folded into
+        // the same snapshot is news. The content counts as handled while the
+        // client records it, even if its write back fails: the system may
+        // announce the same content twice.
+        const bool handled = snapshot.sequence != 0 && snapshot.sequence == snapshotSequence_;
+        snapshot.news = !handled && !clipboard_.IsOwnWrite(snapshot.sequence);
+        snapshotSequence_ = snapshot.sequence;
+    }
+    bool shown = false;
+    try {
+        shown = client_.SnapshotTaken(snapshot);
+    } catch (...) {
+        snapshotSequence_ = handledBefore;
+        throw;
+    }
+    if (!shown) snapshotSequence_ = handledBefore;
+}
+
+TClipSnapshot ClipboardWatcher::Read() {
+    TClipSnapshot snapshot;
+    try {
+        snapshot.formats = clipboard_.ClipboardFormats();
+        // Private content is listed by name only. Writing it back would also
+        // strip the marker and hand the secret to every other monitor.
+        if (!clipboard_.HoldsPrivateContent()) {
+            if (clipboard_.ClipboardHasFormat(kCfText))
+                snapshot.text = clipboard_.ReadClipboardText(kRecordLimit);
+            else if (clipboard_.ClipboardHasFormat(kCfHdrop))
+                snapshot.text = ReadDropFiles();
+        }
+        snapshot.sequence = clipboard_.SequenceNumber();
+    } catch (...) {
+        snapshot = {};
+        snapshot.read = TClipSnapshot::TRead::Unreadable;
+    }
+    return snapshot;
+}
+
+TClipText ClipboardWatcher::ReadDropFiles() {
+    TClipText list;
+    const std::optional<std::vector<std::uint8_t>> copy = clipboard_.CopyClipboardData(kCfHdrop);
+    DropHeader header;
+    if (!copy || !ReadDropHeader(*copy, header)) return list;
+    // Each name and its line break while the list is within the record
+    // limit, and counted either way.
+    const FileNameSink add = [&list](std::u16string_view name) {
+        list.length += name.size() + kCrLf.size();
+        if (list.length > kRecordLimit) return;
+        list.text += name;
+        list.text += kCrLf;
+    };
+    if (header.fWide)
+        ForEachWideFileName(*copy, header.pFiles, add);
+    else
+        ForEachAnsiFileName(*copy, header.pFiles, text_, add);
+    return list;
+}

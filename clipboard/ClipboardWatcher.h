@@ -1,0 +1,112 @@
+#pragma once
+// Watches the clipboard for the main window: a member of the viewer chain and
+// a clipboard listener, it waits out a burst of change notices on the timer
+// and then takes one snapshot of the content, which it hands to its client to
+// show and record.
+#include <cstdint>
+#include <vector>
+
+#include "clipboard/ClipboardAccess.h"
+#include "platform/ClipboardSystem.h"
+#include "platform/Controls.h"
+#include "platform/SystemText.h"
+
+// A text or file list longer than kRecordLimit units (4 MB, as much as the
+// system's own clipboard history takes) is read in part and neither recorded
+// nor written back: the edit controls lay out every unit they hold.
+inline constexpr size_t kRecordLimit = 2 * 1024 * 1024;
+
+// What the clipboard held, read in one access.
+struct TClipSnapshot {
+    enum class TRead {
+        Done,
+        Refused,     // the clipboard could not be opened; the watcher reports that
+        Unreadable,  // it was open, but its content could not be read
+    };
+    TRead read = TRead::Done;
+    // The formats listed, in the system's order.
+    std::vector<std::uint32_t> formats;
+    // The text, or the dropped names one per line: at most kRecordLimit
+    // units. Empty for private content.
+    TClipText text;
+    // The sequence number of the content read.
+    std::uint32_t sequence = 0;
+    // Neither this program's own write nor content a snapshot handled before.
+    bool news = false;
+
+    bool Recordable() const { return news && !text.text.empty() && text.length <= kRecordLimit; }
+};
+
+class IClipboardWatcherClient {
+public:
+    virtual ~IClipboardWatcherClient() = default;
+    // False while a snapshot would come in the way (a history command runs):
+    // the timer stays armed and a later tick tries again.
+    virtual bool SnapshotWelcome() const = 0;
+    // Shows (and records) a snapshot. True once it is shown: its content then
+    // counts as handled, and a second notice of it is no news.
+    virtual bool SnapshotTaken(const TClipSnapshot& snapshot) = 0;
+
+    IClipboardWatcherClient() = default;
+    IClipboardWatcherClient(const IClipboardWatcherClient&) = delete;
+    IClipboardWatcherClient& operator=(const IClipboardWatcherClient&) = delete;
+};
+
+class ClipboardWatcher {
+public:
+    ClipboardWatcher(TClipboardAccess& clipboard, IViewerChain& chain, ITimer& timer, const ISystemText& text,
+                     IClipboardWatcherClient& client)
+        : clipboard_(clipboard), chain_(chain), timer_(timer), text_(text), client_(client) {}
+    ClipboardWatcher(const ClipboardWatcher&) = delete;
+    ClipboardWatcher& operator=(const ClipboardWatcher&) = delete;
+
+    // Joins the viewer chain (and the listeners); the system sends the first
+    // change notice while it joins.
+    void Join();
+    // Leaves it, linking the viewer before us to the one after us.
+    void Leave();
+
+    // WM_DRAWCLIPBOARD.
+    void WMDrawClipboard();
+    // WM_CLIPBOARDUPDATE. It brings a snapshot only for a change the chain did
+    // not tell us about: a viewer ahead of us that died without leaving the
+    // chain cuts the chain off behind it.
+    void WMClipboardUpdate();
+    // WM_CHANGECBCHAIN; its result is the message's.
+    std::intptr_t WMChangeCBChain(WindowHandle removed, WindowHandle next);
+    // The timer's tick: the snapshot, once the notices have settled.
+    void timEventTimer();
+
+private:
+    // Passes a chain message on to the next viewer, unless one is being
+    // passed on already.
+    void Forward(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam);
+    void Arm();
+    // The content, inside the snapshot's access; Unreadable when it fails.
+    TClipSnapshot Read();
+    // The dropped names one per line, as the view shows them, built in one
+    // piece: at most kRecordLimit units, and the whole list's length.
+    TClipText ReadDropFiles();
+
+    TClipboardAccess& clipboard_;
+    IViewerChain& chain_;
+    ITimer& timer_;
+    const ISystemText& text_;
+    IClipboardWatcherClient& client_;
+
+    WindowHandle FNextViewer = 0;
+    // Clipboard sequence numbers: of the last change notice, and of the
+    // content the last complete snapshot handled (it is never recorded twice).
+    std::uint32_t noticedSequence_ = 0;
+    std::uint32_t snapshotSequence_ = 0;
+    // A chain message being passed on, and those that arrived meanwhile.
+    struct TChainMessage {
+        std::uint32_t message = 0;
+        std::uintptr_t wParam = 0;
+        std::intptr_t lParam = 0;
+        std::uint32_t sequence = 0;  // of the content a change notice announced
+    };
+    bool forwarding_ = false;
+    TChainMessage forwarded_;
+    std::vector<TChainMessage> chainQueue_;
+};
