@@ -69,7 +69,9 @@ std::vector<std::string> DesignedOtherLines() {
             "MemRireki_FontUnderLine=0",
             "MemRireki_FontStrikeOut=0",
             "SplittetTop=" + std::to_string(Scaled(159)),
-            "SplittetLeft=" + std::to_string(Scaled(124))};
+            "SplittetLeft=" + std::to_string(Scaled(124)),
+            "StayOnTop=0",
+            "KeepHistory=0"};
 }
 
 // The file a first run writes when it ends in the normal state.
@@ -154,7 +156,7 @@ TEST_F(SettingsE2E, FirstRunWritesTheDesignedSettingsInTheirOrder) {
     EXPECT_EQ(list.right - list.left, Scaled(124));
     const std::string expected = FirstRunFile(app.Main());
     ASSERT_EQ(app.Close(), 0u);
-    // 23 keys, CR LF, code page 932 without a byte-order mark.
+    // 25 keys, CR LF, code page 932 without a byte-order mark.
     EXPECT_EQ(ReadBytes(app.IniPath()), expected);
 }
 
@@ -293,7 +295,9 @@ std::wstring PreparedSettings(const std::wstring& placementTopKey) {
            L"MemRireki_FontUnderLine=0\r\n"
            L"MemRireki_FontStrikeOut=0\r\n"
            L"SplittetTop=200\r\n"
-           L"SplittetLeft=150\r\n";
+           L"SplittetLeft=150\r\n"
+           L"StayOnTop=0\r\n"
+           L"KeepHistory=0\r\n";
 }
 
 struct EncodingCase {
