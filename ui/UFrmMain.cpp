@@ -432,7 +432,7 @@ void TFrmMain::ReportKeeperFailures() {
 
 void TFrmMain::actFindExecute() {
     if (FBusy) return;
-    TFindQuery query = FFindQuery;
+    TFindQuery query = findQuery_;
     // A selection within one line is what the user wants to find; a longer
     // one is not even read.
     const TMemoSelection sel = MemRireki.GetSel();
@@ -445,18 +445,18 @@ void TFrmMain::actFindExecute() {
 
 void TFrmMain::FindAgain(bool down) {
     if (FBusy) return;
-    if (FFindQuery.text.empty()) {
+    if (findQuery_.text.empty()) {
         actFindExecute();
         return;
     }
-    TFindQuery query = FFindQuery;
+    TFindQuery query = findQuery_;
     query.down = down;
     SearchHistory(query);
 }
 
 void TFrmMain::dlgFindFind(const TFindQuery& query) {
     if (FBusy) return;
-    FFindQuery = query;
+    findQuery_ = query;
     SearchHistory(query);
 }
 

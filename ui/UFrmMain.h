@@ -200,8 +200,6 @@ public:
 
     // The Find dialog's "find next": the search becomes the last search.
     void dlgFindFind(const TFindQuery& query);
-    // The last search, for F3 and Shift+F3 and the next Ctrl+F.
-    TFindQuery FFindQuery;
 
     // Keys: select all on Ctrl+A (Shift and Alt are not looked at).
     void MemClipTextKeyDown(std::uint16_t key, bool ctrl) { SelectAllOnCtrlA(MemClipText, key, ctrl); }
@@ -264,6 +262,8 @@ private:
     // The settings store, from FormCreate to FormDestroy.
     std::unique_ptr<TIniFrmMain> FIniData;
     ClipboardWatcher watcher_;
+    // The last search, for F3 and Shift+F3 and the next Ctrl+F.
+    TFindQuery findQuery_;
     // A history command runs (its bracket pumps messages).
     bool FBusy = false;
     bool historyHadFocus_ = false;

@@ -40,7 +40,7 @@ TEST(Find, CtrlFFillsTheDialogWithASingleLineSelectionElseTheLastSearch) {
     for (const Case& c : cases) {
         FormHarness w;
         w.rireki.text = c.history;
-        w.form.FFindQuery = {u"last", true, false};
+        w.form.dlgFindFind({u"last", true, false});  // the last search
         w.rireki.SetSel(c.selection.start, c.selection.end);
         w.form.actFind.Execute();
         ASSERT_EQ(w.findDialog.shown.size(), 1u) << c.name;
@@ -84,9 +84,13 @@ TEST(Find, DialogThenF3AndShiftF3SelectEachMatchAndWrap) {
     EXPECT_TRUE(w.findDialog.messages.empty());
     EXPECT_TRUE(w.findDialog.shown.empty());
     EXPECT_EQ(w.rireki.text, history);
-    // F3 and Shift+F3 leave the dialog's direction alone.
-    EXPECT_FALSE(w.form.FFindQuery.down);
-    EXPECT_EQ(w.form.FFindQuery.text, u"Cat");
+    // F3 and Shift+F3 leave the dialog's direction alone: the next Ctrl+F
+    // shows it.
+    w.rireki.SetSel(0, 0);
+    w.form.actFind.Execute();
+    ASSERT_EQ(w.findDialog.shown.size(), 1u);
+    EXPECT_FALSE(w.findDialog.shown[0].down);
+    EXPECT_EQ(w.findDialog.shown[0].text, u"Cat");
 }
 
 TEST(Find, NoMatchSaysSoInTheProgramsWordsAndKeepsTheSelection) {
@@ -139,7 +143,8 @@ TEST(Find, F3AndShiftF3WithoutASearchOpenTheDialog) {
 TEST(Find, DoesNothingWhileAHistoryCommandRuns) {
     FormHarness w;
     w.rireki.text = u"b x\r\na x\r\n";
-    w.form.FFindQuery = {u"x", false, true};
+    w.form.dlgFindFind({u"x", false, true});  // the last search
+    w.rireki.SetSel(0, 0);
     w.app.onProcessMessages = [&] {
         if (w.form.SnapshotWelcome()) return;
         w.form.actFind.Execute();
@@ -152,8 +157,7 @@ TEST(Find, DoesNothingWhileAHistoryCommandRuns) {
     EXPECT_EQ(SelOf(w.rireki), (Sel{0, 0}));
     EXPECT_TRUE(w.findDialog.shown.empty());
     EXPECT_TRUE(w.findDialog.messages.empty());
-    EXPECT_EQ(w.form.FFindQuery.text, u"x");
-    // Afterwards find works again.
+    // Afterwards find works again, with the last search as it was.
     w.form.actFindNext.Execute();
     EXPECT_EQ(SelOf(w.rireki), (Sel{2, 3}));
 }
