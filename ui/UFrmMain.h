@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "clipboard/ClipboardAccess.h"
-#include "history/HistoryKeeper.h"
 #include "clipboard/ClipboardWatcher.h"
+#include "history/HistoryKeeper.h"
 #include "history/MemoLines.h"
 #include "platform/Application.h"
 #include "platform/ClipboardSystem.h"
