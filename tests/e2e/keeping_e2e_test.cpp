@@ -75,6 +75,8 @@ TEST_F(KeepingE2E, SwitchingOffAsksAndOnlyYesDeletesTheFile) {
     Settle(L"not kept");
     ASSERT_EQ(app->Close(), 0u);
     EXPECT_EQ(ReadBytes(Kept()), "(missing)");
+    // Nothing on the clipboard to record at start: the history is what was kept.
+    writer.Empty();
     Restart();
     EXPECT_EQ(History(), L"");
 }
