@@ -29,19 +29,28 @@ TClipText TClipboardAccess::ReadClipboardText(size_t maxUnits) {
     return system_.ReadText(kCfUnicodeText, maxUnits);
 }
 
-void TClipboardAccess::WriteClipboardText(std::u16string_view text) { WriteText(text, nullptr); }
-
-bool TClipboardAccess::WriteClipboardTextIfUnchanged(std::u16string_view text, std::uint32_t sequence) {
-    return WriteText(text, &sequence);
+void TClipboardAccess::WriteClipboardText(std::u16string_view text) {
+    Write([&](bool emptyFirst) { return system_.PutText(kCfUnicodeText, text, emptyFirst); }, nullptr);
 }
 
-bool TClipboardAccess::WriteText(std::u16string_view text, const std::uint32_t* expectedSequence) {
+bool TClipboardAccess::WriteClipboardTextIfUnchanged(std::u16string_view text, std::uint32_t sequence) {
+    return Write([&](bool emptyFirst) { return system_.PutText(kCfUnicodeText, text, emptyFirst); }, &sequence);
+}
+
+void TClipboardAccess::WriteClipboardBlock(std::uint32_t format, const TFormatBlock& block) {
+    Write([&](bool emptyFirst) { return system_.PutBlock(format, block, emptyFirst); }, nullptr);
+}
+
+bool TClipboardAccess::Write(const Put& put, const std::uint32_t* expectedSequence) {
     const bool outermost = openCount_ == 0;
     std::uint32_t written = 0;
     {
         ClipboardAccessScope scope(*this);
         if (expectedSequence && system_.SequenceNumber() != *expectedSequence) return false;
-        written = PutText(text);
+        const bool done = put(!emptied_);
+        emptied_ = true;  // a failed allocation throws before the empty
+        if (!done) throw Exception(std::u16string(kClipboardSetMessage));
+        written = system_.SequenceNumber();
     }
     if (outermost) {
         // The close sends the change notices, and while they are passed along
@@ -51,13 +60,6 @@ bool TClipboardAccess::WriteText(std::u16string_view text, const std::uint32_t* 
         ownSequence_ = system_.OwnsContent() ? system_.SequenceNumber() : written;
     }
     return true;
-}
-
-std::uint32_t TClipboardAccess::PutText(std::u16string_view text) {
-    const bool put = system_.PutText(kCfUnicodeText, text, !emptied_);
-    emptied_ = true;  // a failed allocation throws before the empty
-    if (!put) throw Exception(std::u16string(kClipboardSetMessage));
-    return system_.SequenceNumber();
 }
 
 void TClipboardAccess::ClearClipboard() {

@@ -3,6 +3,7 @@
 // outer access can keep the clipboard open across several operations; every
 // operation that opens it closes it again, also when it fails.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,6 +30,9 @@ public:
     // written, when another program has changed it since: its newer content
     // stays and brings its own notice.
     bool WriteClipboardTextIfUnchanged(std::u16string_view text, std::uint32_t sequence);
+    // Puts one format's data alone on the clipboard, as this program's own
+    // write (never recorded as a copy). Throws when the system refuses it.
+    void WriteClipboardBlock(std::uint32_t format, const TFormatBlock& block);
     void ClearClipboard();
     // The data of a format; nullopt when the clipboard holds none.
     std::optional<std::vector<std::uint8_t>> CopyClipboardData(std::uint32_t format);
@@ -51,9 +55,10 @@ public:
     int OpenCount() const { return openCount_; }
 
 private:
-    bool WriteText(std::u16string_view text, const std::uint32_t* expectedSequence);
-    // Empties (once per access) and puts the text; the sequence number then.
-    std::uint32_t PutText(std::u16string_view text);
+    // put(emptyFirst) puts the data, emptying the clipboard first when told
+    // (once per access); false when the system refuses it.
+    using Put = std::function<bool(bool emptyFirst)>;
+    bool Write(const Put& put, const std::uint32_t* expectedSequence);
 
     IClipboardSystem& system_;
     int openCount_ = 0;

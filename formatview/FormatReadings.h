@@ -7,10 +7,11 @@
 
 #include "formatview/Bytes.h"
 #include "formatview/TextReadings.h"
+#include "platform/ClipboardSystem.h"
 #include "platform/SystemText.h"
 
-inline constexpr std::uint32_t kCfText = 1, kCfOemText = 7, kCfDib = 8, kCfUnicodeText = 13, kCfEnhMetafile = 14,
-                               kCfLocale = 16, kCfDibV5 = 17;
+// kCfText and kCfUnicodeText come with the clipboard's port.
+inline constexpr std::uint32_t kCfOemText = 7, kCfDib = 8, kCfEnhMetafile = 14, kCfLocale = 16, kCfDibV5 = 17;
 // Numbers from here on are registered by name.
 inline constexpr std::uint32_t kFirstRegisteredFormat = 0xC000;
 

@@ -15,6 +15,23 @@ struct TClipText {
     size_t length = 0;
 };
 
+// How the system holds a format's data, and its bytes as a block: the
+// handle kinds that are not memory are turned into the bytes of their usual
+// file form (a bitmap into a packed DIB, an enhanced metafile into its
+// records, a palette into LOGPALETTE).
+enum class TFormatStorage { Memory, Bitmap, EnhMetafile, MetafilePicture, Palette, NotRendered };
+struct TFormatBlock {
+    TFormatStorage storage = TFormatStorage::Memory;
+    std::vector<std::uint8_t> bytes;
+};
+
+// The program whose window owns the clipboard's content.
+struct TClipOwner {
+    bool any = false;  // a window owns it
+    std::uint32_t processId = 0;
+    std::u16string fileName;  // empty when the process cannot be asked
+};
+
 class IClipboardSystem {
 public:
     virtual ~IClipboardSystem() = default;
@@ -40,6 +57,16 @@ public:
     // system reports for its block; nullopt when it holds none. Throws when
     // the block cannot be read.
     virtual std::optional<std::vector<std::uint8_t>> CopyData(std::uint32_t format) = 0;
+    // The data of a format while the clipboard is open, however it is held;
+    // nullopt when the clipboard does not list it, NotRendered when it lists
+    // it but its owner gives no data. Throws when the data cannot be read.
+    virtual std::optional<TFormatBlock> CopyBlock(std::uint32_t format) = 0;
+    // Puts the block as the format's data (as CopyBlock gives it), emptying
+    // the clipboard first when asked: only once the data is made. False when
+    // the system refuses it; throws EOutOfMemory when it cannot be made.
+    virtual bool PutBlock(std::uint32_t format, const TFormatBlock& block, bool emptyFirst) = 0;
+    // GetClipboardOwner, and the program behind it.
+    virtual TClipOwner Owner() = 0;
     // UTF-16 text of a format up to its first zero unit, never past the end
     // of its block: at most maxUnits of it. Empty when there is none; throws
     // as CopyData does.

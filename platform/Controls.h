@@ -55,6 +55,8 @@ public:
     virtual void Clear() = 0;
     // Throws Exception("行を挿入できません") when the list refuses the line.
     virtual void Add(std::u16string_view line) = 0;
+    // The selected line, -1 when none is.
+    virtual int ItemIndex() const = 0;
     // Between these the list is not redrawn: thousands of lines are drawn
     // once, not once each. Nested pairs count.
     virtual void BeginUpdate() = 0;

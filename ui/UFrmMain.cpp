@@ -73,6 +73,11 @@ constexpr TActionRow kActionRows[] = {
      .image = -1,
      .execute = &TFrmMain::actKeepHistoryExecute,
      .systemMenu = true},
+    {.command = cmdShowFormat,
+     .caption = u"形式の内容を表示",
+     .hint = u"選択した形式のデータを表示します",
+     .image = -1,
+     .execute = &TFrmMain::actShowFormatExecute},
 };
 
 
@@ -96,6 +101,7 @@ TFrmMain::TFrmMain(const TFrmMainServices& services, const TFrmMainControls& con
       MemRireki(controls.MemRireki),
       dlgFind(controls.dlgFind),
       timKeep(controls.timKeep),
+      FormatViewer(controls.FormatViewer),
       services_(services),
       keeper_(services.Files),
       watcher_(services.Clipboard, services.Chain, controls.timEvent, services.Text, *this) {
@@ -172,6 +178,7 @@ bool TFrmMain::SnapshotTaken(const TClipSnapshot& snapshot) {
         return false;
     }
     ShowClipFormats(snapshot.formats);  // its failure is reported, as a refused open is
+    FormatViewer.ClipboardChanged();
     try {
         // The text as read is the one recorded, no second copy from the view.
         if (!snapshot.text.text.empty()) ShowClipText(snapshot.text);
@@ -200,6 +207,7 @@ bool TFrmMain::SnapshotTaken(const TClipSnapshot& snapshot) {
 void TFrmMain::ShowInternalError() {
     MemClipText.SetText(u"");
     LstClipMode.Clear();
+    listedFormats_.clear();
     LstClipMode.Add(kInternalErrorLine);
 }
 
@@ -231,6 +239,7 @@ void TFrmMain::ListClipFormats() {
 }
 
 void TFrmMain::ShowClipFormats(const std::vector<std::uint32_t>& formats) {
+    listedFormats_ = formats;
     ListBoxUpdate update(LstClipMode);
     for (std::uint32_t format : formats) LstClipMode.Add(GetClipFormatName(format));
 }
@@ -346,6 +355,13 @@ void TFrmMain::actSaveExecute() {
     if (!services_.Files.WriteWholeFile(*path, bytes, error))
         throw Exception(
             FormatText(kIniCreateMessage, {*path, TrimErrorText(services_.Files.ErrorText(error))}));
+}
+
+void TFrmMain::actShowFormatExecute() {
+    const int index = LstClipMode.ItemIndex();
+    if (index < 0 || static_cast<size_t>(index) >= listedFormats_.size()) return;
+    const std::uint32_t format = listedFormats_[static_cast<size_t>(index)];
+    FormatViewer.ShowFormat(format, GetClipFormatName(format));
 }
 
 // ---- System menu -----------------------------------------------------------

@@ -36,6 +36,20 @@ struct TFrmMainServices {
     const IClock& Clock;
 };
 
+// The format viewer window, as the main window opens and feeds it.
+class IFormatViewer {
+public:
+    virtual ~IFormatViewer() = default;
+    // Opens the viewer on the format (or shows it in the open one).
+    virtual void ShowFormat(std::uint32_t format, std::u16string_view name) = 0;
+    // A snapshot was shown: the clipboard has new content.
+    virtual void ClipboardChanged() = 0;
+
+    IFormatViewer() = default;
+    IFormatViewer(const IFormatViewer&) = delete;
+    IFormatViewer& operator=(const IFormatViewer&) = delete;
+};
+
 // The controls it works on, created by the platform layer.
 struct TFrmMainControls {
     // The window itself: state, placement, fonts and pane sizes.
@@ -47,6 +61,7 @@ struct TFrmMainControls {
     IFindDialog& dlgFind;
     // Ticks while the history is kept, for the writes the keeper asks for.
     ITimer& timKeep;
+    IFormatViewer& FormatViewer;
 };
 
 // Window commands of the actions.
@@ -71,7 +86,9 @@ enum TCommandId : int {
     cmdFindPrev,
     cmdStayOnTop,
     cmdKeepHistory,
+    cmdShowFormat,
 };
+
 
 inline constexpr std::u16string_view kInternalErrorLine =
     u"内部エラーのためクリップボードを取得できませんでした";
@@ -125,6 +142,7 @@ public:
     IMemo& MemRireki;
     IFindDialog& dlgFind;
     ITimer& timKeep;
+    IFormatViewer& FormatViewer;
 
     // Actions of AcmMain, one per row of ActionRows(); nullptr for a command
     // that has none.
@@ -144,6 +162,7 @@ public:
     TAction& actFindPrev{*FindAction(cmdFindPrev)};
     TAction& actStayOnTop{*FindAction(cmdStayOnTop)};
     TAction& actKeepHistory{*FindAction(cmdKeepHistory)};
+    TAction& actShowFormat{*FindAction(cmdShowFormat)};
 
     // Lifecycle.
     void FormCreate();
@@ -197,6 +216,9 @@ public:
     void actStayOnTopExecute();
     // Switching keeping off asks whether to delete the file; No changes nothing.
     void actKeepHistoryExecute();
+    // The selected format of the list in the format viewer (a double-click
+    // or Enter in the list).
+    void actShowFormatExecute();
 
     // The Find dialog's "find next": the search becomes the last search.
     void dlgFindFind(const TFindQuery& query);
@@ -262,6 +284,8 @@ private:
     // The settings store, from FormCreate to FormDestroy.
     std::unique_ptr<TIniFrmMain> FIniData;
     ClipboardWatcher watcher_;
+    // The formats listed, in the list's order.
+    std::vector<std::uint32_t> listedFormats_;
     // The last search, for F3 and Shift+F3 and the next Ctrl+F.
     TFindQuery findQuery_;
     // A history command runs (its bracket pumps messages).

@@ -44,6 +44,8 @@ using IconHandle = OwnedHandle<HICON, &DestroyIcon>;
 using ImageListHandle = OwnedHandle<HIMAGELIST, &ImageList_Destroy>;
 using AcceleratorHandle = OwnedHandle<HACCEL, &DestroyAcceleratorTable>;
 using GlobalBlock = OwnedHandle<HGLOBAL, &GlobalFree>;
+using EnhMetafileHandle = OwnedHandle<HENHMETAFILE, &DeleteEnhMetaFile>;
+using PaletteHandle = OwnedHandle<HPALETTE, &DeleteObject>;
 using LocalBlock = OwnedHandle<HLOCAL, &LocalFree>;
 
 // A kernel handle that some calls (CreateFileW) report as missing with

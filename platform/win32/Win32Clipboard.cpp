@@ -9,6 +9,115 @@
 
 namespace {
 const char16_t kUnreadableData[] = u"クリップボードのデータを読み取れません";
+
+std::vector<std::uint8_t> MemoryBytes(HANDLE data) {
+    GlobalLocked lock(static_cast<HGLOBAL>(data));
+    if (!lock.Data()) throw Exception(kUnreadableData);
+    const auto* bytes = static_cast<const std::uint8_t*>(lock.Data());
+    return std::vector<std::uint8_t>(bytes, bytes + lock.Size());
+}
+
+// A bitmap handle as a packed DIB of 32 bits a pixel, bottom-up: every
+// device-dependent bitmap converts to it without a colour table.
+std::vector<std::uint8_t> BitmapBytes(HBITMAP bitmap) {
+    BITMAP bm{};
+    if (!GetObjectW(bitmap, sizeof bm, &bm) || bm.bmWidth <= 0 || bm.bmHeight <= 0)
+        throw Exception(kUnreadableData);
+    BITMAPINFOHEADER header{};
+    header.biSize = sizeof header;
+    header.biWidth = bm.bmWidth;
+    header.biHeight = bm.bmHeight;
+    header.biPlanes = 1;
+    header.biBitCount = 32;
+    header.biCompression = BI_RGB;
+    const std::uint64_t pixels = std::uint64_t(bm.bmWidth) * std::uint64_t(bm.bmHeight) * 4;
+    if (pixels > 0x7FFFFFFF) throw Exception(kUnreadableData);
+    header.biSizeImage = static_cast<DWORD>(pixels);
+    std::vector<std::uint8_t> bytes(sizeof header + pixels);
+    std::memcpy(bytes.data(), &header, sizeof header);
+    WindowDC screen(nullptr);
+    BITMAPINFO info{};
+    info.bmiHeader = header;
+    if (GetDIBits(screen.Get(), bitmap, 0, bm.bmHeight, bytes.data() + sizeof header, &info, DIB_RGB_COLORS) !=
+        bm.bmHeight)
+        throw Exception(kUnreadableData);
+    return bytes;
+}
+
+std::vector<std::uint8_t> EnhMetafileBytes(HENHMETAFILE metafile) {
+    const UINT size = GetEnhMetaFileBits(metafile, 0, nullptr);
+    std::vector<std::uint8_t> bytes(size);
+    if (!size || GetEnhMetaFileBits(metafile, size, bytes.data()) != size) throw Exception(kUnreadableData);
+    return bytes;
+}
+
+// The records of the metafile the METAFILEPICT holds.
+std::vector<std::uint8_t> MetafilePictureBytes(HANDLE data) {
+    GlobalLocked lock(static_cast<HGLOBAL>(data));
+    if (!lock.Data() || lock.Size() < sizeof(METAFILEPICT)) throw Exception(kUnreadableData);
+    METAFILEPICT picture;
+    std::memcpy(&picture, lock.Data(), sizeof picture);
+    const UINT size = GetMetaFileBitsEx(picture.hMF, 0, nullptr);
+    std::vector<std::uint8_t> bytes(size);
+    if (!size || GetMetaFileBitsEx(picture.hMF, size, bytes.data()) != size) throw Exception(kUnreadableData);
+    return bytes;
+}
+
+// LOGPALETTE: version, count, then the entries.
+std::vector<std::uint8_t> PaletteBytes(HPALETTE palette) {
+    const UINT count = GetPaletteEntries(palette, 0, 0, nullptr);
+    std::vector<std::uint8_t> bytes(4 + count * sizeof(PALETTEENTRY));
+    const WORD head[2] = {0x300, static_cast<WORD>(count)};
+    std::memcpy(bytes.data(), head, sizeof head);
+    if (count && GetPaletteEntries(palette, 0, count, reinterpret_cast<PALETTEENTRY*>(bytes.data() + 4)) != count)
+        throw Exception(kUnreadableData);
+    return bytes;
+}
+
+// The handle the system takes for a block, or null when the bytes do not
+// make one; the caller owns it until the system has taken it.
+HANDLE MakeHandle(std::uint32_t format, const TFormatBlock& block) {
+    const std::vector<std::uint8_t>& bytes = block.bytes;
+    switch (block.storage) {
+        case TFormatStorage::Memory: {
+            GlobalBlock memory(GlobalAlloc(GMEM_MOVEABLE, std::max<size_t>(bytes.size(), 1)));
+            if (!memory) throw EOutOfMemory();
+            {
+                GlobalLocked lock(memory.Get());
+                if (!lock.Data()) throw EOutOfMemory();
+                if (!bytes.empty()) std::memcpy(lock.Data(), bytes.data(), bytes.size());
+            }
+            return memory.Detach();
+        }
+        case TFormatStorage::EnhMetafile:
+            return SetEnhMetaFileBits(static_cast<UINT>(bytes.size()), bytes.data());
+        case TFormatStorage::Bitmap: {
+            BITMAPINFO info{};
+            if (bytes.size() < sizeof info.bmiHeader) return nullptr;
+            std::memcpy(&info.bmiHeader, bytes.data(), sizeof info.bmiHeader);
+            const std::uint64_t pixels = std::uint64_t(std::max<LONG>(info.bmiHeader.biWidth, 0)) *
+                                         std::uint64_t(std::max<LONG>(info.bmiHeader.biHeight, 0)) * 4;
+            if (info.bmiHeader.biBitCount != 32 || pixels == 0 || bytes.size() - sizeof info.bmiHeader < pixels)
+                return nullptr;
+            WindowDC screen(nullptr);
+            return CreateDIBitmap(screen.Get(), &info.bmiHeader, CBM_INIT, bytes.data() + sizeof info.bmiHeader,
+                                  &info, DIB_RGB_COLORS);
+        }
+        case TFormatStorage::Palette:
+            if (bytes.size() < 4) return nullptr;
+            if (bytes.size() - 4 < std::size_t(bytes[2] | bytes[3] << 8) * sizeof(PALETTEENTRY)) return nullptr;
+            return CreatePalette(reinterpret_cast<const LOGPALETTE*>(bytes.data()));
+        default:
+            (void)format;
+            return nullptr;
+    }
+}
+
+void FreeHandle(TFormatStorage storage, HANDLE handle) {
+    if (storage == TFormatStorage::Memory) GlobalFree(handle);
+    else if (storage == TFormatStorage::EnhMetafile) DeleteEnhMetaFile(static_cast<HENHMETAFILE>(handle));
+    else DeleteObject(handle);
+}
 }  // namespace
 
 bool Win32Clipboard::Open(std::uint32_t& error) {
@@ -68,10 +177,55 @@ bool Win32Clipboard::OwnsContent() { return owner_ && GetClipboardOwner() == own
 std::optional<std::vector<std::uint8_t>> Win32Clipboard::CopyData(std::uint32_t format) {
     HANDLE data = GetClipboardData(format);
     if (!data) return std::nullopt;
-    GlobalLocked lock(static_cast<HGLOBAL>(data));
-    if (!lock.Data()) throw Exception(kUnreadableData);
-    const auto* bytes = static_cast<const std::uint8_t*>(lock.Data());
-    return std::vector<std::uint8_t>(bytes, bytes + lock.Size());
+    return MemoryBytes(data);
+}
+
+std::optional<TFormatBlock> Win32Clipboard::CopyBlock(std::uint32_t format) {
+    if (!IsClipboardFormatAvailable(format)) return std::nullopt;
+    HANDLE data = GetClipboardData(format);
+    if (!data) return TFormatBlock{TFormatStorage::NotRendered, {}};
+    switch (format) {
+        case CF_BITMAP:
+            return TFormatBlock{TFormatStorage::Bitmap, BitmapBytes(static_cast<HBITMAP>(data))};
+        case CF_ENHMETAFILE:
+            return TFormatBlock{TFormatStorage::EnhMetafile, EnhMetafileBytes(static_cast<HENHMETAFILE>(data))};
+        case CF_METAFILEPICT:
+            return TFormatBlock{TFormatStorage::MetafilePicture, MetafilePictureBytes(data)};
+        case CF_PALETTE:
+            return TFormatBlock{TFormatStorage::Palette, PaletteBytes(static_cast<HPALETTE>(data))};
+        default:
+            // The private and GDI-object ranges hold handles the system does
+            // not know how to copy: only memory blocks are read there.
+            return TFormatBlock{TFormatStorage::Memory, MemoryBytes(data)};
+    }
+}
+
+bool Win32Clipboard::PutBlock(std::uint32_t format, const TFormatBlock& block, bool emptyFirst) {
+    HANDLE handle = MakeHandle(format, block);
+    if (!handle) return false;
+    if (emptyFirst) Empty();
+    if (SetClipboardData(format, handle)) return true;
+    FreeHandle(block.storage, handle);  // still ours
+    return false;
+}
+
+TClipOwner Win32Clipboard::Owner() {
+    TClipOwner owner;
+    HWND window = GetClipboardOwner();
+    if (!window) return owner;
+    owner.any = true;
+    DWORD processId = 0;
+    GetWindowThreadProcessId(window, &processId);
+    owner.processId = processId;
+    FileHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId));
+    if (!process) return owner;
+    std::wstring path(32768, L'\0');
+    DWORD size = static_cast<DWORD>(path.size());
+    if (!QueryFullProcessImageNameW(process.Get(), 0, path.data(), &size)) return owner;
+    path.resize(size);
+    const size_t name = path.find_last_of(L"\\/") + 1;
+    owner.fileName = U(path.c_str() + name, path.size() - name);
+    return owner;
 }
 
 TClipText Win32Clipboard::ReadText(std::uint32_t format, size_t maxUnits) {

@@ -3,7 +3,8 @@
 
 #include "platform/ClipboardSystem.h"
 
-// The system clipboard, opened on behalf of one window.
+// The system clipboard, opened on behalf of one window (or, without one, of
+// the calling thread: enough to read).
 class Win32Clipboard final : public IClipboardSystem {
 public:
     void SetOwner(HWND owner) { owner_ = owner; }
@@ -19,6 +20,9 @@ public:
     std::uint32_t SequenceNumber() override;
     bool OwnsContent() override;
     std::optional<std::vector<std::uint8_t>> CopyData(std::uint32_t format) override;
+    std::optional<TFormatBlock> CopyBlock(std::uint32_t format) override;
+    bool PutBlock(std::uint32_t format, const TFormatBlock& block, bool emptyFirst) override;
+    TClipOwner Owner() override;
     TClipText ReadText(std::uint32_t format, size_t maxUnits) override;
     bool PutText(std::uint32_t format, std::u16string_view text, bool emptyFirst) override;
     std::u16string ErrorText(std::uint32_t code) override;

@@ -34,6 +34,7 @@ public:
     HWND Handle() const { return list_; }
     void Clear() override;
     void Add(std::u16string_view line) override;
+    int ItemIndex() const override { return static_cast<int>(SendMessageW(list_, LB_GETCURSEL, 0, 0)); }
     // WM_SETREDRAW off; on again, and the list invalidated, at the outermost end.
     void BeginUpdate() override;
     void EndUpdate() override;

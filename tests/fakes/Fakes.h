@@ -113,6 +113,8 @@ public:
     }
     void BeginUpdate() override { ++updates; }
     void EndUpdate() override { --updates; }
+    int selected = -1;
+    int ItemIndex() const override { return selected; }
 };
 
 class FakeTimer final : public ITimer {
@@ -184,6 +186,7 @@ public:
     // Another program replaces the clipboard content.
     void PutByOther(std::vector<Entry> content) {
         entries = std::move(content);
+        storage.clear();
         ownedByUs = false;
         ++sequence;
     }
@@ -270,6 +273,26 @@ public:
         ++dataReads;
         return e->bytes;
     }
+    // Formats held other than in memory, and listed ones whose owner renders nothing.
+    std::map<std::uint32_t, TFormatStorage> storage;
+    TClipOwner owner;
+    std::optional<TFormatBlock> CopyBlock(std::uint32_t f) override {
+        if (!isOpen || !Find(f)) return std::nullopt;
+        auto held = storage.find(f);
+        const TFormatStorage kind = held == storage.end() ? TFormatStorage::Memory : held->second;
+        if (kind == TFormatStorage::NotRendered) return TFormatBlock{kind, {}};
+        return TFormatBlock{kind, *CopyData(f)};
+    }
+    bool PutBlock(std::uint32_t f, const TFormatBlock& block, bool emptyFirst) override {
+        if (failAlloc) throw EOutOfMemory();
+        if (emptyFirst) Empty();
+        if (failSetData || !isOpen) return false;
+        entries.push_back({f, block.bytes});
+        if (block.storage != TFormatStorage::Memory) storage[f] = block.storage;
+        ++sequence;
+        return true;
+    }
+    TClipOwner Owner() override { return owner; }
     TClipText ReadText(std::uint32_t f, size_t maxUnits) override {
         std::optional<std::vector<std::uint8_t>> b = CopyData(f);
         if (!b) return {};

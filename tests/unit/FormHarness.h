@@ -109,6 +109,22 @@ private:
     FakeChain& chain_;
 };
 
+// The format viewer as the main window sees it: what it was asked to show.
+class FakeFormatViewer final : public IFormatViewer {
+public:
+    struct Shown {
+        std::uint32_t format;
+        std::u16string name;
+        bool operator==(const Shown&) const = default;
+    };
+    std::vector<Shown> shown;
+    int changes = 0;
+    void ShowFormat(std::uint32_t format, std::u16string_view name) override {
+        shown.push_back({format, std::u16string(name)});
+    }
+    void ClipboardChanged() override { ++changes; }
+};
+
 inline constexpr char16_t kHtmlFormatName[] = u"HTML Format";
 inline constexpr std::uint32_t kHtmlFormat = 0xC0AB;
 
@@ -131,8 +147,9 @@ struct FormHarness {
     FakeFindDialog findDialog;
     FakeClock clock;
     FakeTimer keepTimer;
+    FakeFormatViewer viewer;
     TFrmMain form{{app, access, chainProbe, SystemText(), files, screen, dialogs, saveDialog, clock},
-                  {window, clipText, formats, rirekiProbe, timerProbe, findDialog, keepTimer}};
+                  {window, clipText, formats, rirekiProbe, timerProbe, findDialog, keepTimer, viewer}};
 
     bool lateNotices = false;  // notices wait until DeliverNotices
     int waitingNotices = 0;

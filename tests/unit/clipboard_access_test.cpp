@@ -24,6 +24,11 @@ public:
     std::uint32_t SequenceNumber() override { return inner_.SequenceNumber(); }
     bool OwnsContent() override { return false; }
     std::optional<std::vector<std::uint8_t>> CopyData(std::uint32_t f) override { return inner_.CopyData(f); }
+    std::optional<TFormatBlock> CopyBlock(std::uint32_t f) override { return inner_.CopyBlock(f); }
+    bool PutBlock(std::uint32_t f, const TFormatBlock& b, bool emptyFirst) override {
+        return inner_.PutBlock(f, b, emptyFirst);
+    }
+    TClipOwner Owner() override { return inner_.Owner(); }
     TClipText ReadText(std::uint32_t f, size_t max) override { return inner_.ReadText(f, max); }
     bool PutText(std::uint32_t f, std::u16string_view t, bool emptyFirst) override {
         return inner_.PutText(f, t, emptyFirst);

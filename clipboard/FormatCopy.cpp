@@ -1,0 +1,46 @@
+#include "clipboard/FormatCopy.h"
+
+#include "platform/Exception.h"
+
+namespace {
+constexpr std::uint32_t kCfTextFormat = 1, kCfOemTextFormat = 7, kCfLocaleFormat = 16;
+
+std::optional<std::uint32_t> LocaleOf(TClipboardAccess& access) {
+    std::optional<std::vector<std::uint8_t>> block = access.CopyClipboardData(kCfLocaleFormat);
+    if (!block || block->size() < 4) return std::nullopt;
+    const auto& b = *block;
+    return std::uint32_t(b[0]) | std::uint32_t(b[1]) << 8 | std::uint32_t(b[2]) << 16 | std::uint32_t(b[3]) << 24;
+}
+}  // namespace
+
+TFormatCopy CopyFormat(TClipboardAccess& access, std::uint32_t format) {
+    TFormatCopy copy;
+    try {
+        ClipboardAccessScope scope(access);
+        IClipboardSystem& system = access.System();
+        copy.sequence = system.SequenceNumber();
+        copy.owner = system.Owner();
+        if (access.HoldsPrivateContent()) {
+            copy.result = TFormatCopy::TResult::Private;
+            return copy;
+        }
+        std::optional<TFormatBlock> block = system.CopyBlock(format);
+        if (!block) {
+            copy.result = TFormatCopy::TResult::Gone;
+            return copy;
+        }
+        if (format == kCfTextFormat || format == kCfOemTextFormat) copy.locale = LocaleOf(access);
+        copy.storage = block->storage;
+        copy.bytes = std::make_shared<const std::vector<std::uint8_t>>(std::move(block->bytes));
+        copy.result = TFormatCopy::TResult::Copied;
+    } catch (const Exception& e) {
+        copy.result = TFormatCopy::TResult::Failed;
+        copy.error = e.Message();
+        copy.bytes.reset();
+    } catch (const std::bad_alloc&) {
+        copy.result = TFormatCopy::TResult::Failed;
+        copy.error = EOutOfMemory().Message();
+        copy.bytes.reset();
+    }
+    return copy;
+}

@@ -1,0 +1,33 @@
+#pragma once
+// One format's data as the format viewer reads it: in one access of its own,
+// with the content's private markers and its owner, so that it can run away
+// from the window's thread while an owner that renders late keeps it waiting.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "clipboard/ClipboardAccess.h"
+#include "platform/ClipboardSystem.h"
+
+using SharedBytes = std::shared_ptr<const std::vector<std::uint8_t>>;
+
+struct TFormatCopy {
+    enum class TResult {
+        Copied,
+        Private,  // marked not for monitors: nothing of it was read
+        Gone,     // the clipboard no longer lists the format
+        Failed,   // the clipboard could not be opened or the data read: error says why
+    };
+    TResult result = TResult::Failed;
+    std::uint32_t sequence = 0;
+    TClipOwner owner;
+    TFormatStorage storage = TFormatStorage::Memory;
+    SharedBytes bytes;
+    // The clipboard's CF_LOCALE, read along with a text in a code page.
+    std::optional<std::uint32_t> locale;
+    std::u16string error;
+};
+
+TFormatCopy CopyFormat(TClipboardAccess& access, std::uint32_t format);

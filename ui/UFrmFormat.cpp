@@ -1,0 +1,228 @@
+#include "ui/UFrmFormat.h"
+
+#include "clipboard/DropFiles.h"
+#include "formatview/Bytes.h"
+#include "formatview/Dib.h"
+#include "formatview/FormatReadings.h"
+#include "platform/Exception.h"
+#include "platform/Text.h"
+
+namespace {
+constexpr std::uint32_t kCfHdropFormat = 15;
+
+std::u16string_view StorageName(TFormatStorage storage) {
+    switch (storage) {
+        case TFormatStorage::Memory: return kStorageMemory;
+        case TFormatStorage::Bitmap: return kStorageBitmap;
+        case TFormatStorage::EnhMetafile: return kStorageEnhMetafile;
+        case TFormatStorage::MetafilePicture: return kStorageMetafilePicture;
+        case TFormatStorage::Palette: return kStoragePalette;
+        case TFormatStorage::NotRendered: return kStorageNotRendered;
+    }
+    return kStorageMemory;
+}
+
+std::u16string OwnerLine(const TClipOwner& owner) {
+    if (!owner.any) return std::u16string(kNoOwnerLine);
+    if (owner.fileName.empty()) return FormatText(kOwnerUnknownLine, {Decimal(owner.processId)});
+    return FormatText(kOwnerLine, {owner.fileName, Decimal(owner.processId)});
+}
+
+// A signed 32-bit field of the drop header.
+std::u16string SignedAt(Bytes data, std::size_t at) {
+    const auto value = static_cast<std::int32_t>(*ReadLe32(data, at));
+    return value < 0 ? u"-" + Decimal(std::uint64_t(-std::int64_t(value))) : Decimal(std::uint64_t(value));
+}
+
+// CF_HDROP: the names one a line, as the main window lists them, with the
+// drop point.
+TextView ReadDrop(const std::vector<std::uint8_t>& block, const ISystemText& system, const TextCodePage& page) {
+    TextView view;
+    DropHeader header;
+    if (!ReadDropHeader(block, header)) {
+        view.reading = kDropReadingWide;
+        view.notes.push_back(FormatText(kDropShort, {Decimal(block.size())}));
+        return view;
+    }
+    const Bytes data(block);
+    view.reading = header.fWide ? std::u16string(kDropReadingWide)
+                                : FormatText(kDropReadingAnsi, {Decimal(page.codePage)});
+    view.notes.push_back(FormatText(kDropPointLine, {SignedAt(data, 4), SignedAt(data, 8),
+                                                      *ReadLe32(data, 12) ? kDropNonClient : u""}));
+    auto add = [&](std::u16string_view name) {
+        view.text.append(name);
+        view.text.append(u"\r\n");
+    };
+    if (header.fWide)
+        ForEachWideFileName(block, header.pFiles, add);
+    else
+        ForEachAnsiFileName(block, header.pFiles, system, add);
+    CutToLimit(view);
+    return view;
+}
+
+std::optional<TPictureKind> PictureOf(std::uint32_t format, std::u16string_view name, TFormatStorage storage) {
+    if (storage == TFormatStorage::Bitmap || format == kCfDib || format == kCfDibV5) return TPictureKind::Dib;
+    if (storage == TFormatStorage::EnhMetafile) return TPictureKind::EnhMetafile;
+    if (format >= kFirstRegisteredFormat && (SameAsciiName(name, u"PNG") || SameAsciiName(name, u"image/png")))
+        return TPictureKind::Png;
+    return std::nullopt;
+}
+
+bool IsDib(const TFormatCopy& copy, std::uint32_t format) {
+    return copy.storage == TFormatStorage::Bitmap || format == kCfDib || format == kCfDibV5;
+}
+}  // namespace
+
+std::u16string FormatFileName(std::u16string_view name, std::u16string_view extension) {
+    std::u16string file;
+    for (char16_t c : name) file.push_back(c < u' ' || std::u16string_view(u"\\/:*?\"<>|").find(c) != std::u16string_view::npos ? u'_' : c);
+    if (file.empty()) file = u"clipboard";
+    return file + std::u16string(extension);
+}
+
+void TFrmFormat::Open(std::uint32_t format, std::u16string_view name) {
+    open_ = true;
+    format_ = format;
+    name_ = name;
+    shown_ = TFormatCopy{};
+    ShowStatus(NameLine(), kFormatReading);
+    Request();
+}
+
+void TFrmFormat::Close() {
+    open_ = false;
+    again_ = false;
+    page_ = TFormatPage{};
+    shown_ = TFormatCopy{};  // the data's memory goes with the window
+    if (!busy_) timer_.SetEnabled(false);
+}
+
+void TFrmFormat::ClipboardChanged() {
+    if (open_) Request();
+}
+
+void TFrmFormat::Request() {
+    if (busy_) {
+        // One copy at a time: a hung owner must not pile up threads.
+        again_ = true;
+        return;
+    }
+    busy_ = true;
+    again_ = false;
+    copying_ = format_;
+    startedMs_ = services_.Clock.NowMs();
+    saidNoAnswer_ = false;
+    timer_.SetEnabled(true);
+    services_.Copier.Start(format_);
+}
+
+void TFrmFormat::timWaitTimer() {
+    if (!busy_) {
+        timer_.SetEnabled(false);
+        return;
+    }
+    if (!open_ || saidNoAnswer_ || services_.Clock.NowMs() - startedMs_ < kOwnerAnswerMs) return;
+    saidNoAnswer_ = true;
+    shown_ = TFormatCopy{};
+    ShowStatus(NameLine() + u"　" + OwnerLine(services_.Clipboard.System().Owner()),
+               FormatText(kOwnerNotAnswering, {Decimal(kOwnerAnswerMs / 1000)}));
+}
+
+void TFrmFormat::CopyDone(const TFormatCopy& copy) {
+    busy_ = false;
+    timer_.SetEnabled(false);
+    if (!open_) return;
+    // A copy of a format no longer asked for is dropped; the one asked for
+    // follows.
+    if (copying_ == format_) Show(copy);
+    if (again_ || copying_ != format_) Request();
+}
+
+std::u16string TFrmFormat::NameLine() const {
+    return FormatText(u"%s（%s）　%s", {Decimal(format_), HexNumber(format_, 4), name_});
+}
+
+void TFrmFormat::ShowStatus(std::u16string header, std::u16string_view status) {
+    page_ = TFormatPage{};
+    page_.title = FormatText(kFormatTitle, {name_});
+    page_.header = std::move(header);
+    page_.status = status;
+    window_.ShowPage(page_);
+}
+
+std::optional<TextView> TFrmFormat::ReadText(const TFormatCopy& copy) const {
+    const TextContext context{services_.Text, copy.locale};
+    if (copy.storage != TFormatStorage::Memory) return std::nullopt;
+    if (format_ == kCfHdropFormat)
+        return ReadDrop(*copy.bytes, services_.Text, CodePageForText(copy.locale, false, services_.Text));
+    return ReadFormatText(format_, name_, Bytes(*copy.bytes), context);
+}
+
+void TFrmFormat::Show(const TFormatCopy& copy) {
+    using R = TFormatCopy::TResult;
+    const std::u16string owner = OwnerLine(copy.owner);
+    switch (copy.result) {
+        case R::Private:
+            shown_ = TFormatCopy{};
+            ShowStatus(NameLine() + u"　" + owner, kFormatPrivate);
+            return;
+        case R::Gone:
+            shown_ = TFormatCopy{};
+            ShowStatus(NameLine() + u"　" + owner, kFormatGone);
+            return;
+        case R::Failed:
+            shown_ = TFormatCopy{};
+            ShowStatus(NameLine() + u"　" + owner, copy.error);
+            return;
+        case R::Copied: break;
+    }
+    shown_ = copy;
+    page_ = TFormatPage{};
+    page_.title = FormatText(kFormatTitle, {name_});
+    page_.header = FormatText(kFormatHeader, {Decimal(format_), HexNumber(format_, 4), name_,
+                                              StorageName(copy.storage), Decimal(copy.bytes->size()), owner});
+    if (copy.storage == TFormatStorage::NotRendered) {
+        page_.status = kFormatNoData;
+        window_.ShowPage(page_);
+        return;
+    }
+    page_.bytes = copy.bytes;
+    if (std::optional<TPictureKind> kind = PictureOf(format_, name_, copy.storage))
+        page_.picture = TPictureSource{*kind, copy.bytes};
+    else
+        page_.text = ReadText(copy);
+    page_.canSave = true;
+    page_.canCopy = copy.storage != TFormatStorage::MetafilePicture;
+    window_.ShowPage(page_);
+}
+
+void TFrmFormat::SaveExecute() {
+    if (!page_.canSave || !shown_.bytes) return;
+    // Kept while the dialog is up: a change meanwhile must not swap the bytes.
+    const TFormatCopy copy = shown_;
+    const std::vector<std::uint8_t>& bytes = *copy.bytes;
+    std::optional<std::array<std::uint8_t, kBmpFileHeaderSize>> fileHeader;
+    if (IsDib(copy, format_)) fileHeader = BmpFileHeader(ReadDib(Bytes(bytes)), bytes.size());
+    // A DIB whose pixels cannot be found is saved as it is, not as a broken .bmp.
+    const std::u16string_view extension =
+        IsDib(copy, format_) ? (fileHeader ? u".bmp" : u".bin") : DefaultExtension(format_, name_);
+    std::optional<std::u16string> path = services_.SaveDialog.AskSavePath(FormatFileName(name_, extension));
+    if (!path) return;
+    std::string file;
+    std::string_view content(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    if (fileHeader) {
+        file.reserve(fileHeader->size() + bytes.size());
+        file.append(reinterpret_cast<const char*>(fileHeader->data()), fileHeader->size());
+        file.append(content);
+        content = file;
+    }
+    std::uint32_t error = 0;
+    if (!services_.Files.WriteWholeFile(*path, content, error))
+        throw Exception(FormatText(kIniCreateMessage, {*path, TrimErrorText(services_.Files.ErrorText(error))}));
+}
+
+void TFrmFormat::CopyExecute() {
+    if (!page_.canCopy || !shown_.bytes) return;
+    services_.Clipboard.WriteClipboardBlock(format_, TFormatBlock{shown_.storage, *shown_.bytes});
+}
