@@ -4,6 +4,7 @@
 
 #include "platform/Guard.h"
 #include "app/win32/MainWindow.h"
+#include "app/win32/Win32Picture.h"
 #include "platform/win32/Win32Application.h"
 
 namespace {
@@ -29,8 +30,10 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand) {
     RestrictDllSearch();
     HeapSetInformation(nullptr, HeapEnableTerminationOnCorruption, nullptr, 0);
 
-    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_BAR_CLASSES | ICC_STANDARD_CLASSES | ICC_TAB_CLASSES};
     InitCommonControlsEx(&controls);
+    // The format viewer decodes PNG with WIC, a COM component.
+    const ComApartment com;
 
     Win32Application app;
     MainWindow window(app);

@@ -18,7 +18,7 @@ if [ -z "${MEMORY:-}" ]; then
 fi
 
 build_windows morunami_win32_append_bench morunami_win32_format_list_bench morunami_win32_history_ops_bench \
-  morunami_win32_keeping_bench
+  morunami_win32_keeping_bench morunami_win32_format_viewer_bench
 start_wine
 history_ops=("$build/windows/bench/morunami_win32_history_ops_bench.exe"
   "$(windows_path "$build/windows/bin/Morunami.exe")" "${HISTORY_LINES:-100000}")
@@ -35,3 +35,5 @@ fi
 # The window's answers with a 40 MB history kept, against keeping off.
 "$WINE" "$build/windows/bench/morunami_win32_keeping_bench.exe" "$(windows_path "$build/windows/bin/Morunami.exe")" \
   ${KEPT_MB:-40}
+# The format viewer: opening 100 MB, the hex view's jumps, answers while it follows.
+"$WINE" "$build/windows/bench/morunami_win32_format_viewer_bench.exe" "$(windows_path "$build/windows/bin/Morunami.exe")"

@@ -8,6 +8,10 @@ constexpr std::u16string_view kPnlTopHeightKey = u"SplittetTop";
 constexpr std::u16string_view kLstClipModeWidthKey = u"SplittetLeft";
 constexpr std::u16string_view kStayOnTopKey = u"StayOnTop";
 constexpr std::u16string_view kKeepHistoryKey = u"KeepHistory";
+constexpr std::u16string_view kFormatLeftKey = u"FormatViewLeft";
+constexpr std::u16string_view kFormatTopKey = u"FormatViewTop";
+constexpr std::u16string_view kFormatWidthKey = u"FormatViewWidth";
+constexpr std::u16string_view kFormatHeightKey = u"FormatViewHeight";
 
 }  // namespace
 
@@ -20,6 +24,10 @@ bool TIniFrmMain::ReadMainWindowSettings(TMainWindowSettings& settings) {
     settings.LstClipModeWidth = ReadLength(kLstClipModeWidthKey);
     settings.StayOnTop = ReadBool(kStayOnTopKey);
     settings.KeepHistory = ReadBool(kKeepHistoryKey);
+    settings.FormatWindow.Left = ReadInteger(kFormatLeftKey);
+    settings.FormatWindow.Top = ReadInteger(kFormatTopKey);
+    settings.FormatWindow.Width = ReadLength(kFormatWidthKey);
+    settings.FormatWindow.Height = ReadLength(kFormatHeightKey);
     return true;
 }
 
@@ -32,5 +40,9 @@ void TIniFrmMain::WriteMainWindowSettings(const TMainWindowSettings& settings) {
     WriteInteger(kLstClipModeWidthKey, settings.LstClipModeWidth);
     WriteBool(kStayOnTopKey, settings.StayOnTop);
     WriteBool(kKeepHistoryKey, settings.KeepHistory);
+    WriteInteger(kFormatLeftKey, settings.FormatWindow.Left);
+    WriteInteger(kFormatTopKey, settings.FormatWindow.Top);
+    WriteInteger(kFormatWidthKey, settings.FormatWindow.Width);
+    WriteInteger(kFormatHeightKey, settings.FormatWindow.Height);
     SaveToIni();
 }

@@ -24,6 +24,8 @@ struct TMainWindowSettings {
     // The system menu's two switches, which the form keeps.
     bool StayOnTop = false;
     bool KeepHistory = false;
+    // The format viewer's normal rectangle; a zero size: none kept yet.
+    TFormPlacement FormatWindow{};
 
     bool operator==(const TMainWindowSettings&) const = default;
 };

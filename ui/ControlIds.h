@@ -15,3 +15,18 @@ inline constexpr wchar_t kMainWindowClass[] = L"TFrmMain";
 // An action's item in the window's system menu: the system keeps the low four
 // bits of WM_SYSCOMMAND's word for itself.
 constexpr unsigned SystemMenuId(int command) { return static_cast<unsigned>(command) << 4; }
+
+// The format viewer, a window owned by the main window, and its controls.
+inline constexpr wchar_t kFormatWindowClass[] = L"TFrmFormat";
+inline constexpr int kIdFormatHeader = 1101;
+inline constexpr int kIdFormatTabs = 1102;
+inline constexpr int kIdFormatHex = 1103;
+inline constexpr int kIdFormatReading = 1104;
+inline constexpr int kIdFormatText = 1105;
+inline constexpr int kIdFormatPictureInfo = 1106;
+inline constexpr int kIdFormatFit = 1107;
+inline constexpr int kIdFormatPicture = 1108;
+inline constexpr int kIdFormatStatus = 1109;
+inline constexpr int kIdFormatSave = 1110;
+inline constexpr int kIdFormatCopy = 1111;
+// 「閉じる」 is IDCANCEL (2): Escape presses it.

@@ -108,13 +108,13 @@ void TFrmFormat::Request() {
         again_ = true;
         return;
     }
+    services_.Copier.Start(format_);  // a thread that cannot start leaves nothing out
     busy_ = true;
     again_ = false;
     copying_ = format_;
     startedMs_ = services_.Clock.NowMs();
     saidNoAnswer_ = false;
     timer_.SetEnabled(true);
-    services_.Copier.Start(format_);
 }
 
 void TFrmFormat::timWaitTimer() {

@@ -160,7 +160,8 @@ void MainWindow::CreateControls() {
     dlgFind_.SetOwner(Handle());
     form_ = std::make_unique<TFrmMain>(
         TFrmMainServices{app_, access_, chain_, SystemText(), files_, screen_, dialogs_, saveDialog_, clock_},
-        TFrmMainControls{*this, memClipText_, lstClipMode_, memRireki_, timEvent_, dlgFind_, timKeep_});
+        TFrmMainControls{*this, memClipText_, lstClipMode_, memRireki_, timEvent_, dlgFind_, timKeep_, formatWindow_});
+    formatWindow_.SetOwner(Handle());
     for (TAction* action : form_->Actions())
         action->OnChange = [this](TAction& a) { OnActionChanged(a); };
     AddSystemMenuItems();
@@ -206,6 +207,7 @@ void MainWindow::CreateControls() {
     ApplyFonts();
     SubclassControl(memClipText_.Handle(), kIdMemClipText);
     SubclassControl(memRireki_.Handle(), kIdMemRireki);
+    SubclassControl(lstClipMode_.Handle(), kIdLstClipMode);
 }
 
 void MainWindow::Layout() {
@@ -273,12 +275,14 @@ TMainWindowSettings MainWindow::Current() const {
         .MemRirekiFont = TFontInPoints::Of(GetMemRirekiFont(), Dpi()),
         .PnlTopHeight = GetPnlTopHeight(),
         .LstClipModeWidth = GetLstClipModeWidth(),
+        .FormatWindow = formatWindow_.Placement(),
     };
 }
 
 void MainWindow::Apply(const TMainWindowSettings& settings) {
     // Given while the window is still hidden: the state takes effect when shown.
     shownState_ = settings.Form.State;
+    formatWindow_.SetPlacement(settings.FormatWindow);
     const bool normal = shownState_ == TWindowState::wsNormal;
     if (normal) {
         const TFormPlacement& p = settings.Form;
@@ -478,6 +482,10 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
                 if (form_) form_->HistoryChanged();
                 return 0;
             }
+            if (HIWORD(wParam) == LBN_DBLCLK && reinterpret_cast<HWND>(lParam) == lstClipMode_.Handle()) {
+                if (form_) Guarded([&] { form_->actShowFormat.Execute(); });
+                return 0;
+            }
             if (TAction* action = form_ ? form_->FindAction(LOWORD(wParam)) : nullptr) {
                 Guarded([&] { action->Execute(); });
                 // A check button toggles itself: show the action's state instead.
@@ -538,6 +546,10 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 LRESULT MainWindow::HandleControlMessage(HWND control, UINT_PTR id, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_KEYDOWN: {
+            if (id == kIdLstClipMode) {
+                if (wParam == VK_RETURN) Guarded([&] { form_->actShowFormat.Execute(); });
+                break;
+            }
             const bool ctrl = GetKeyState(VK_CONTROL) < 0;
             // The memo gets the key whatever the form made of it.
             Guarded([&] {

@@ -14,6 +14,7 @@
 #include "platform/win32/Win32FindDialog.h"
 #include "platform/win32/Win32Font.h"
 #include "platform/win32/Win32SaveDialog.h"
+#include "app/win32/FormatWindow.h"
 #include "app/win32/Win32Panel.h"
 #include "platform/win32/Win32Pictures.h"
 #include "platform/win32/Win32ScreenDpi.h"
@@ -109,6 +110,8 @@ private:
     Win32Timer timEvent_{kTimEventId, kTimEventIntervalMs};
     Win32Timer timKeep_{kTimKeepId, kTimKeepIntervalMs};
     SteadyClock clock_;
+    // Before the form, which tells it of every change while it lives.
+    FormatWindow formatWindow_{app_, access_, SystemText(), files_, clock_};
     std::unique_ptr<TFrmMain> form_;
     Win32Toolbar atbTop_;
     Win32Toolbar atbRireki_;

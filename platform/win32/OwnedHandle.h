@@ -47,6 +47,8 @@ using GlobalBlock = OwnedHandle<HGLOBAL, &GlobalFree>;
 using EnhMetafileHandle = OwnedHandle<HENHMETAFILE, &DeleteEnhMetaFile>;
 using PaletteHandle = OwnedHandle<HPALETTE, &DeleteObject>;
 using LocalBlock = OwnedHandle<HLOCAL, &LocalFree>;
+// A memory device context from CreateCompatibleDC.
+using MemoryDC = OwnedHandle<HDC, &DeleteDC>;
 
 // A kernel handle that some calls (CreateFileW) report as missing with
 // INVALID_HANDLE_VALUE: that is kept as null, so there is one "none".

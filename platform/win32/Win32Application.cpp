@@ -18,6 +18,7 @@ bool Win32Application::PreTranslate(MSG& msg) {
     // Only the dialog's own messages: the dialog manager would take the keys
     // of any other window too.
     if (IsFor(dialog_, msg) && IsDialogMessageW(dialog_, &msg)) return true;
+    if (IsFor(viewer_, msg) && IsDialogMessageW(viewer_, &msg)) return true;
     // Not the dialog manager for the main window: it would select the whole
     // text of a box the focus enters, and its Escape closes (destroys) the
     // parent of a multi-line edit.

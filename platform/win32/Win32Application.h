@@ -13,6 +13,9 @@ public:
     void SetShortcuts(HWND window, AcceleratorHandle table);
     // A modeless dialog whose keys go through the dialog manager (nullptr: none).
     void SetDialog(HWND dialog) { dialog_ = dialog; }
+    // The format viewer: a window of controls whose keys (Tab, Escape) go
+    // through the dialog manager as well (nullptr: none).
+    void SetViewer(HWND viewer) { viewer_ = viewer; }
     void ProcessMessages() override;
     void SetBusyCursor(bool busy) override;
     void ShowException(const Exception& e) override;
@@ -32,6 +35,7 @@ private:
 
     HWND main_ = nullptr;
     HWND dialog_ = nullptr;
+    HWND viewer_ = nullptr;
     HWND shortcutWindow_ = nullptr;
     AcceleratorHandle shortcuts_;
     bool busy_ = false;

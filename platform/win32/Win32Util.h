@@ -13,6 +13,14 @@ inline const wchar_t* W(const char16_t* s) { return reinterpret_cast<const wchar
 inline std::u16string U(const wchar_t* s, size_t n) { return std::u16string(reinterpret_cast<const char16_t*>(s), n); }
 inline std::u16string U(const wchar_t* s) { return U(s, wcslen(s)); }
 
+// A SCROLLINFO that asks for or sets the parts in mask.
+inline SCROLLINFO ScrollInfoFor(UINT mask) {
+    SCROLLINFO info{};
+    info.cbSize = sizeof info;
+    info.fMask = mask;
+    return info;
+}
+
 // A window rectangle moved (and shrunk where it must be) onto the work area
 // of the monitor nearest to it, so that its caption is within reach.
 RECT KeptOnWorkArea(const RECT& window);

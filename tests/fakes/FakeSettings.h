@@ -41,6 +41,10 @@ inline const std::vector<std::u16string> kDesignedOtherKeys = {
     u"SplittetLeft=124",
     u"StayOnTop=0",
     u"KeepHistory=0",
+    u"FormatViewLeft=0",
+    u"FormatViewTop=0",
+    u"FormatViewWidth=0",
+    u"FormatViewHeight=0",
 };
 
 // The main window with its designed fonts and pane sizes, which it keeps in
@@ -53,12 +57,15 @@ public:
     TFontDesc font{u"Tahoma", -11, 1, kClWindowText};
     TFontDesc memoFont{u"ＭＳ ゴシック", -12, 128, kClWindowText};
     int pnlTopHeight = 159, lstClipModeWidth = 124;
+    TFormPlacement formatWindow{};
     int dpi = 96;  // of the monitor it is on
     int applies = 0, moves = 0, fontBuilds = 0, layouts = 0;
 
     TMainWindowSettings Current() const override {
-        return {{state, left, top, width, height}, TFontInPoints::Of(font, dpi),
-                TFontInPoints::Of(memoFont, dpi), pnlTopHeight, lstClipModeWidth};
+        TMainWindowSettings s{{state, left, top, width, height}, TFontInPoints::Of(font, dpi),
+                              TFontInPoints::Of(memoFont, dpi), pnlTopHeight, lstClipModeWidth};
+        s.FormatWindow = formatWindow;
+        return s;
     }
     void Apply(const TMainWindowSettings& s) override {
         ++applies;
@@ -70,6 +77,7 @@ public:
         font = s.Font.At(dpi), memoFont = s.MemRirekiFont.At(dpi);
         ++fontBuilds;
         pnlTopHeight = s.PnlTopHeight, lstClipModeWidth = s.LstClipModeWidth;
+        formatWindow = s.FormatWindow;
         ++layouts;
     }
     TFontDesc GetFont() const override { return font; }

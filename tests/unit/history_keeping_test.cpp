@@ -241,7 +241,7 @@ TEST_F(Keeping, StayOnTopIsAppliedAtStartAndSaved) {
 }
 
 // An earlier version's file, or none: the window's own keys keep their
-// places and the two switches follow them.
+// places and the two switches follow them, before the format viewer's.
 TEST_F(Keeping, TheSwitchesAreSavedAfterTheWindowsKeys) {
     for (const char* before : {"", "FormWindowState=0\r\nTop=10\r\n"}) {
         SCOPED_TRACE(before);
@@ -250,10 +250,11 @@ TEST_F(Keeping, TheSwitchesAreSavedAfterTheWindowsKeys) {
         run.Create();
         run.Close();
         const auto lines = IniLines(run.w.files);
-        ASSERT_GE(lines.size(), 3u);
+        ASSERT_GE(lines.size(), 7u);
         EXPECT_EQ(lines[0], u"FormWindowState=0");
-        EXPECT_EQ(lines[lines.size() - 2], u"StayOnTop=0");
-        EXPECT_EQ(lines.back(), u"KeepHistory=0");
+        EXPECT_EQ(lines[lines.size() - 6], u"StayOnTop=0");
+        EXPECT_EQ(lines[lines.size() - 5], u"KeepHistory=0");
+        EXPECT_EQ(lines[lines.size() - 4], u"FormatViewLeft=0");
     }
 }
 

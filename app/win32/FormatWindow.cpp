@@ -1,0 +1,363 @@
+#include "app/win32/FormatWindow.h"
+
+#include <algorithm>
+#include <thread>
+
+#include "platform/Text.h"
+#include "platform/win32/Win32Clipboard.h"
+#include "platform/win32/Win32Dpi.h"
+#include "platform/win32/Win32Font.h"
+#include "platform/win32/Win32Util.h"
+#include "ui/ControlIds.h"
+
+namespace {
+constexpr UINT kWmCopied = WM_APP + 1;
+constexpr UINT_PTR kTimWaitId = 1;
+constexpr UINT kTimWaitIntervalMs = 250;
+// The designed sizes at 96 dots per inch.
+constexpr int kDesignedWidth = 640, kDesignedHeight = 480;
+constexpr int kMargin = 6, kGap = 4, kButtonHeight = 24, kLabelLines = 4;
+constexpr int kSaveWidth = 140, kCopyWidth = 160, kCloseWidth = 80, kFitHeight = 20;
+constexpr int kFixedPoints = 9;
+
+constexpr std::u16string_view kHexCaption = u"16進", kTextCaption = u"テキスト", kPictureCaption = u"画像";
+
+int Scaled(int length, int dpi) { return MulDiv(length, dpi, 96); }
+
+void Move(HWND control, int x, int y, int width, int height) {
+    MoveWindow(control, x, y, std::max(width, 0), std::max(height, 0), TRUE);
+}
+
+void Show(HWND control, bool shown) { ShowWindow(control, shown ? SW_SHOWNA : SW_HIDE); }
+
+void SetText(HWND control, std::u16string_view text) {
+    std::u16string copy(text);
+    SetWindowTextW(control, W(copy));
+}
+
+std::u16string Lines(const std::vector<std::u16string>& lines) {
+    std::u16string all;
+    for (const std::u16string& line : lines) {
+        if (!all.empty()) all += u"\r\n";
+        all += line;
+    }
+    return all;
+}
+
+PictureKind KindOf(TPictureKind kind) {
+    switch (kind) {
+        case TPictureKind::Png: return PictureKind::Png;
+        case TPictureKind::EnhMetafile: return PictureKind::EnhMetafile;
+        case TPictureKind::Dib: break;
+    }
+    return PictureKind::Dib;
+}
+}  // namespace
+
+// ---- The copier ------------------------------------------------------------
+
+void Win32FormatCopier::Start(std::uint32_t format) {
+    std::thread([mailbox = mailbox_, window = window_, message = message_, format] {
+        Win32Clipboard clipboard;  // no window: opened for this thread, to read
+        TClipboardAccess access(clipboard);
+        TFormatCopy copy = CopyFormat(access, format);
+        {
+            std::lock_guard<std::mutex> hold(mailbox->lock);
+            mailbox->copy = std::move(copy);
+        }
+        PostMessageW(window, message, 0, 0);
+    }).detach();
+}
+
+std::optional<TFormatCopy> Win32FormatCopier::Take() {
+    std::lock_guard<std::mutex> hold(mailbox_->lock);
+    return std::exchange(mailbox_->copy, std::nullopt);
+}
+
+// ---- The window ------------------------------------------------------------
+
+FormatWindow::FormatWindow(Win32Application& app, TClipboardAccess& clipboard, const ISystemText& text,
+                           IFileSystem& files, const IClock& clock)
+    : app_(app),
+      clipboard_(clipboard),
+      timWait_(kTimWaitId, kTimWaitIntervalMs),
+      form_({app, clipboard, copier_, text, files, saveDialog_, clock}, *this, timWait_) {}
+
+FormatWindow::~FormatWindow() {
+    if (Handle()) DestroyWindow(Handle());
+}
+
+void FormatWindow::DescribeClass(WNDCLASSEXW& wc) {
+    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    wc.lpszClassName = kFormatWindowClass;
+    wc.hIcon = LoadIconW(wc.hInstance, L"MAINICON");
+}
+
+TFormPlacement FormatWindow::Placement() const {
+    if (!Handle()) return placement_;
+    WINDOWPLACEMENT wp{};
+    wp.length = sizeof wp;
+    if (!GetWindowPlacement(Handle(), &wp)) return placement_;
+    // Stored as the main window's are: the normal rectangle in screen pixels.
+    const RECT& r = wp.rcNormalPosition;
+    TFormPlacement p;
+    p.Left = r.left;
+    p.Top = r.top;
+    p.Width = r.right - r.left;
+    p.Height = r.bottom - r.top;
+    return p;
+}
+
+RECT FormatWindow::PlaceBesideOwner() const {
+    RECT owner{};
+    if (owner_) GetWindowRect(owner_, &owner);
+    const int dpi = owner_ ? WindowDpi(owner_) : SystemDpi();
+    const int width = Scaled(kDesignedWidth, dpi), height = Scaled(kDesignedHeight, dpi);
+    RECT beside{owner.right, owner.top, owner.right + width, owner.top + height};
+    // No room to the right: to the left, then wherever the work area allows.
+    HMONITOR monitor = MonitorFromRect(&owner, MONITOR_DEFAULTTONEAREST);
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    if (GetMonitorInfoW(monitor, &info) && beside.right > info.rcWork.right && owner.left - width >= info.rcWork.left)
+        beside = {owner.left - width, owner.top, owner.left, owner.top + height};
+    return KeptOnWorkArea(beside);
+}
+
+void FormatWindow::Create() {
+    RECT r{};
+    if (placement_.Width > 0 && placement_.Height > 0)
+        r = KeptOnWorkArea({placement_.Left, placement_.Top, placement_.Left + placement_.Width,
+                            placement_.Top + placement_.Height});
+    else
+        r = PlaceBesideOwner();
+    CreateWindowFor(app_, WS_EX_CONTROLPARENT, L"", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, r.left, r.top,
+                    r.right - r.left, r.bottom - r.top, owner_, 0);
+    copier_.SetWindow(Handle(), kWmCopied);
+    timWait_.Attach(Handle());
+    saveDialog_.SetOwner(Handle());
+    CreateControls();
+    ApplyDpi(WindowDpi(Handle()));
+    app_.SetViewer(Handle());
+}
+
+void FormatWindow::CreateControls() {
+    HINSTANCE instance = GetModuleHandleW(nullptr);
+    auto make = [&](DWORD exStyle, const wchar_t* cls, const wchar_t* text, DWORD style, int id) {
+        HWND control = CreateWindowExW(exStyle, cls, text, WS_CHILD | style, 0, 0, 0, 0, Handle(),
+                                       reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
+        if (!control) throw Exception(u"ウィンドウを作成できません");
+        return control;
+    };
+    header_ = make(0, L"EDIT", L"", WS_VISIBLE | WS_TABSTOP | ES_READONLY | ES_AUTOHSCROLL, kIdFormatHeader);
+    tabs_ = make(0, WC_TABCONTROLW, L"", WS_VISIBLE | WS_TABSTOP | WS_CLIPSIBLINGS, kIdFormatTabs);
+    hex_.Create(app_, Handle(), kIdFormatHex, 0);
+    hex_.SetCopyHandler([this](std::u16string_view text) { clipboard_.WriteClipboardText(text); });
+    reading_ = make(0, L"EDIT", L"", WS_VSCROLL | ES_READONLY | ES_MULTILINE, kIdFormatReading);
+    text_ = make(WS_EX_CLIENTEDGE, L"EDIT", L"",
+                 WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | ES_READONLY | ES_MULTILINE | ES_AUTOHSCROLL |
+                     ES_AUTOVSCROLL | ES_NOHIDESEL,
+                 kIdFormatText);
+    SendMessageW(text_, EM_SETLIMITTEXT, 0x7FFFFFFE, 0);
+    pictureInfo_ = make(0, L"EDIT", L"", WS_VSCROLL | ES_READONLY | ES_MULTILINE, kIdFormatPictureInfo);
+    fit_ = make(0, L"BUTTON", L"ウィンドウに合わせる", WS_TABSTOP | BS_AUTOCHECKBOX, kIdFormatFit);
+    picture_.Create(app_, Handle(), kIdFormatPicture, WS_TABSTOP);
+    status_ = make(0, L"STATIC", L"", SS_LEFT | SS_NOPREFIX, kIdFormatStatus);
+    save_ = make(0, L"BUTTON", L"ファイルに保存...", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, kIdFormatSave);
+    copy_ = make(0, L"BUTTON", L"この形式だけをコピー", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, kIdFormatCopy);
+    close_ = make(0, L"BUTTON", L"閉じる", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, IDCANCEL);
+    // Below the views it frames, so that its own painting never covers them.
+    SetWindowPos(tabs_, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+void FormatWindow::ApplyDpi(int dpi) {
+    dpi_ = dpi;
+    FontHandle uiFont = CreateFontFromDesc(DesignedWindowFont(dpi));
+    FontHandle fixedFont =
+        CreateFontFromDesc({u"ＭＳ ゴシック", FontHeightFromPoints(kFixedPoints, dpi), SHIFTJIS_CHARSET, clWindowText});
+    for (HWND control : {header_, tabs_, reading_, pictureInfo_, fit_, status_, save_, copy_, close_})
+        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(uiFont.Get()), TRUE);
+    SendMessageW(text_, WM_SETFONT, reinterpret_cast<WPARAM>(fixedFont.Get()), TRUE);
+    SendMessageW(hex_.Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(fixedFont.Get()), TRUE);
+    // The old ones go only now that no control draws with them.
+    uiFont_ = std::move(uiFont);
+    fixedFont_ = std::move(fixedFont);
+    Layout();
+}
+
+void FormatWindow::Layout() {
+    if (!Handle()) return;
+    RECT client{};
+    GetClientRect(Handle(), &client);
+    const int margin = Scaled(kMargin, dpi_), gap = Scaled(kGap, dpi_);
+    TEXTMETRICW tm{};
+    {
+        WindowDC dc(Handle());
+        SelectedObject font(dc.Get(), uiFont_.Get());
+        GetTextMetricsW(dc.Get(), &tm);
+    }
+    const int lineHeight = tm.tmHeight;
+    const int width = client.right - 2 * margin;
+    Move(header_, margin, margin, width, lineHeight + Scaled(4, dpi_));
+
+    const int buttonHeight = Scaled(kButtonHeight, dpi_);
+    const int buttonTop = client.bottom - margin - buttonHeight;
+    Move(save_, margin, buttonTop, Scaled(kSaveWidth, dpi_), buttonHeight);
+    Move(copy_, margin + Scaled(kSaveWidth, dpi_) + gap, buttonTop, Scaled(kCopyWidth, dpi_), buttonHeight);
+    Move(close_, client.right - margin - Scaled(kCloseWidth, dpi_), buttonTop, Scaled(kCloseWidth, dpi_),
+         buttonHeight);
+
+    const int tabsTop = margin + lineHeight + Scaled(4, dpi_) + gap;
+    RECT area{margin, tabsTop, client.right - margin, buttonTop - gap};
+    Move(tabs_, area.left, area.top, area.right - area.left, area.bottom - area.top);
+    TabCtrl_AdjustRect(tabs_, FALSE, &area);
+    const int w = area.right - area.left, h = area.bottom - area.top;
+    Move(hex_.Handle(), area.left, area.top, w, h);
+    Move(status_, area.left + gap, area.top + gap, w - 2 * gap, h - 2 * gap);
+    const int labelHeight = lineHeight * kLabelLines + Scaled(4, dpi_);
+    Move(reading_, area.left, area.top, w, labelHeight);
+    Move(text_, area.left, area.top + labelHeight + gap, w, h - labelHeight - gap);
+    const int fitHeight = Scaled(kFitHeight, dpi_);
+    Move(pictureInfo_, area.left, area.top, w, labelHeight);
+    Move(fit_, area.left, area.top + labelHeight, w, fitHeight);
+    Move(picture_.Handle(), area.left, area.top + labelHeight + fitHeight + gap, w,
+         h - labelHeight - fitHeight - gap);
+}
+
+void FormatWindow::ShowFormat(std::uint32_t format, std::u16string_view name) {
+    if (!Handle()) Create();
+    chosen_.reset();
+    form_.Open(format, name);
+    if (!IsWindowVisible(Handle())) ShowWindow(Handle(), SW_SHOWNORMAL);
+    SetForegroundWindow(Handle());
+}
+
+void FormatWindow::Close() {
+    form_.Close();
+    ShowWindow(Handle(), SW_HIDE);
+    // The data's memory goes with the window's views.
+    hex_.SetData(nullptr);
+    picture_.SetPicture(DecodedPicture{});
+    SetText(text_, u"");
+    views_.clear();
+    TabCtrl_DeleteAllItems(tabs_);
+    if (owner_) SetActiveWindow(owner_);
+}
+
+void FormatWindow::ShowPage(const TFormatPage& page) {
+    SetText(Handle(), page.title);
+    SetText(header_, page.header);
+    SetText(status_, page.status);
+    EnableWindow(save_, page.canSave);
+    EnableWindow(copy_, page.canCopy);
+    hex_.SetData(page.bytes);
+    textFilled_ = pictureFilled_ = false;
+    ShowTabs();
+}
+
+void FormatWindow::ShowTabs() {
+    const TFormatPage& page = form_.Page();
+    views_.clear();
+    if (page.bytes) views_.push_back(View::Hex);
+    if (page.text) views_.push_back(View::Text);
+    if (page.picture) views_.push_back(View::Picture);
+    TabCtrl_DeleteAllItems(tabs_);
+    for (size_t i = 0; i < views_.size(); ++i) {
+        const std::u16string_view caption =
+            views_[i] == View::Hex ? kHexCaption : views_[i] == View::Text ? kTextCaption : kPictureCaption;
+        std::u16string text(caption);
+        TCITEMW item{};
+        item.mask = TCIF_TEXT;
+        item.pszText = const_cast<wchar_t*>(W(text));
+        TabCtrl_InsertItem(tabs_, static_cast<int>(i), &item);
+    }
+    // The view chosen last, else the one that says most about the format.
+    std::optional<View> shown = chosen_;
+    if (!shown || std::find(views_.begin(), views_.end(), *shown) == views_.end())
+        shown = page.picture ? View::Picture : page.text ? View::Text : View::Hex;
+    const auto at = std::find(views_.begin(), views_.end(), *shown);
+    if (at != views_.end()) TabCtrl_SetCurSel(tabs_, static_cast<int>(at - views_.begin()));
+    ShowView();
+}
+
+std::optional<FormatWindow::View> FormatWindow::SelectedView() const {
+    const int selected = TabCtrl_GetCurSel(tabs_);
+    if (selected < 0 || static_cast<size_t>(selected) >= views_.size()) return std::nullopt;
+    return views_[static_cast<size_t>(selected)];
+}
+
+void FormatWindow::ShowView() {
+    const TFormatPage& page = form_.Page();
+    const std::optional<View> view = SelectedView();
+    if (view == View::Text && !textFilled_ && page.text) {
+        std::vector<std::u16string> lines{FormatText(kReadingCaption, {page.text->reading})};
+        lines.insert(lines.end(), page.text->notes.begin(), page.text->notes.end());
+        SetText(reading_, Lines(lines));
+        SetText(text_, page.text->text);
+        textFilled_ = true;
+    }
+    if (view == View::Picture && !pictureFilled_ && page.picture) {
+        DecodedPicture picture = DecodePicture(KindOf(page.picture->kind), page.picture->bytes);
+        SetText(pictureInfo_, Lines(picture.lines));
+        picture_.SetPicture(std::move(picture));
+        pictureFilled_ = true;
+    }
+    Show(status_, !page.status.empty());
+    Show(hex_.Handle(), view == View::Hex);
+    Show(reading_, view == View::Text);
+    Show(text_, view == View::Text);
+    Show(pictureInfo_, view == View::Picture);
+    Show(fit_, view == View::Picture);
+    Show(picture_.Handle(), view == View::Picture);
+    // A hidden control must not keep the focus: the keys would go nowhere.
+    HWND focus = GetFocus();
+    if (focus && IsChild(Handle(), focus) && !IsWindowVisible(focus)) SetFocus(tabs_);
+}
+
+void FormatWindow::OnCommand(int id, int code) {
+    switch (id) {
+        case kIdFormatSave: form_.SaveExecute(); break;
+        case kIdFormatCopy: form_.CopyExecute(); break;
+        case kIdFormatFit:
+            if (code == BN_CLICKED) picture_.SetFit(SendMessageW(fit_, BM_GETCHECK, 0, 0) == BST_CHECKED);
+            break;
+        case IDCANCEL: Close(); break;
+        default: break;
+    }
+}
+
+LRESULT FormatWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_COMMAND: OnCommand(LOWORD(wParam), HIWORD(wParam)); return 0;
+        case WM_NOTIFY: {
+            const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+            if (header->hwndFrom == tabs_ && header->code == TCN_SELCHANGE) {
+                chosen_ = SelectedView();
+                ShowView();
+            }
+            return 0;
+        }
+        case kWmCopied:
+            if (std::optional<TFormatCopy> copy = copier_.Take()) form_.CopyDone(*copy);
+            return 0;
+        case WM_TIMER:
+            if (wParam == timWait_.Id()) form_.timWaitTimer();
+            return 0;
+        case WM_SIZE: Layout(); return 0;
+        case WM_GETMINMAXINFO: {
+            auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
+            info->ptMinTrackSize = {Scaled(360, dpi_), Scaled(240, dpi_)};
+            return 0;
+        }
+        case WM_DPICHANGED: {
+            const auto* suggested = reinterpret_cast<const RECT*>(lParam);
+            SetWindowPos(Handle(), nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                         suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+            ApplyDpi(HIWORD(wParam));
+            return 0;
+        }
+        case WM_CLOSE: Close(); return 0;
+        case WM_DESTROY: app_.SetViewer(nullptr); return 0;
+        default: return DefWindowProcW(Handle(), message, wParam, lParam);
+    }
+}

@@ -1,0 +1,100 @@
+#pragma once
+// The format viewer's window: a header line, a tab for each view that fits
+// the format (16進, テキスト, 画像) and its three buttons, around TFrmFormat.
+// Owned by the main window, reused for every format, hidden when closed.
+#include <windows.h>
+
+#include <memory>
+#include <mutex>
+#include <optional>
+
+#include "app/win32/Win32HexView.h"
+#include "app/win32/Win32PictureView.h"
+#include "clipboard/FormatCopy.h"
+#include "platform/FormWindow.h"
+#include "platform/win32/OwnedHandle.h"
+#include "platform/win32/Win32Application.h"
+#include "platform/win32/Win32Controls.h"
+#include "platform/win32/Win32SaveDialog.h"
+#include "platform/win32/Win32Window.h"
+#include "ui/UFrmFormat.h"
+#include "ui/UFrmMain.h"
+
+// Each copy on a thread of its own, with a clipboard opened for that thread:
+// an owner that renders late keeps only that thread waiting. The result
+// waits in a mailbox the thread shares with the window until the posted
+// message fetches it; a window gone by then leaves it to the last owner.
+class Win32FormatCopier final : public IFormatCopier {
+public:
+    void SetWindow(HWND window, UINT message) {
+        window_ = window;
+        message_ = message;
+    }
+    void Start(std::uint32_t format) override;
+    // At the posted message, on the window's thread.
+    std::optional<TFormatCopy> Take();
+
+private:
+    struct Mailbox {
+        std::mutex lock;
+        std::optional<TFormatCopy> copy;
+    };
+    std::shared_ptr<Mailbox> mailbox_ = std::make_shared<Mailbox>();
+    HWND window_ = nullptr;
+    UINT message_ = 0;
+};
+
+class FormatWindow final : public IFormatViewer, public IFormatWindow, public Win32Window<FormatWindow> {
+public:
+    FormatWindow(Win32Application& app, TClipboardAccess& clipboard, const ISystemText& text, IFileSystem& files,
+                 const IClock& clock);
+    ~FormatWindow();
+    void SetOwner(HWND owner) { owner_ = owner; }
+    // Where it opens (the normal rectangle, in pixels); a zero size opens it
+    // beside the owner.
+    void SetPlacement(const TFormPlacement& placement) { placement_ = placement; }
+    // Its normal rectangle as it stands or was last left.
+    TFormPlacement Placement() const;
+
+    void ShowFormat(std::uint32_t format, std::u16string_view name) override;
+    void ClipboardChanged() override { form_.ClipboardChanged(); }
+    void ShowPage(const TFormatPage& page) override;
+
+private:
+    enum class View { Hex, Text, Picture };
+    friend class Win32Window<FormatWindow>;
+    static void DescribeClass(WNDCLASSEXW& wc);
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    void Create();
+    void CreateControls();
+    void ApplyDpi(int dpi);
+    void Layout();
+    RECT PlaceBesideOwner() const;
+    void Close();
+    // The tabs of the page's views, keeping the one chosen where it is still there.
+    void ShowTabs();
+    void ShowView();
+    std::optional<View> SelectedView() const;
+    void OnCommand(int id, int code);
+
+    Win32Application& app_;
+    TClipboardAccess& clipboard_;
+    Win32FormatCopier copier_;
+    Win32SaveDialog saveDialog_;
+    Win32Timer timWait_;
+    TFrmFormat form_;
+    HWND owner_ = nullptr;
+    TFormPlacement placement_;
+
+    HWND header_ = nullptr, tabs_ = nullptr, reading_ = nullptr, text_ = nullptr, pictureInfo_ = nullptr,
+         fit_ = nullptr, status_ = nullptr, save_ = nullptr, copy_ = nullptr, close_ = nullptr;
+    Win32HexView hex_;
+    Win32PictureView picture_;
+    FontHandle uiFont_, fixedFont_;
+    int dpi_ = 96;
+    std::vector<View> views_;  // the tabs, in order
+    std::optional<View> chosen_;  // the view the user last chose
+    // Filled only when their tab is shown: a 1 Mi-character text or a large
+    // picture costs time the window need not spend while it follows.
+    bool textFilled_ = false, pictureFilled_ = false;
+};

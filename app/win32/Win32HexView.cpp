@@ -1,0 +1,300 @@
+#include "app/win32/Win32HexView.h"
+
+#include <algorithm>
+#include <climits>
+#include <string>
+
+#include "platform/win32/OwnedHandle.h"
+
+namespace {
+// The scroll bars count in int: a block of 32 GB would pass that in rows.
+constexpr std::size_t kMaxScrollRows = INT_MAX;
+
+int Clamped(std::size_t value) { return static_cast<int>(std::min(value, kMaxScrollRows)); }
+
+int WheelLines() {
+    UINT lines = 3;
+    SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &lines, 0);
+    return lines == WHEEL_PAGESCROLL ? 0 : static_cast<int>(lines);
+}
+
+// The byte nearest a character column of a row: in the gaps and margins,
+// the one beside them.
+std::size_t ByteNearColumn(int digits, std::size_t column) {
+    if (std::optional<std::size_t> at = ByteAtColumn(digits, column)) return *at;
+    if (column < HexColumnOf(digits, 0)) return 0;
+    if (column >= CharColumnOf(digits, 0)) return kHexRowBytes - 1;
+    std::size_t byte = 0;
+    for (std::size_t i = 0; i < kHexRowBytes; ++i)
+        if (HexColumnOf(digits, i) <= column) byte = i;
+    return byte;
+}
+}  // namespace
+
+void Win32HexView::DescribeClass(WNDCLASSEXW& wc) {
+    wc.hCursor = LoadCursorW(nullptr, IDC_IBEAM);
+    wc.hbrBackground = nullptr;  // every pixel is painted
+    wc.lpszClassName = kClassName;
+    wc.style = CS_DBLCLKS;
+}
+
+void Win32HexView::Create(IApplication& app, HWND parent, int id, DWORD style) {
+    CreateWindowFor(app, WS_EX_CLIENTEDGE, L"", WS_CHILD | WS_VSCROLL | WS_HSCROLL | style, 0, 0, 0, 0, parent, id);
+    MeasureFont();
+    UpdateScrollBars();
+}
+
+void Win32HexView::SetData(SharedBytes data) {
+    data_ = std::move(data);
+    topRow_ = 0;
+    leftColumn_ = 0;
+    selection_ = {};
+    if (!Handle()) return;
+    UpdateScrollBars();
+    PlaceCaret();
+    InvalidateRect(Handle(), nullptr, FALSE);
+}
+
+Bytes Win32HexView::Data() const { return data_ ? Bytes(*data_) : Bytes(); }
+
+std::size_t Win32HexView::RowCount() const {
+    const std::size_t size = Data().size();
+    return HexRowCount(size) + (size % kHexRowBytes == 0 && size > 0 ? 1 : 0);
+}
+
+std::size_t Win32HexView::VisibleRows() const {
+    RECT client{};
+    GetClientRect(Handle(), &client);
+    return static_cast<std::size_t>(std::max<LONG>(client.bottom / lineHeight_, 1));
+}
+
+void Win32HexView::MeasureFont() {
+    WindowDC dc(Handle());
+    SelectedObject font(dc.Get(), font_ ? font_ : GetStockObject(SYSTEM_FIXED_FONT));
+    TEXTMETRICW tm{};
+    GetTextMetricsW(dc.Get(), &tm);
+    charWidth_ = std::max<int>(tm.tmAveCharWidth, 1);
+    lineHeight_ = std::max<int>(tm.tmHeight, 1);
+}
+
+void Win32HexView::UpdateScrollBars() {
+    RECT client{};
+    GetClientRect(Handle(), &client);
+    const std::size_t visible = VisibleRows();
+    const std::size_t rows = RowCount();
+    topRow_ = std::min(topRow_, rows > visible ? rows - visible : 0);
+    SCROLLINFO v = ScrollInfoFor(SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL);
+    v.nMax = rows > 0 ? Clamped(rows - 1) : 0;
+    v.nPage = static_cast<UINT>(Clamped(visible));
+    v.nPos = Clamped(topRow_);
+    SetScrollInfo(Handle(), SB_VERT, &v, TRUE);
+
+    const int columns = static_cast<int>(CharColumnOf(HexOffsetDigits(Data().size()), kHexRowBytes - 1)) + 2;
+    const int visibleColumns = std::max<int>(client.right / charWidth_, 1);
+    leftColumn_ = std::clamp(leftColumn_, 0, std::max(columns - visibleColumns, 0));
+    SCROLLINFO h = ScrollInfoFor(SIF_RANGE | SIF_PAGE | SIF_POS);
+    h.nMax = columns - 1;
+    h.nPage = static_cast<UINT>(visibleColumns);
+    h.nPos = leftColumn_;
+    SetScrollInfo(Handle(), SB_HORZ, &h, TRUE);
+}
+
+void Win32HexView::ScrollTo(std::size_t row, int column) {
+    if (row == topRow_ && column == leftColumn_) return;
+    topRow_ = row;
+    leftColumn_ = column;
+    UpdateScrollBars();
+    PlaceCaret();
+    InvalidateRect(Handle(), nullptr, FALSE);
+}
+
+void Win32HexView::OnScroll(int bar, int request) {
+    SCROLLINFO info = ScrollInfoFor(SIF_ALL);
+    GetScrollInfo(Handle(), bar, &info);
+    const long long page = std::max<long long>(info.nPage, 1);
+    long long pos = info.nPos;
+    switch (request) {
+        case SB_LINEUP: pos -= 1; break;
+        case SB_LINEDOWN: pos += 1; break;
+        case SB_PAGEUP: pos -= page; break;
+        case SB_PAGEDOWN: pos += page; break;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION: pos = info.nTrackPos; break;  // 32 bits, unlike the message's
+        case SB_TOP: pos = 0; break;
+        case SB_BOTTOM: pos = info.nMax; break;
+        default: return;
+    }
+    pos = std::clamp<long long>(pos, 0, std::max<long long>(info.nMax - page + 1, 0));
+    if (bar == SB_VERT)
+        ScrollTo(static_cast<std::size_t>(pos), leftColumn_);
+    else
+        ScrollTo(topRow_, static_cast<int>(pos));
+}
+
+void Win32HexView::Select(HexSelection selection) {
+    selection_ = selection;
+    const std::size_t row = selection.caret / kHexRowBytes;
+    ScrollTo(ScrollToShow(topRow_, VisibleRows(), std::min(row, RowCount() > 0 ? RowCount() - 1 : 0)), leftColumn_);
+    PlaceCaret();
+    InvalidateRect(Handle(), nullptr, FALSE);
+}
+
+void Win32HexView::OnKey(WPARAM key) {
+    const bool ctrl = GetKeyState(VK_CONTROL) < 0, shift = GetKeyState(VK_SHIFT) < 0;
+    const std::size_t size = Data().size();
+    std::optional<HexKey> move;
+    switch (key) {
+        case VK_LEFT: move = HexKey::Left; break;
+        case VK_RIGHT: move = HexKey::Right; break;
+        case VK_UP: move = HexKey::Up; break;
+        case VK_DOWN: move = HexKey::Down; break;
+        case VK_PRIOR: move = HexKey::PageUp; break;
+        case VK_NEXT: move = HexKey::PageDown; break;
+        case VK_HOME: if (ctrl) move = HexKey::CtrlHome; break;
+        case VK_END: if (ctrl) move = HexKey::CtrlEnd; break;
+        case 'A':
+            if (ctrl) Select({size, 0});
+            return;
+        case 'C':
+            if (ctrl && copy_ && selection_.Begin() < selection_.End())
+                copy_(HexText(Data(), selection_.Begin(), selection_.End()));
+            return;
+        default: return;
+    }
+    if (move) Select(MoveCaret(selection_, *move, shift, size, VisibleRows()));
+}
+
+void Win32HexView::OnMouse(LPARAM lParam, bool down, bool shift) {
+    const std::size_t size = Data().size();
+    if (size == 0) return;
+    const int x = static_cast<short>(LOWORD(lParam)), y = static_cast<short>(HIWORD(lParam));
+    const long long row = static_cast<long long>(topRow_) + (y < 0 ? -1 : y / lineHeight_);
+    const long long column = leftColumn_ + std::max(x, 0) / charWidth_;
+    std::size_t byte = 0;
+    if (row >= 0) {
+        const std::size_t r = std::min<std::size_t>(static_cast<std::size_t>(row), HexRowCount(size) - 1);
+        byte = std::min(r * kHexRowBytes + ByteNearColumn(HexOffsetDigits(size), static_cast<std::size_t>(column)),
+                        size - 1);
+    }
+    if (down && !shift) dragFrom_ = byte;
+    // The bytes from the one pressed to the one under the mouse, both in.
+    HexSelection s;
+    s.anchor = byte >= dragFrom_ ? dragFrom_ : dragFrom_ + 1;
+    s.caret = byte >= dragFrom_ ? byte + 1 : byte;
+    Select(s);
+}
+
+void Win32HexView::PlaceCaret() {
+    if (!focused_) return;
+    const std::size_t row = selection_.caret / kHexRowBytes;
+    const std::size_t i = selection_.caret % kHexRowBytes;
+    const int digits = HexOffsetDigits(Data().size());
+    if (row < topRow_ || row - topRow_ > VisibleRows()) {
+        SetCaretPos(-charWidth_ * 4, -lineHeight_ * 2);  // out of sight
+        return;
+    }
+    SetCaretPos((static_cast<int>(HexColumnOf(digits, i)) - leftColumn_) * charWidth_,
+                static_cast<int>(row - topRow_) * lineHeight_);
+}
+
+void Win32HexView::PaintRow(HDC dc, std::size_t row, int y, const RECT& client) {
+    const Bytes data = Data();
+    const std::u16string text = HexRow(data, row);
+    RECT line{0, y, client.right, y + lineHeight_};
+    const int x0 = -leftColumn_ * charWidth_;
+    SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+    SetBkColor(dc, GetSysColor(COLOR_WINDOW));
+    ExtTextOutW(dc, x0, y, ETO_OPAQUE | ETO_CLIPPED, &line, reinterpret_cast<const wchar_t*>(text.data()),
+                static_cast<UINT>(text.size()), nullptr);
+    // The selected bytes of the row, over it in the selection's colours.
+    const std::size_t rowStart = row * kHexRowBytes;
+    const std::size_t begin = std::max(selection_.Begin(), rowStart);
+    const std::size_t end = std::min(selection_.End(), rowStart + kHexRowBytes);
+    if (begin >= end || text.empty()) return;
+    const int digits = HexOffsetDigits(data.size());
+    SetTextColor(dc, GetSysColor(focused_ ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+    SetBkColor(dc, GetSysColor(focused_ ? COLOR_HIGHLIGHT : COLOR_BTNFACE));
+    auto span = [&](std::size_t from, std::size_t to) {
+        to = std::min(to, text.size());
+        if (from >= to) return;
+        ExtTextOutW(dc, x0 + static_cast<int>(from) * charWidth_, y, ETO_OPAQUE | ETO_CLIPPED, &line,
+                    reinterpret_cast<const wchar_t*>(text.data() + from), static_cast<UINT>(to - from), nullptr);
+    };
+    span(HexColumnOf(digits, begin - rowStart), HexColumnOf(digits, end - 1 - rowStart) + 2);
+    span(CharColumnOf(digits, begin - rowStart), CharColumnOf(digits, end - 1 - rowStart) + 1);
+}
+
+void Win32HexView::Paint() {
+    PaintDC paint(Handle());
+    HDC dc = paint.Get();
+    RECT client{};
+    GetClientRect(Handle(), &client);
+    SelectedObject font(dc, font_ ? font_ : GetStockObject(SYSTEM_FIXED_FONT));
+    const std::size_t rows = HexRowCount(Data().size());
+    int y = 0;
+    for (std::size_t row = topRow_; row < rows && y < client.bottom; ++row, y += lineHeight_)
+        PaintRow(dc, row, y, client);
+    if (y < client.bottom) {
+        RECT rest{0, y, client.right, client.bottom};
+        FillRect(dc, &rest, GetSysColorBrush(COLOR_WINDOW));
+    }
+}
+
+LRESULT Win32HexView::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_PAINT: Paint(); return 0;
+        case WM_ERASEBKGND: return 1;
+        case WM_SIZE: UpdateScrollBars(); InvalidateRect(Handle(), nullptr, FALSE); return 0;
+        case WM_SETFONT:
+            font_ = reinterpret_cast<HFONT>(wParam);
+            MeasureFont();
+            UpdateScrollBars();
+            if (focused_) {
+                CreateCaret(Handle(), nullptr, 2, lineHeight_);
+                ShowCaret(Handle());
+                PlaceCaret();
+            }
+            if (LOWORD(lParam)) InvalidateRect(Handle(), nullptr, FALSE);
+            return 0;
+        case WM_GETFONT: return reinterpret_cast<LRESULT>(font_);
+        case WM_VSCROLL: OnScroll(SB_VERT, LOWORD(wParam)); return 0;
+        case WM_HSCROLL: OnScroll(SB_HORZ, LOWORD(wParam)); return 0;
+        case WM_MOUSEWHEEL: {
+            const int lines = WheelLines();
+            const int notches = GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA;
+            const long long step = lines > 0 ? lines : static_cast<long long>(VisibleRows());
+            const long long rows = static_cast<long long>(RowCount()), visible = VisibleRows();
+            const long long top = std::clamp<long long>(static_cast<long long>(topRow_) - notches * step, 0,
+                                                        std::max<long long>(rows - visible, 0));
+            ScrollTo(static_cast<std::size_t>(top), leftColumn_);
+            return 0;
+        }
+        case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
+        case WM_KEYDOWN: OnKey(wParam); return 0;
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK:
+            SetFocus(Handle());
+            SetCapture(Handle());
+            OnMouse(lParam, true, (wParam & MK_SHIFT) != 0);
+            return 0;
+        case WM_MOUSEMOVE:
+            if (GetCapture() == Handle()) OnMouse(lParam, false, false);
+            return 0;
+        case WM_LBUTTONUP:
+            if (GetCapture() == Handle()) ReleaseCapture();
+            return 0;
+        case WM_SETFOCUS:
+            focused_ = true;
+            CreateCaret(Handle(), nullptr, 2, lineHeight_);
+            ShowCaret(Handle());
+            PlaceCaret();
+            InvalidateRect(Handle(), nullptr, FALSE);
+            return 0;
+        case WM_KILLFOCUS:
+            focused_ = false;
+            DestroyCaret();
+            InvalidateRect(Handle(), nullptr, FALSE);
+            return 0;
+        default: return DefWindowProcW(Handle(), message, wParam, lParam);
+    }
+}

@@ -1,0 +1,63 @@
+#pragma once
+// The hex view: offset, 16 bytes in hex and the same bytes as characters, a
+// row at a time. Only the visible rows are formatted and painted, so a block
+// of hundreds of megabytes scrolls and jumps to its end as a small one does.
+// Arrows, Page Up/Down and Ctrl+Home/End move the caret (Shift selects), the
+// mouse selects, Ctrl+A selects all and Ctrl+C hands the selection as hex
+// text to the copy handler.
+#include <windows.h>
+
+#include <functional>
+#include <string_view>
+
+#include "clipboard/FormatCopy.h"
+#include "formatview/HexView.h"
+#include "platform/Application.h"
+#include "platform/win32/Win32Window.h"
+
+class Win32HexView final : public Win32Window<Win32HexView> {
+public:
+    static constexpr const wchar_t* kClassName = L"TMorunamiHexView";
+    using CopyHandler = std::function<void(std::u16string_view hexText)>;
+
+    // A child of parent, hidden until shown, with WS_VSCROLL | WS_HSCROLL and
+    // a sunken edge besides style. Throws when it cannot be created.
+    void Create(IApplication& app, HWND parent, int id, DWORD style);
+    // The bytes to show (none: an empty view); the view keeps them alive and
+    // starts at the top with nothing selected.
+    void SetData(SharedBytes data);
+    void SetCopyHandler(CopyHandler handler) { copy_ = std::move(handler); }
+
+    std::size_t TopRow() const { return topRow_; }
+    HexSelection Selection() const { return selection_; }
+
+private:
+    friend class Win32Window<Win32HexView>;
+    static void DescribeClass(WNDCLASSEXW& wc);
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    void OnNcDestroy() { data_.reset(); }
+
+    Bytes Data() const;
+    std::size_t RowCount() const;  // with a row for a caret past a full last row
+    std::size_t VisibleRows() const;
+    void MeasureFont();
+    void UpdateScrollBars();
+    void ScrollTo(std::size_t row, int column);
+    void OnScroll(int bar, int request);
+    void OnKey(WPARAM key);
+    void OnMouse(LPARAM lParam, bool down, bool shift);
+    void Select(HexSelection selection);
+    void PlaceCaret();
+    void Paint();
+    void PaintRow(HDC dc, std::size_t row, int y, const RECT& client);
+
+    SharedBytes data_;
+    CopyHandler copy_;
+    HFONT font_ = nullptr;  // the parent's to keep; the system's when none
+    int charWidth_ = 8, lineHeight_ = 16;
+    std::size_t topRow_ = 0;
+    int leftColumn_ = 0;
+    HexSelection selection_;
+    std::size_t dragFrom_ = 0;  // the byte the left button went down on
+    bool focused_ = false;
+};

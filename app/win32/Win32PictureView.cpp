@@ -1,0 +1,150 @@
+#include "app/win32/Win32PictureView.h"
+
+#include <algorithm>
+
+namespace {
+constexpr int kLine = 16;  // pixels an arrow key scrolls
+
+SIZE ClientSize(HWND window) {
+    RECT r{};
+    GetClientRect(window, &r);
+    return {r.right, r.bottom};
+}
+}  // namespace
+
+void Win32PictureView::DescribeClass(WNDCLASSEXW& wc) {
+    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    wc.hbrBackground = nullptr;  // painted whole, off screen
+    wc.lpszClassName = kClassName;
+}
+
+void Win32PictureView::Create(IApplication& app, HWND parent, int id, DWORD style) {
+    CreateWindowFor(app, WS_EX_CLIENTEDGE, L"", WS_CHILD | WS_HSCROLL | WS_VSCROLL | style, 0, 0, 0, 0, parent, id);
+    UpdateScrollBars();
+}
+
+void Win32PictureView::SetPicture(DecodedPicture picture) {
+    picture_ = std::move(picture);
+    scrollX_ = scrollY_ = 0;
+    if (!Handle()) return;
+    UpdateScrollBars();
+    InvalidateRect(Handle(), nullptr, FALSE);
+}
+
+void Win32PictureView::SetFit(bool fit) {
+    fit_ = fit;
+    scrollX_ = scrollY_ = 0;
+    UpdateScrollBars();
+    InvalidateRect(Handle(), nullptr, FALSE);
+}
+
+RECT Win32PictureView::PictureRect() const {
+    if (!picture_.Ok()) return {};
+    const SIZE client = ClientSize(Handle());
+    const int w = picture_.Width(), h = picture_.Height();
+    if (!fit_) return {-scrollX_, -scrollY_, w - scrollX_, h - scrollY_};
+    // The largest size with the picture's proportions, centred.
+    const long long byWidth = static_cast<long long>(client.cx) * h, byHeight = static_cast<long long>(client.cy) * w;
+    const int fitW = byWidth <= byHeight ? client.cx : static_cast<int>(byHeight / h);
+    const int fitH = byWidth <= byHeight ? static_cast<int>(byWidth / w) : client.cy;
+    const int x = (client.cx - fitW) / 2, y = (client.cy - fitH) / 2;
+    return {x, y, x + fitW, y + fitH};
+}
+
+void Win32PictureView::UpdateScrollBars() {
+    const SIZE client = ClientSize(Handle());
+    const bool scrolls = !fit_ && picture_.Ok();
+    const int w = scrolls ? picture_.Width() : 0, h = scrolls ? picture_.Height() : 0;
+    scrollX_ = std::clamp(scrollX_, 0, std::max(w - static_cast<int>(client.cx), 0));
+    scrollY_ = std::clamp(scrollY_, 0, std::max(h - static_cast<int>(client.cy), 0));
+    SCROLLINFO info = ScrollInfoFor(SIF_RANGE | SIF_PAGE | SIF_POS);
+    info.nMax = std::max(w - 1, 0);
+    info.nPage = static_cast<UINT>(std::max<LONG>(client.cx, 0));
+    info.nPos = scrollX_;
+    SetScrollInfo(Handle(), SB_HORZ, &info, TRUE);
+    info.nMax = std::max(h - 1, 0);
+    info.nPage = static_cast<UINT>(std::max<LONG>(client.cy, 0));
+    info.nPos = scrollY_;
+    SetScrollInfo(Handle(), SB_VERT, &info, TRUE);
+}
+
+void Win32PictureView::ScrollTo(int x, int y) {
+    if (x == scrollX_ && y == scrollY_) return;
+    scrollX_ = x;
+    scrollY_ = y;
+    UpdateScrollBars();
+    InvalidateRect(Handle(), nullptr, FALSE);
+}
+
+void Win32PictureView::OnScroll(int bar, int request) {
+    SCROLLINFO info = ScrollInfoFor(SIF_ALL);
+    GetScrollInfo(Handle(), bar, &info);
+    const int page = std::max<int>(static_cast<int>(info.nPage), 1);
+    int pos = info.nPos;
+    switch (request) {
+        case SB_LINEUP: pos -= kLine; break;
+        case SB_LINEDOWN: pos += kLine; break;
+        case SB_PAGEUP: pos -= page; break;
+        case SB_PAGEDOWN: pos += page; break;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION: pos = info.nTrackPos; break;
+        case SB_TOP: pos = 0; break;
+        case SB_BOTTOM: pos = info.nMax; break;
+        default: return;
+    }
+    // UpdateScrollBars keeps it within the picture.
+    if (bar == SB_HORZ)
+        ScrollTo(std::max(pos, 0), scrollY_);
+    else
+        ScrollTo(scrollX_, std::max(pos, 0));
+}
+
+void Win32PictureView::Paint() {
+    PaintDC paint(Handle());
+    const SIZE client = ClientSize(Handle());
+    if (client.cx <= 0 || client.cy <= 0) return;
+    // Drawn off screen and copied once: a large picture does not flicker.
+    MemoryDC memory(CreateCompatibleDC(paint.Get()));
+    BitmapHandle canvas(CreateCompatibleBitmap(paint.Get(), client.cx, client.cy));
+    const bool buffered = memory && canvas;
+    HDC dc = buffered ? memory.Get() : paint.Get();
+    SelectedObject selected(buffered ? dc : nullptr, canvas.Get());
+    RECT all{0, 0, client.cx, client.cy};
+    FillRect(dc, &all, GetSysColorBrush(COLOR_WINDOW));
+    picture_.Draw(dc, PictureRect());
+    if (buffered) BitBlt(paint.Get(), 0, 0, client.cx, client.cy, dc, 0, 0, SRCCOPY);
+}
+
+LRESULT Win32PictureView::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_PAINT: Paint(); return 0;
+        case WM_ERASEBKGND: return 1;
+        case WM_SIZE:
+            UpdateScrollBars();
+            InvalidateRect(Handle(), nullptr, FALSE);
+            return 0;
+        case WM_HSCROLL: OnScroll(SB_HORZ, LOWORD(wParam)); return 0;
+        case WM_VSCROLL: OnScroll(SB_VERT, LOWORD(wParam)); return 0;
+        case WM_MOUSEWHEEL:
+            OnScroll(SB_VERT, GET_WHEEL_DELTA_WPARAM(wParam) > 0 ? SB_LINEUP : SB_LINEDOWN);
+            return 0;
+        case WM_GETDLGCODE: return DLGC_WANTARROWS;
+        case WM_LBUTTONDOWN: SetFocus(Handle()); return 0;
+        case WM_KEYDOWN:
+            switch (wParam) {
+                case VK_LEFT: OnScroll(SB_HORZ, SB_LINEUP); break;
+                case VK_RIGHT: OnScroll(SB_HORZ, SB_LINEDOWN); break;
+                case VK_UP: OnScroll(SB_VERT, SB_LINEUP); break;
+                case VK_DOWN: OnScroll(SB_VERT, SB_LINEDOWN); break;
+                case VK_PRIOR: OnScroll(SB_VERT, SB_PAGEUP); break;
+                case VK_NEXT: OnScroll(SB_VERT, SB_PAGEDOWN); break;
+                case VK_HOME: ScrollTo(0, 0); break;
+                case VK_END: OnScroll(SB_VERT, SB_BOTTOM); break;
+                default: break;
+            }
+            return 0;
+        case WM_SETFOCUS:
+        case WM_KILLFOCUS: return 0;
+        default: return DefWindowProcW(Handle(), message, wParam, lParam);
+    }
+}

@@ -1,0 +1,35 @@
+#pragma once
+// Shows one decoded picture: at 100 % with scroll bars where it is larger
+// than the view, or fitted into the view with its proportions kept. Arrows
+// and Page Up/Down scroll it.
+#include <windows.h>
+
+#include "app/win32/Win32Picture.h"
+#include "platform/Application.h"
+#include "platform/win32/Win32Window.h"
+
+class Win32PictureView final : public Win32Window<Win32PictureView> {
+public:
+    static constexpr const wchar_t* kClassName = L"TPictureView";
+
+    // A hidden child of parent with a sunken edge. Throws when it cannot be created.
+    void Create(IApplication& app, HWND parent, int id, DWORD style);
+    void SetPicture(DecodedPicture picture);
+    void SetFit(bool fit);
+    // Where the picture is drawn, in client coordinates.
+    RECT PictureRect() const;
+
+private:
+    friend class Win32Window<Win32PictureView>;
+    static void DescribeClass(WNDCLASSEXW& wc);
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    void OnNcDestroy() { picture_ = {}; }
+    void UpdateScrollBars();
+    void ScrollTo(int x, int y);
+    void OnScroll(int bar, int request);
+    void Paint();
+
+    DecodedPicture picture_;
+    bool fit_ = false;
+    int scrollX_ = 0, scrollY_ = 0;
+};

@@ -1,0 +1,219 @@
+// The format viewer from outside: opened from the format list with a
+// double-click or Enter, read as a user reads it, its bytes saved and copied
+// alone, private content kept out and a 100 MB format opened.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/AppFixture.h"
+#include "tests/e2e/Files.h"
+#include "tests/e2e/WindowDriver.h"
+#include "ui/UFrmMain.h"
+
+using namespace windriver;
+
+namespace {
+
+constexpr wchar_t kBytesName[] = L"Morunami Viewer Test Bytes";
+
+std::vector<unsigned char> EveryByteTwice() {
+    std::vector<unsigned char> bytes;
+    for (int round = 0; round < 2; ++round)
+        for (int b = 0; b < 256; ++b) bytes.push_back(static_cast<unsigned char>(b));
+    return bytes;
+}
+
+bool Contains(const std::wstring& text, const std::wstring& part) { return text.find(part) != std::wstring::npos; }
+
+class FormatViewerE2E : public MorunamiE2E {
+protected:
+    void TearDown() override {
+        // A Save As dialog left open would keep the program from closing.
+        if (viewer)
+            if (HWND dialog = FindWindowOf(app->ProcessId(), L"#32770", viewer))
+                PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+        MorunamiE2E::TearDown();
+    }
+
+    int ItemIndex(const std::wstring& name) const {
+        const auto items = app->ListItems(kIdLstClipMode);
+        const auto at = std::find(items.begin(), items.end(), name);
+        return at == items.end() ? -1 : static_cast<int>(at - items.begin());
+    }
+    // The item's centre in the list's client area.
+    POINT ItemPoint(int index) const {
+        HWND list = app->Control(kIdLstClipMode);
+        const int height = static_cast<int>(SendMessageW(list, LB_GETITEMHEIGHT, 0, 0));
+        const int top = static_cast<int>(SendMessageW(list, LB_GETTOPINDEX, 0, 0));
+        return {8, (index - top) * height + height / 2};
+    }
+    // Double-clicks the name as the mouse does (the system's messages for a
+    // double-click, in order) and waits for the viewer.
+    void DoubleClick(const std::wstring& name) {
+        ASSERT_TRUE(WaitFor([&] { return ItemIndex(name) >= 0; })) << Utf8(name) << " is not listed";
+        HWND list = app->Control(kIdLstClipMode);
+        const POINT p = ItemPoint(ItemIndex(name));
+        const LPARAM at = MAKELPARAM(p.x, p.y);
+        for (UINT message : {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP})
+            PostMessageW(list, message, message == WM_LBUTTONUP ? 0 : MK_LBUTTON, at);
+        WaitForViewer();
+    }
+    // Selects the name with a click and presses Enter.
+    void PressEnterOn(const std::wstring& name) {
+        ASSERT_TRUE(WaitFor([&] { return ItemIndex(name) >= 0; })) << Utf8(name) << " is not listed";
+        ASSERT_TRUE(BringToFront(app->Main()));
+        HWND list = app->Control(kIdLstClipMode);
+        const int index = ItemIndex(name);
+        ASSERT_TRUE(ClickToFocus(list));
+        const POINT p = ItemPoint(index);
+        ASSERT_TRUE(Click(ScreenPoint(list, p.x, p.y)));
+        ASSERT_TRUE(WaitFor([&] { return SendMessageW(list, LB_GETCURSEL, 0, 0) == index; }));
+        Chord({VK_RETURN});
+        WaitForViewer();
+    }
+    void WaitForViewer() {
+        ASSERT_TRUE(WaitFor([&] { return (viewer = FindWindowOf(app->ProcessId(), L"TFrmFormat", app->Main())); },
+                            10000))
+            << "no format viewer owned by the main window";
+    }
+    std::wstring Part(int id) const { return WindowText(GetDlgItem(viewer, id)); }
+    bool Shows(int id) const { return IsWindowVisible(GetDlgItem(viewer, id)) != FALSE; }
+    // Waits for the header to say what the copy found.
+    bool HeaderSays(const std::wstring& part, int timeoutMs = 10000) const {
+        return WaitFor([&] { return Contains(Part(kIdFormatHeader), part); }, timeoutMs);
+    }
+    UINT Registered(const wchar_t* name) const { return RegisterClipboardFormatW(name); }
+
+    HWND viewer = nullptr;
+};
+
+TEST_F(FormatViewerE2E, ADoubleClickedCfTextIsReadInTheCodePageOfTheClipboardsLocale) {
+    const std::vector<unsigned char> shiftJis{0x93, 0xfa, 0x96, 0x7b, 0x8c, 0xea, 0x83, 0x65, 0x83,
+                                              0x4c, 0x83, 0x58, 0x83, 0x67, 0x00};
+    const DWORD japanese = 0x0411;
+    std::vector<unsigned char> locale(sizeof japanese);
+    std::memcpy(locale.data(), &japanese, sizeof japanese);
+    writer.Put({{CF_TEXT, shiftJis}, {CF_LOCALE, locale}});
+    DoubleClick(L"CF_TEXT");
+    ASSERT_TRUE(HeaderSays(L"15 バイト")) << Utf8(Part(kIdFormatHeader));
+    const std::wstring header = Part(kIdFormatHeader);
+    EXPECT_TRUE(Contains(header, L"1（0x0001）")) << Utf8(header);
+    EXPECT_TRUE(Contains(header, L"CF_TEXT")) << Utf8(header);
+    EXPECT_TRUE(Contains(header, L"グローバル メモリ")) << Utf8(header);
+    EXPECT_TRUE(Contains(header, L"morunami_e2e.exe（プロセス ID " + std::to_wstring(GetCurrentProcessId())))
+        << Utf8(header);
+    EXPECT_TRUE(Contains(WindowText(viewer), L"CF_TEXT 形式の内容")) << Utf8(WindowText(viewer));
+    // Not on the taskbar: owned, without an app-window style.
+    EXPECT_EQ(GetWindow(viewer, GW_OWNER), app->Main());
+    EXPECT_FALSE(GetWindowLongPtrW(viewer, GWL_EXSTYLE) & WS_EX_APPWINDOW);
+
+    EXPECT_TRUE(Shows(kIdFormatText));
+    EXPECT_EQ(Part(kIdFormatText), L"日本語テキスト");
+    EXPECT_TRUE(Contains(Part(kIdFormatReading), L"932")) << Utf8(Part(kIdFormatReading));
+
+    // Escape closes it, and it comes back for another name.
+    ASSERT_TRUE(BringToFront(viewer));
+    Chord({VK_ESCAPE});
+    EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(viewer); }));
+    const HWND first = viewer;
+    DoubleClick(L"CF_LOCALE ");  // listed with its trailing space
+    EXPECT_EQ(viewer, first) << "the same window is reused";
+    ASSERT_TRUE(HeaderSays(L"4 バイト"));
+    EXPECT_TRUE(WaitFor([&] { return Contains(Part(kIdFormatText), L"0x0411 ja-JP"); }))
+        << Utf8(Part(kIdFormatText));
+    EXPECT_TRUE(Responsive());
+}
+
+TEST_F(FormatViewerE2E, SaveWritesTheBytesExactlyAndTheViewFollowsTheClipboard) {
+    const std::vector<unsigned char> bytes = EveryByteTwice();
+    writer.Put({{Registered(kBytesName), bytes}});
+    PressEnterOn(kBytesName);
+    ASSERT_TRUE(HeaderSays(L"512 バイト")) << Utf8(Part(kIdFormatHeader));
+    EXPECT_TRUE(Shows(kIdFormatHex));
+
+    PostMessageW(viewer, WM_COMMAND, MAKEWPARAM(kIdFormatSave, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(viewer, kIdFormatSave)));
+    HWND dialog = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (dialog = FindWindowOf(app->ProcessId(), L"#32770", viewer)); }, 10000))
+        << "no Save As dialog";
+    HWND nameBox = nullptr;
+    ASSERT_TRUE(WaitFor([&] {
+        for (int id : {0x47C /* cmb13 */, 0x480 /* edt1 */})
+            if (HWND box = GetDlgItem(dialog, id); box && IsWindowVisible(box)) nameBox = box;
+        return nameBox != nullptr;
+    }));
+    EXPECT_TRUE(Contains(WindowText(nameBox), L"Morunami Viewer Test Bytes.bin")) << Utf8(WindowText(nameBox));
+    const std::wstring path = app->Folder() + L"\\bytes.bin";
+    SendMessageW(nameBox, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
+    PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog); }, 20000)) << "the dialog stayed open";
+    app->Sync();
+    std::string saved;
+    ASSERT_TRUE(WaitFor([&] { return (saved = ReadBytes(path)).size() == bytes.size(); }));
+    EXPECT_EQ(saved, std::string(bytes.begin(), bytes.end()));
+
+    // The format leaves the clipboard: the view says so and shows no data.
+    writer.PutText(L"something else");
+    EXPECT_TRUE(WaitFor([&] { return Contains(Part(kIdFormatStatus), L"もうクリップボードにありません"); }))
+        << Utf8(Part(kIdFormatStatus));
+    EXPECT_TRUE(WaitFor([&] { return !Shows(kIdFormatHex); }));
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(viewer, kIdFormatSave)));
+    // And comes back: the view with it.
+    writer.Put({{Registered(kBytesName), {1, 2, 3}}});
+    EXPECT_TRUE(HeaderSays(L"3 バイト")) << Utf8(Part(kIdFormatHeader));
+}
+
+TEST_F(FormatViewerE2E, CopyingOneFormatLeavesItAloneAndTheHistoryRecordsNothingNew) {
+    writer.PutText(L"alpha", {{Registered(kBytesName), {9, 8, 7}}});
+    ASSERT_TRUE(WaitFor([&] { return History() == L"alpha\r\n"; })) << Utf8(History());
+    DoubleClick(L"CF_UNICODETEXT");
+    ASSERT_TRUE(HeaderSays(L"12 バイト")) << Utf8(Part(kIdFormatHeader));
+    PostMessageW(viewer, WM_COMMAND, MAKEWPARAM(kIdFormatCopy, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(viewer, kIdFormatCopy)));
+    const UINT other = Registered(kBytesName);
+    ASSERT_TRUE(WaitFor([&] {
+        const std::vector<UINT> formats = ClipboardWriter::Formats();
+        return std::find(formats.begin(), formats.end(), other) == formats.end() &&
+               std::find(formats.begin(), formats.end(), CF_UNICODETEXT) != formats.end();
+    })) << "the clipboard still holds the other format";
+    EXPECT_EQ(ClipboardWriter::ReadText(), L"alpha");
+    Settle();
+    EXPECT_EQ(History(), L"alpha\r\n(marker)\r\n");
+}
+
+TEST_F(FormatViewerE2E, PrivateContentShowsItsNamesButNoData) {
+    writer.PutText(L"hunter2", {{Registered(L"ExcludeClipboardContentFromMonitorProcessing"), {0}}});
+    DoubleClick(L"CF_UNICODETEXT");
+    EXPECT_TRUE(WaitFor([&] { return Contains(Part(kIdFormatStatus), L"表示しないよう指定されています"); }))
+        << Utf8(Part(kIdFormatStatus));
+    EXPECT_FALSE(Contains(Part(kIdFormatHeader), L"バイト")) << Utf8(Part(kIdFormatHeader));
+    EXPECT_FALSE(Shows(kIdFormatHex));
+    EXPECT_FALSE(Shows(kIdFormatText));
+    EXPECT_FALSE(Contains(Part(kIdFormatText), L"hunter2"));
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(viewer, kIdFormatSave)));
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(viewer, kIdFormatCopy)));
+}
+
+TEST_F(FormatViewerE2E, AHundredMegabyteFormatOpensAndTheWindowKeepsAnswering) {
+    writer.Put({{Registered(kBytesName), std::vector<unsigned char>(100u * 1024 * 1024, 'Z')}});
+    DoubleClick(kBytesName);
+    EXPECT_TRUE(HeaderSays(L"104857600 バイト", 60000)) << Utf8(Part(kIdFormatHeader));
+    // ASCII reads as text: that view first, cut at 1 Mi characters, and the hex view beside it.
+    EXPECT_EQ(SendMessageW(GetDlgItem(viewer, kIdFormatTabs), TCM_GETITEMCOUNT, 0, 0), 2);
+    EXPECT_TRUE(Shows(kIdFormatText));
+    EXPECT_TRUE(WaitFor([&] { return Contains(Part(kIdFormatReading), L"先頭 1048576 文字まで"); }))
+        << Utf8(Part(kIdFormatReading));
+    EXPECT_TRUE(Responsive());
+    // The memory goes with the window.
+    PostMessageW(viewer, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(viewer); }));
+    writer.Empty();
+}
+
+}  // namespace

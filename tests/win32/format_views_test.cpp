@@ -1,0 +1,327 @@
+// The format viewer's own controls against real windows: the hex view's keys,
+// mouse selection and copy, and the pictures as the system decodes and
+// draws them (a DIB from the copy, a PNG through WIC, an enhanced metafile),
+// with what is wrong with bad ones said instead.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/win32/Win32HexView.h"
+#include "app/win32/Win32PictureView.h"
+#include "fakes/Fakes.h"
+
+namespace {
+
+SharedBytes Counting(std::size_t size) {
+    auto bytes = std::make_shared<std::vector<std::uint8_t>>(size);
+    for (std::size_t i = 0; i < size; ++i) (*bytes)[i] = static_cast<std::uint8_t>(i);
+    return bytes;
+}
+
+bool AnyLineHas(const std::vector<std::u16string>& lines, std::u16string_view part) {
+    for (const std::u16string& line : lines)
+        if (line.find(part) != std::u16string::npos) return true;
+    return false;
+}
+
+// The keys the thread sees as held (GetKeyState), for keys sent as messages.
+class HeldKeys {
+public:
+    explicit HeldKeys(std::initializer_list<int> keys) {
+        GetKeyboardState(saved_);
+        BYTE state[256];
+        std::memcpy(state, saved_, sizeof state);
+        for (int key : keys) state[key] = 0x80;
+        SetKeyboardState(state);
+    }
+    ~HeldKeys() { SetKeyboardState(saved_); }
+
+private:
+    BYTE saved_[256];
+};
+
+class ViewFixture : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        parent_ = CreateWindowExW(0, L"STATIC", L"", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 500, 400, nullptr,
+                                  nullptr, GetModuleHandleW(nullptr), nullptr);
+    }
+    static void TearDownTestSuite() { DestroyWindow(parent_); }
+    static inline HWND parent_ = nullptr;
+    FakeApplication app;
+};
+
+class HexViewTest : public ViewFixture {
+protected:
+    void SetUp() override {
+        hex.Create(app, parent_, 7, WS_VISIBLE);
+        MoveWindow(hex.Handle(), 0, 0, 480, 200, TRUE);
+        SendMessageW(hex.Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(ANSI_FIXED_FONT)), TRUE);
+        hex.SetCopyHandler([this](std::u16string_view text) { copied.emplace_back(text); });
+        SetFocus(hex.Handle());
+    }
+    void TearDown() override { DestroyWindow(hex.Handle()); }
+    void Key(int key) { SendMessageW(hex.Handle(), WM_KEYDOWN, key, 0); }
+    TEXTMETRICW Metrics() const {
+        HDC dc = GetDC(hex.Handle());
+        HGDIOBJ old = SelectObject(dc, GetStockObject(ANSI_FIXED_FONT));
+        TEXTMETRICW tm{};
+        GetTextMetricsW(dc, &tm);
+        SelectObject(dc, old);
+        ReleaseDC(hex.Handle(), dc);
+        return tm;
+    }
+    std::size_t VisibleRows() const {
+        RECT r{};
+        GetClientRect(hex.Handle(), &r);
+        return static_cast<std::size_t>(r.bottom / Metrics().tmHeight);
+    }
+
+    Win32HexView hex;
+    std::vector<std::u16string> copied;
+};
+
+TEST_F(HexViewTest, CtrlEndJumpsToTheLastRowOfAHugeBlockAndCtrlHomeBack) {
+    const std::size_t size = 64u * 1024 * 1024 + 5;  // rows past what 16 bits of a scroll position hold
+    hex.SetData(Counting(size));
+    {
+        HeldKeys ctrl{VK_CONTROL};
+        Key(VK_END);
+    }
+    EXPECT_EQ(hex.Selection().caret, size);
+    EXPECT_EQ(hex.TopRow(), HexRowCount(size) - VisibleRows());
+    SCROLLINFO info = ScrollInfoFor(SIF_POS);
+    GetScrollInfo(hex.Handle(), SB_VERT, &info);
+    EXPECT_EQ(static_cast<std::size_t>(info.nPos), hex.TopRow());
+    UpdateWindow(hex.Handle());  // paints the last rows
+
+    Key(VK_PRIOR);
+    EXPECT_EQ(hex.Selection().caret, size - VisibleRows() * kHexRowBytes);
+    {
+        HeldKeys ctrl{VK_CONTROL};
+        Key(VK_HOME);
+    }
+    EXPECT_EQ(hex.Selection().caret, 0u);
+    EXPECT_EQ(hex.TopRow(), 0u);
+}
+
+TEST_F(HexViewTest, ShiftSelectsAndCtrlCCopiesTheSelectionAsHexText) {
+    hex.SetData(Counting(40));
+    {
+        HeldKeys ctrl{VK_CONTROL};
+        Key('C');  // nothing selected: nothing copied
+    }
+    EXPECT_TRUE(copied.empty());
+    Key(VK_RIGHT);
+    {
+        HeldKeys shift{VK_SHIFT};
+        Key(VK_RIGHT);
+        Key(VK_RIGHT);
+    }
+    EXPECT_EQ(hex.Selection().Begin(), 1u);
+    EXPECT_EQ(hex.Selection().End(), 3u);
+    {
+        HeldKeys ctrl{VK_CONTROL};
+        Key('C');
+        Key('A');
+    }
+    ASSERT_EQ(copied.size(), 1u);
+    EXPECT_EQ(copied[0], u"01 02");
+    EXPECT_EQ(hex.Selection().Begin(), 0u);
+    EXPECT_EQ(hex.Selection().End(), 40u);
+}
+
+TEST_F(HexViewTest, TheMouseSelectsFromTheBytePressedToTheByteUnderIt) {
+    hex.SetData(Counting(64));
+    const TEXTMETRICW tm = Metrics();
+    auto at = [&](std::size_t column, int row) {
+        return MAKELPARAM(static_cast<int>(column) * tm.tmAveCharWidth + 1, row * tm.tmHeight + 1);
+    };
+    const int digits = HexOffsetDigits(64);
+    SendMessageW(hex.Handle(), WM_LBUTTONDOWN, MK_LBUTTON, at(HexColumnOf(digits, 2), 1));
+    SendMessageW(hex.Handle(), WM_MOUSEMOVE, MK_LBUTTON, at(CharColumnOf(digits, 5), 1));
+    SendMessageW(hex.Handle(), WM_LBUTTONUP, 0, at(CharColumnOf(digits, 5), 1));
+    EXPECT_EQ(hex.Selection().Begin(), 18u);
+    EXPECT_EQ(hex.Selection().End(), 22u);
+    EXPECT_EQ(GetCapture(), nullptr);
+    // Backwards, to the row above: the pressed byte stays in.
+    SendMessageW(hex.Handle(), WM_LBUTTONDOWN, MK_LBUTTON, at(HexColumnOf(digits, 2), 1));
+    SendMessageW(hex.Handle(), WM_MOUSEMOVE, MK_LBUTTON, at(HexColumnOf(digits, 15), 0));
+    SendMessageW(hex.Handle(), WM_LBUTTONUP, 0, 0);
+    EXPECT_EQ(hex.Selection().Begin(), 15u);
+    EXPECT_EQ(hex.Selection().End(), 19u);
+}
+
+TEST_F(HexViewTest, NewDataStartsAtTheTopAndNoDataIsAnEmptyView) {
+    hex.SetData(Counting(100000));
+    SendMessageW(hex.Handle(), WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA * 2)), 0);
+    EXPECT_GT(hex.TopRow(), 0u);
+    hex.SetData(nullptr);
+    EXPECT_EQ(hex.TopRow(), 0u);
+    EXPECT_EQ(hex.Selection().End(), 0u);
+    HeldKeys ctrl{VK_CONTROL};
+    Key(VK_END);
+    Key('A');
+    Key('C');
+    EXPECT_TRUE(copied.empty());
+    UpdateWindow(hex.Handle());
+    EXPECT_EQ(SendMessageW(hex.Handle(), WM_GETDLGCODE, 0, 0) & DLGC_WANTARROWS, DLGC_WANTARROWS);
+}
+
+// ---- Pictures ---------------------------------------------------------------
+
+SharedBytes Share(std::vector<std::uint8_t> bytes) {
+    return std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes));
+}
+
+// A 32-bit bottom-up DIB of width x height with the pixels given (rows from the bottom).
+SharedBytes Dib32(int width, int height, const std::vector<std::uint32_t>& pixels) {
+    BITMAPINFOHEADER h{};
+    h.biSize = sizeof h;
+    h.biWidth = width;
+    h.biHeight = height;
+    h.biPlanes = 1;
+    h.biBitCount = 32;
+    h.biCompression = BI_RGB;
+    std::vector<std::uint8_t> bytes(sizeof h + pixels.size() * 4);
+    std::memcpy(bytes.data(), &h, sizeof h);
+    std::memcpy(bytes.data() + sizeof h, pixels.data(), pixels.size() * 4);
+    return Share(std::move(bytes));
+}
+
+// Draws the picture onto a 32-bit canvas of its size and reads it back (top row first).
+std::vector<std::uint32_t> Drawn(const DecodedPicture& picture) {
+    const int w = picture.Width(), h = picture.Height();
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = w;
+    info.bmiHeader.biHeight = -h;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP canvas = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(dc, canvas);
+    picture.Draw(dc, {0, 0, w, h});
+    GdiFlush();
+    std::vector<std::uint32_t> pixels(static_cast<const std::uint32_t*>(bits),
+                                      static_cast<const std::uint32_t*>(bits) + w * h);
+    SelectObject(dc, old);
+    DeleteObject(canvas);
+    DeleteDC(dc);
+    for (std::uint32_t& p : pixels) p &= 0xFFFFFF;
+    return pixels;
+}
+
+TEST(Pictures, ADibIsDrawnFromTheCopyTheRightWayUp) {
+    // Bottom row red, green; top row blue, white.
+    DecodedPicture picture =
+        DecodePicture(PictureKind::Dib, Dib32(2, 2, {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF}));
+    ASSERT_TRUE(picture.Ok());
+    EXPECT_EQ(picture.Width(), 2);
+    EXPECT_EQ(picture.Height(), 2);
+    EXPECT_TRUE(AnyLineHas(picture.lines, u"BITMAPINFOHEADER"));
+    EXPECT_EQ(Drawn(picture), (std::vector<std::uint32_t>{0x0000FF, 0xFFFFFF, 0xFF0000, 0x00FF00}));
+}
+
+TEST(Pictures, APngIsDecodedByTheImagingComponentOverTheWindowColour) {
+    const std::vector<std::uint8_t> png{
+        0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44, 0x52, 0x00, 0x00,
+        0x00, 0x02, 0x00, 0x00, 0x00, 0x01, 0x08, 0x06, 0x00, 0x00, 0x00, 0xf4, 0x22, 0x7f, 0x8a, 0x00, 0x00, 0x00,
+        0x0e, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9c, 0x63, 0xf8, 0xcf, 0xc0, 0x00, 0x42, 0x0d, 0x00, 0x0f, 0x7a, 0x03,
+        0x7e, 0x77, 0xe9, 0x7f, 0x97, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
+    const ComApartment com;
+    DecodedPicture picture = DecodePicture(PictureKind::Png, Share(png));
+    ASSERT_TRUE(picture.Ok()) << (picture.lines.empty() ? "" : std::string(picture.lines.back().begin(),
+                                                                            picture.lines.back().end()));
+    EXPECT_TRUE(AnyLineHas(picture.lines, u"2 × 1"));
+    EXPECT_TRUE(AnyLineHas(picture.lines, u"ビット数: 32"));
+    const std::vector<std::uint32_t> pixels = Drawn(picture);
+    EXPECT_EQ(pixels[0], 0xFF0000u);  // opaque red
+    // Half-transparent blue over the window's colour.
+    const COLORREF back = GetSysColor(COLOR_WINDOW);
+    const int blue = static_cast<int>(pixels[1] & 0xFF), red = static_cast<int>(pixels[1] >> 16);
+    EXPECT_NEAR(blue, 128 + GetBValue(back) * 127 / 255, 2);
+    EXPECT_NEAR(red, GetRValue(back) * 127 / 255, 2);
+}
+
+TEST(Pictures, EnhancedMetafilesArePlayedAtTheirFramesSize) {
+    HDC recorder = CreateEnhMetaFileW(nullptr, nullptr, nullptr, nullptr);
+    Rectangle(recorder, 0, 0, 40, 20);
+    HENHMETAFILE recorded = CloseEnhMetaFile(recorder);
+    std::vector<std::uint8_t> bytes(GetEnhMetaFileBits(recorded, 0, nullptr));
+    GetEnhMetaFileBits(recorded, static_cast<UINT>(bytes.size()), bytes.data());
+    DeleteEnhMetaFile(recorded);
+    DecodedPicture picture = DecodePicture(PictureKind::EnhMetafile, Share(bytes));
+    ASSERT_TRUE(picture.Ok());
+    EXPECT_NEAR(picture.Width(), 40, 2);
+    EXPECT_NEAR(picture.Height(), 20, 2);
+    EXPECT_TRUE(AnyLineHas(picture.lines, u"レコード"));
+}
+
+TEST(Pictures, BadDataSaysWhatIsWrongAndDrawsNothing) {
+    const ComApartment com;
+    std::vector<std::uint8_t> tallDib(*Dib32(2, 2, {0, 0, 0, 0}));
+    tallDib[8] = 0xFF, tallDib[9] = 0xFF, tallDib[10] = 0xFF, tallDib[11] = 0x7F;  // a height of 2^31 - 1
+    const struct {
+        const char* name;
+        PictureKind kind;
+        std::vector<std::uint8_t> bytes;
+        std::u16string_view says;
+    } cases[] = {
+        {"pixels past the data", PictureKind::Dib, tallDib, u"画素データが足りません"},
+        {"no header", PictureKind::Dib, {1, 2}, u"ヘッダーの大きさ"},
+        {"a PNG WIC refuses", PictureKind::Png, {0x89, 'P', 'N', 'G', 0, 0, 0, 0}, u"読めません"},
+        {"an empty PNG", PictureKind::Png, {}, u"読めません"},
+        {"not a metafile", PictureKind::EnhMetafile, {1, 0, 0, 0, 8, 0, 0, 0}, u"読めません"},
+    };
+    for (const auto& c : cases) {
+        DecodedPicture picture = DecodePicture(c.kind, Share(c.bytes));
+        EXPECT_FALSE(picture.Ok()) << c.name;
+        EXPECT_TRUE(AnyLineHas(picture.lines, c.says)) << c.name;
+        Drawn(picture);  // nothing to draw, and no harm done
+    }
+}
+
+class PictureViewTest : public ViewFixture {
+protected:
+    void SetUp() override {
+        view.Create(app, parent_, 8, WS_VISIBLE);
+        MoveWindow(view.Handle(), 0, 0, 104, 104, TRUE);  // a client area of 100 x 100 inside the edge
+    }
+    void TearDown() override { DestroyWindow(view.Handle()); }
+    Win32PictureView view;
+};
+
+TEST_F(PictureViewTest, LargerPicturesScrollAtFullSizeOrFitTheViewKeepingTheirProportions) {
+    view.SetPicture(DecodePicture(PictureKind::Dib, Dib32(400, 100, std::vector<std::uint32_t>(40000, 0x123456))));
+    RECT client{};
+    GetClientRect(view.Handle(), &client);  // inside the scroll bars it now has
+    EXPECT_EQ(view.PictureRect().right - view.PictureRect().left, 400);
+    SendMessageW(view.Handle(), WM_KEYDOWN, VK_RIGHT, 0);
+    EXPECT_EQ(view.PictureRect().left, -16);
+    SendMessageW(view.Handle(), WM_HSCROLL, SB_BOTTOM, 0);
+    EXPECT_EQ(view.PictureRect().right, client.right) << "scrolls no further than the picture's edge";
+    UpdateWindow(view.Handle());
+
+    view.SetFit(true);
+    GetClientRect(view.Handle(), &client);
+    EXPECT_EQ(client.right, 100) << "no scroll bars when fitted";
+    const RECT fitted = view.PictureRect();
+    EXPECT_EQ(fitted.left, 0);
+    EXPECT_EQ(fitted.right, client.right);
+    EXPECT_EQ((fitted.bottom - fitted.top) * 4, client.right);
+    EXPECT_EQ(fitted.top, (client.bottom - client.right / 4) / 2) << "centred";
+    UpdateWindow(view.Handle());
+
+    view.SetPicture(DecodedPicture{});
+    EXPECT_EQ(view.PictureRect().right, 0);
+    UpdateWindow(view.Handle());
+}
+
+}  // namespace
