@@ -2,6 +2,9 @@
 # Takes a screenshot of Morunami under Wine, in a Wine virtual desktop with a
 # window frame, with some Japanese text on the clipboard.
 # Usage: scripts/screenshot.sh [OUTPUT.png [DPI]]   (default: build/screenshot.png, 96)
+# FORMAT=NAME opens the format viewer on that format in the end; "HTML Format"
+# puts a piece of HTML on the clipboard for it first:
+#   FORMAT="HTML Format" scripts/screenshot.sh docs/format-viewer.png
 # A DPI other than 96 (e.g. 192 for 200 %) runs in a Wine prefix of its own
 # whose screen has that many dots per inch (Wine's LogPixels):
 #   scripts/screenshot.sh docs/dpi-100.png && scripts/screenshot.sh docs/dpi-200.png 192
@@ -15,7 +18,7 @@ case $dpi in ''|*[!0-9]*) echo "DPI must be a number: $dpi"; exit 2 ;; esac
 desktop=$((640 * dpi / 96))
 
 setup
-build_windows Morunami
+build_windows Morunami ${FORMAT:+morunami_open_format}
 prefix_dir=$build/windows
 [ "$dpi" = 96 ] || prefix_dir=$build/screenshot-dpi$dpi
 mkdir -p "$prefix_dir"
@@ -47,5 +50,14 @@ for text in '会議は 15 時から 3 階の第 2 会議室' 'https://example.co
 done
 copy $'クリップボードの履歴 Morunami\r\n二行目 second line'
 sleep 3  # let the last snapshot and the repaint finish
+if [ -n "${FORMAT:-}" ]; then
+  if [ "$FORMAT" = "HTML Format" ]; then
+    printf '%s' '<p>会議は <b>15 時</b>から <a href="https://example.com/">3 階</a></p>' |
+      xclip -selection clipboard -t text/html -i
+  fi
+  # In the program's desktop, where its windows are found.
+  "$WINE" explorer /desktop=Morunami,${desktop}x${desktop} "$build/windows/tests/morunami_open_format.exe" "$FORMAT"
+  sleep 3  # the viewer's copy and paint
+fi
 xwd -root -silent | python3 "$root/scripts/xwd2png.py" "$out" ${desktop}x${desktop}
 echo "screenshot: $out"

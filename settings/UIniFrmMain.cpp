@@ -40,9 +40,14 @@ void TIniFrmMain::WriteMainWindowSettings(const TMainWindowSettings& settings) {
     WriteInteger(kLstClipModeWidthKey, settings.LstClipModeWidth);
     WriteBool(kStayOnTopKey, settings.StayOnTop);
     WriteBool(kKeepHistoryKey, settings.KeepHistory);
-    WriteInteger(kFormatLeftKey, settings.FormatWindow.Left);
-    WriteInteger(kFormatTopKey, settings.FormatWindow.Top);
-    WriteInteger(kFormatWidthKey, settings.FormatWindow.Width);
-    WriteInteger(kFormatHeightKey, settings.FormatWindow.Height);
+    // Only once the viewer has been placed: a file of a user who never
+    // opened it stays as earlier versions wrote it.
+    const TFormPlacement& viewer = settings.FormatWindow;
+    if (viewer.Width > 0 && viewer.Height > 0) {
+        WriteInteger(kFormatLeftKey, viewer.Left);
+        WriteInteger(kFormatTopKey, viewer.Top);
+        WriteInteger(kFormatWidthKey, viewer.Width);
+        WriteInteger(kFormatHeightKey, viewer.Height);
+    }
     SaveToIni();
 }

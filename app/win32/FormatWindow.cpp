@@ -357,7 +357,11 @@ LRESULT FormatWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) 
             return 0;
         }
         case WM_CLOSE: Close(); return 0;
-        case WM_DESTROY: app_.SetViewer(nullptr); return 0;
+        case WM_DESTROY:
+            // Gone before the main window saves the settings: its place stays.
+            placement_ = Placement();
+            app_.SetViewer(nullptr);
+            return 0;
         default: return DefWindowProcW(Handle(), message, wParam, lParam);
     }
 }

@@ -25,6 +25,7 @@
 #include "fakes/Fakes.h"
 #include "tests/e2e/Driver.h"
 #include "ui/ControlIds.h"
+#include "ui/UFrmMain.h"
 
 namespace {
 

@@ -35,7 +35,7 @@ class FormatViewerE2E : public MorunamiE2E {
 protected:
     void TearDown() override {
         // A Save As dialog left open would keep the program from closing.
-        if (viewer)
+        if (app && viewer)
             if (HWND dialog = FindWindowOf(app->ProcessId(), L"#32770", viewer))
                 PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
         MorunamiE2E::TearDown();
@@ -128,6 +128,13 @@ TEST_F(FormatViewerE2E, ADoubleClickedCfTextIsReadInTheCodePageOfTheClipboardsLo
     EXPECT_TRUE(WaitFor([&] { return Contains(Part(kIdFormatText), L"0x0411 ja-JP"); }))
         << Utf8(Part(kIdFormatText));
     EXPECT_TRUE(Responsive());
+
+    // Its place is kept at exit, after the other keys.
+    EXPECT_EQ(app->Close(), 0u);
+    const std::string written = ReadBytes(app->IniPath());
+    app.reset();  // its folder goes with it
+    EXPECT_NE(written.find("\r\nKeepHistory=0\r\nFormatViewLeft="), std::string::npos) << written;
+    EXPECT_EQ(written.find("FormatViewWidth=0\r\n"), std::string::npos) << written;
 }
 
 TEST_F(FormatViewerE2E, SaveWritesTheBytesExactlyAndTheViewFollowsTheClipboard) {

@@ -41,10 +41,6 @@ inline const std::vector<std::u16string> kDesignedOtherKeys = {
     u"SplittetLeft=124",
     u"StayOnTop=0",
     u"KeepHistory=0",
-    u"FormatViewLeft=0",
-    u"FormatViewTop=0",
-    u"FormatViewWidth=0",
-    u"FormatViewHeight=0",
 };
 
 // The main window with its designed fonts and pane sizes, which it keeps in

@@ -241,7 +241,7 @@ TEST_F(Keeping, StayOnTopIsAppliedAtStartAndSaved) {
 }
 
 // An earlier version's file, or none: the window's own keys keep their
-// places and the two switches follow them, before the format viewer's.
+// places and the two switches follow them.
 TEST_F(Keeping, TheSwitchesAreSavedAfterTheWindowsKeys) {
     for (const char* before : {"", "FormWindowState=0\r\nTop=10\r\n"}) {
         SCOPED_TRACE(before);
@@ -250,12 +250,38 @@ TEST_F(Keeping, TheSwitchesAreSavedAfterTheWindowsKeys) {
         run.Create();
         run.Close();
         const auto lines = IniLines(run.w.files);
-        ASSERT_GE(lines.size(), 7u);
+        ASSERT_GE(lines.size(), 3u);
         EXPECT_EQ(lines[0], u"FormWindowState=0");
-        EXPECT_EQ(lines[lines.size() - 6], u"StayOnTop=0");
-        EXPECT_EQ(lines[lines.size() - 5], u"KeepHistory=0");
-        EXPECT_EQ(lines[lines.size() - 4], u"FormatViewLeft=0");
+        EXPECT_EQ(lines[lines.size() - 2], u"StayOnTop=0");
+        EXPECT_EQ(lines.back(), u"KeepHistory=0");
     }
+}
+
+// The format viewer's place follows the switches once it has one, and is
+// given back to the window at the next start; never opened, no keys.
+TEST_F(Keeping, TheFormatViewersPlaceIsSavedAfterTheSwitchesOnceItHasOne) {
+    Create();
+    w.window.formatWindow = {TWindowState::wsNormal, -700, 50, 640, 480};
+    Close();
+    const auto lines = IniLines(w.files);
+    ASSERT_GE(lines.size(), 6u);
+    EXPECT_EQ(lines[lines.size() - 5], u"KeepHistory=0");
+    EXPECT_EQ(std::vector<std::u16string>(lines.end() - 4, lines.end()),
+              (std::vector<std::u16string>{u"FormatViewLeft=-700", u"FormatViewTop=50", u"FormatViewWidth=640",
+                                           u"FormatViewHeight=480"}));
+
+    KeepingRun next;
+    next.w.files.files = w.files.files;
+    next.Create();
+    EXPECT_EQ(next.w.window.formatWindow, (TFormPlacement{TWindowState::wsNormal, -700, 50, 640, 480}));
+    next.Close();
+    EXPECT_EQ(IniLines(next.w.files), lines);
+
+    KeepingRun never;
+    never.Create();
+    never.Close();
+    for (const std::u16string& line : IniLines(never.w.files))
+        EXPECT_EQ(line.find(u"FormatView"), std::u16string::npos) << std::string(line.begin(), line.end());
 }
 
 }  // namespace
