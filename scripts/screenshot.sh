@@ -16,13 +16,16 @@ mkdir -p "$(dirname "$out")"
 case $dpi in ''|*[!0-9]*) echo "DPI must be a number: $dpi"; exit 2 ;; esac
 # The desktop and screen grow with the scale, so the whole window shows.
 desktop=$((640 * dpi / 96))
+# With the format viewer, room for it beside the main window.
+width=$desktop
+[ -z "${FORMAT:-}" ] || width=$((desktop * 2))
 
 setup
 build_windows Morunami ${FORMAT:+morunami_open_format}
 prefix_dir=$build/windows
 [ "$dpi" = 96 ] || prefix_dir=$build/screenshot-dpi$dpi
 mkdir -p "$prefix_dir"
-start_wine "$prefix_dir" "$((desktop + 64))x$((desktop + 64))"
+start_wine "$prefix_dir" "$((width + 64))x$((desktop + 64))"
 if [ "$dpi" != 96 ]; then
   "$WINE" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
   "$WINE" reg add 'HKCC\Software\Fonts' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
@@ -35,7 +38,7 @@ cp "$build/windows/bin/Morunami.exe" "$shot_dir/"
 # Text from an X11 program reaches Wine's clipboard like any other copy: a few
 # copies make a few history lines, the last one stays in the view.
 copy() { printf '%s' "$1" | xclip -selection clipboard -i; }
-"$WINE" explorer /desktop=Morunami,${desktop}x${desktop} "$shot_dir/Morunami.exe" &
+"$WINE" explorer /desktop=Morunami,${width}x${desktop} "$shot_dir/Morunami.exe" &
 # The program's process, by its path (Unix or Windows form); the desktop's
 # process names the same path after a blank.
 proc="[^ ]*$(basename "$shot_dir" | sed 's/\./\\./g')[/\\]Morunami\.exe"
@@ -56,8 +59,8 @@ if [ -n "${FORMAT:-}" ]; then
       xclip -selection clipboard -t text/html -i
   fi
   # In the program's desktop, where its windows are found.
-  "$WINE" explorer /desktop=Morunami,${desktop}x${desktop} "$build/windows/tests/morunami_open_format.exe" "$FORMAT"
+  "$WINE" explorer /desktop=Morunami,${width}x${desktop} "$build/windows/tests/morunami_open_format.exe" "$FORMAT"
   sleep 3  # the viewer's copy and paint
 fi
-xwd -root -silent | python3 "$root/scripts/xwd2png.py" "$out" ${desktop}x${desktop}
+xwd -root -silent | python3 "$root/scripts/xwd2png.py" "$out" ${width}x${desktop}
 echo "screenshot: $out"

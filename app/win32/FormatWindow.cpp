@@ -277,6 +277,8 @@ void FormatWindow::ShowTabs() {
         shown = page.picture ? View::Picture : page.text ? View::Text : View::Hex;
     const auto at = std::find(views_.begin(), views_.end(), *shown);
     if (at != views_.end()) TabCtrl_SetCurSel(tabs_, static_cast<int>(at - views_.begin()));
+    // The tabs' row takes room only once it has tabs.
+    Layout();
     ShowView();
 }
 
