@@ -114,6 +114,10 @@ TEST_F(FormatViewerE2E, ADoubleClickedCfTextIsReadInTheCodePageOfTheClipboardsLo
     EXPECT_FALSE(GetWindowLongPtrW(viewer, GWL_EXSTYLE) & WS_EX_APPWINDOW);
 
     EXPECT_TRUE(Shows(kIdFormatText));
+    // Below the row of tabs, not over it.
+    const Box tabs = PlaceInParent(GetDlgItem(viewer, kIdFormatTabs));
+    const Box reading = PlaceInParent(GetDlgItem(viewer, kIdFormatReading));
+    EXPECT_GE(reading.y - tabs.y, 12) << tabs << " " << reading;
     EXPECT_EQ(Part(kIdFormatText), L"日本語テキスト");
     EXPECT_TRUE(Contains(Part(kIdFormatReading), L"932")) << Utf8(Part(kIdFormatReading));
 
