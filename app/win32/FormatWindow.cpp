@@ -14,6 +14,8 @@ namespace {
 constexpr UINT kWmCopied = WM_APP + 1;
 constexpr UINT_PTR kTimWaitId = 1;
 constexpr UINT kTimWaitIntervalMs = 250;
+constexpr UINT_PTR kTimFillId = 2;
+constexpr UINT kTimFillDelayMs = 150;
 // The designed sizes at 96 dots per inch.
 constexpr int kDesignedWidth = 640, kDesignedHeight = 480;
 constexpr int kMargin = 6, kGap = 4, kButtonHeight = 24, kLabelLines = 4;
@@ -239,6 +241,8 @@ void FormatWindow::Close() {
     hex_.SetData(nullptr);
     picture_.SetPicture(DecodedPicture{});
     SetText(text_, u"");
+    KillTimer(Handle(), kTimFillId);
+    textFilled_ = pictureFilled_ = false;
     views_.clear();
     TabCtrl_DeleteAllItems(tabs_);
     if (owner_) SetActiveWindow(owner_);
@@ -251,8 +255,21 @@ void FormatWindow::ShowPage(const TFormatPage& page) {
     EnableWindow(save_, page.canSave);
     EnableWindow(copy_, page.canCopy);
     hex_.SetData(page.bytes);
+    // The old text and picture go at once; the new ones come once the
+    // clipboard has rested a moment: an edit control takes most of a second
+    // for a million characters, which a clipboard that changes ten times a
+    // second would otherwise cost the window on every change.
+    if (textFilled_) {
+        SetText(reading_, u"");
+        SetText(text_, u"");
+    }
+    if (pictureFilled_) {
+        SetText(pictureInfo_, u"");
+        picture_.SetPicture(DecodedPicture{});
+    }
     textFilled_ = pictureFilled_ = false;
     ShowTabs();
+    SetTimer(Handle(), kTimFillId, kTimFillDelayMs, nullptr);
 }
 
 void FormatWindow::ShowTabs() {
@@ -289,6 +306,22 @@ std::optional<FormatWindow::View> FormatWindow::SelectedView() const {
 }
 
 void FormatWindow::ShowView() {
+    const std::optional<View> view = SelectedView();
+    const TFormatPage& page = form_.Page();
+    Show(status_, !page.status.empty());
+    Show(hex_.Handle(), view == View::Hex);
+    Show(reading_, view == View::Text);
+    Show(text_, view == View::Text);
+    Show(pictureInfo_, view == View::Picture);
+    Show(fit_, view == View::Picture);
+    Show(picture_.Handle(), view == View::Picture);
+    // A hidden control must not keep the focus: the keys would go nowhere.
+    HWND focus = GetFocus();
+    if (focus && IsChild(Handle(), focus) && !IsWindowVisible(focus)) SetFocus(tabs_);
+}
+
+void FormatWindow::FillView() {
+    KillTimer(Handle(), kTimFillId);
     const TFormatPage& page = form_.Page();
     const std::optional<View> view = SelectedView();
     if (view == View::Text && !textFilled_ && page.text) {
@@ -304,16 +337,6 @@ void FormatWindow::ShowView() {
         picture_.SetPicture(std::move(picture));
         pictureFilled_ = true;
     }
-    Show(status_, !page.status.empty());
-    Show(hex_.Handle(), view == View::Hex);
-    Show(reading_, view == View::Text);
-    Show(text_, view == View::Text);
-    Show(pictureInfo_, view == View::Picture);
-    Show(fit_, view == View::Picture);
-    Show(picture_.Handle(), view == View::Picture);
-    // A hidden control must not keep the focus: the keys would go nowhere.
-    HWND focus = GetFocus();
-    if (focus && IsChild(Handle(), focus) && !IsWindowVisible(focus)) SetFocus(tabs_);
 }
 
 void FormatWindow::OnCommand(int id, int code) {
@@ -336,6 +359,7 @@ LRESULT FormatWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) 
             if (header->hwndFrom == tabs_ && header->code == TCN_SELCHANGE) {
                 chosen_ = SelectedView();
                 ShowView();
+                FillView();
             }
             return 0;
         }
@@ -344,6 +368,7 @@ LRESULT FormatWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) 
             return 0;
         case WM_TIMER:
             if (wParam == timWait_.Id()) form_.timWaitTimer();
+            if (wParam == kTimFillId) FillView();
             return 0;
         case WM_SIZE: Layout(); return 0;
         case WM_GETMINMAXINFO: {

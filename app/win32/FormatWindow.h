@@ -74,6 +74,8 @@ private:
     // The tabs of the page's views, keeping the one chosen where it is still there.
     void ShowTabs();
     void ShowView();
+    // The text or picture of the chosen tab, when not in it yet.
+    void FillView();
     std::optional<View> SelectedView() const;
     void OnCommand(int id, int code);
 
@@ -94,7 +96,8 @@ private:
     int dpi_ = 96;
     std::vector<View> views_;  // the tabs, in order
     std::optional<View> chosen_;  // the view the user last chose
-    // Filled only when their tab is shown: a 1 Mi-character text or a large
-    // picture costs time the window need not spend while it follows.
+    // Filled only when their tab is shown and the clipboard rests: a
+    // 1 Mi-character text or a large picture costs time the window need not
+    // spend while it follows.
     bool textFilled_ = false, pictureFilled_ = false;
 };

@@ -23,6 +23,8 @@
 #include "app/win32/Win32HexView.h"
 #include "bench/win32/ControlCosts.h"
 #include "fakes/Fakes.h"
+#include "formatview/FormatReadings.h"
+#include "platform/SystemText.h"
 #include "tests/e2e/Driver.h"
 #include "ui/ControlIds.h"
 #include "ui/UFrmMain.h"
@@ -56,6 +58,24 @@ double CopyAloneMs(UINT format) {
     return copy.size() == kBig ? ms : -1;
 }
 
+// The same copy in a process of its own, as Morunami's is: the data comes
+// from the writer's process. The child reports its milliseconds as its exit code.
+double CopyInAnotherProcessMs() {
+    wchar_t self[MAX_PATH];
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    std::wstring command = L"\"" + std::wstring(self) + L"\" --copy-alone";
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return -1;
+    WaitForSingleObject(pi.hProcess, INFINITE);
+    DWORD code = 0;
+    GetExitCodeProcess(pi.hProcess, &code);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    return static_cast<int>(code);
+}
+
 int ItemIndex(const MorunamiProcess& app, const std::wstring& name) {
     const auto items = app.ListItems(kIdLstClipMode);
     const auto at = std::find(items.begin(), items.end(), name);
@@ -82,12 +102,12 @@ std::wstring Text(HWND w) {
     return buffer;
 }
 
-void OpenBigFormat() {
+void OpenBigFormat(unsigned char fill, const char* what) {
     ClipboardWriter writer;
     const UINT format = RegisterClipboardFormatW(kBigName);
-    writer.Put({{format, std::vector<unsigned char>(kBig, 0x5A)}});
+    writer.Put({{format, std::vector<unsigned char>(kBig, fill)}});
     std::vector<double> alone, opened;
-    for (int run = 0; run < 3; ++run) alone.push_back(CopyAloneMs(format));
+    for (int run = 0; run < 3; ++run) alone.push_back(CopyInAnotherProcessMs());
     MorunamiProcess app;
     WaitFor([&] { return ItemIndex(app, kBigName) >= 0; }, 20000);
     for (int run = 0; run < 3; ++run) {
@@ -101,9 +121,9 @@ void OpenBigFormat() {
     }
     app.Close();
     writer.Empty();
-    std::printf("open a 100 MB format (double-click until the header shows it), median of 3: %.0f ms\n",
+    std::printf("open a 100 MB format of %s (double-click until the header shows it), median of 3: %.0f ms\n", what,
                 Median(opened));
-    std::printf("  the system's copy of the block alone, median of 3: %.0f ms; beyond it: %.0f ms\n", Median(alone),
+    std::printf("  the system's copy of the block alone (in another process, as Morunami's), median of 3: %.0f ms; beyond it: %.0f ms\n", Median(alone),
                 Median(opened) - Median(alone));
 }
 
@@ -157,7 +177,49 @@ void HexViewCosts() {
     DeleteObject(font);
 }
 
-// The main window's slowest answer while 100 texts of 10 MB come 10 a second.
+// A 10 MB text: one line of "x", or lines of 98 "x" and a line break.
+std::vector<std::uint8_t> TenMegabyteText(bool lines) {
+    std::vector<std::uint8_t> utf16(10u * 1024 * 1024, 0);
+    for (std::size_t i = 0, unit = 0; i < utf16.size(); i += 2, ++unit)
+        utf16[i] = !lines ? 'x' : unit % 100 == 98 ? '\r' : unit % 100 == 99 ? '\n' : 'x';
+    return utf16;
+}
+
+// Where the window's time goes for one 10 MB text: its reading, and the
+// text view's edit control taking the first 1 Mi characters of it.
+void TextCosts(bool lines) {
+    const std::vector<std::uint8_t> utf16 = TenMegabyteText(lines);
+    const ISystemText& system = SystemText();
+    std::vector<double> reads, fills;
+    std::optional<TextView> view;
+    for (int run = 0; run < 5; ++run) {
+        const auto start = Clock::now();
+        view = ReadFormatText(13, u"CF_UNICODETEXT", utf16, TextContext{system, std::nullopt});
+        reads.push_back(MillisSince(start));
+    }
+    HWND frame = CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 0, 0, 640, 480, nullptr, nullptr, nullptr,
+                                 nullptr);
+    HWND edit = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"",
+                                WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL | ES_READONLY | ES_MULTILINE |
+                                    ES_AUTOHSCROLL | ES_AUTOVSCROLL | ES_NOHIDESEL,
+                                0, 0, 640, 480, frame, nullptr, nullptr, nullptr);
+    SendMessageW(edit, EM_SETLIMITTEXT, 0x7FFFFFFE, 0);
+    for (int run = 0; run < 3 && view; ++run) {
+        const auto start = Clock::now();
+        SetWindowTextW(edit, reinterpret_cast<const wchar_t*>(view->text.c_str()));
+        UpdateWindow(edit);
+        fills.push_back(MillisSince(start));
+        SetWindowTextW(edit, L"");
+    }
+    DestroyWindow(frame);
+    std::printf("one 10 MB text (%s): its reading %.1f ms, the edit control taking its first %zu characters %.1f ms "
+                "(medians)\n",
+                lines ? "lines of 100" : "one line", Median(reads), view ? view->text.size() : 0,
+                fills.empty() ? -1.0 : Median(fills));
+}
+
+// The main window's slowest answer while 100 texts of 10 MB come 10 a second
+// (each with a small binary format beside it).
 double SlowestAnswerMs(const MorunamiProcess& app, ClipboardWriter& writer) {
     std::atomic<bool> done = false;
     std::vector<double> answers;
@@ -171,13 +233,15 @@ double SlowestAnswerMs(const MorunamiProcess& app, ClipboardWriter& writer) {
         }
     });
     std::wstring text(10u * 1024 * 1024 / 2, L'x');
+    const UINT binary = RegisterClipboardFormatW(kBigName);
     for (int copy = 0; copy < 100; ++copy) {
         text[0] = static_cast<wchar_t>(L'A' + copy % 26);
         const auto start = Clock::now();
-        writer.PutText(text);
+        writer.PutText(text, {{binary, std::vector<unsigned char>(64, static_cast<unsigned char>(0x80 + copy))}});
         const double left = 100 - MillisSince(start);
         if (left > 0) Sleep(static_cast<DWORD>(left));  // the pace of the changes, not a wait for anything
     }
+    Sleep(2000);  // the last change's work, inside the probe's time
     done = true;
     probe.join();
     return answers.empty() ? -1 : *std::max_element(answers.begin(), answers.end());
@@ -189,16 +253,21 @@ void AnswersWhileFollowing() {
     MorunamiProcess app;
     app.Command(cmdTextRec);  // the history would grow by a gigabyte otherwise
     const double closed = SlowestAnswerMs(app, writer);
-    writer.PutText(L"open");
-    WaitFor([&] { return ItemIndex(app, L"CF_UNICODETEXT") >= 0; });
-    HWND viewer = OpenViewer(app, L"CF_UNICODETEXT");
-    const double open = SlowestAnswerMs(app, writer);
-    if (viewer) SendMessageW(viewer, WM_COMMAND, IDCANCEL, 0);
+    double open[2] = {-1, -1};
+    const wchar_t* names[2] = {kBigName, L"CF_UNICODETEXT"};
+    for (int pass = 0; pass < 2; ++pass) {
+        writer.PutText(L"open", {{RegisterClipboardFormatW(kBigName), {1, 2, 3}}});
+        WaitFor([&] { return ItemIndex(app, names[pass]) >= 0; });
+        HWND viewer = OpenViewer(app, names[pass]);
+        if (viewer) open[pass] = SlowestAnswerMs(app, writer);
+        if (viewer) SendMessageW(viewer, WM_COMMAND, IDCANCEL, 0);
+    }
     app.Close();
     writer.Empty();
-    std::printf("main window's slowest answer while 100 texts of 10 MB come 10 a second: viewer closed %.1f ms, "
-                "viewer open on the text %.1f ms (ratio %.2f)%s\n",
-                closed, open, open / closed, viewer ? "" : " (THE VIEWER DID NOT OPEN)");
+    std::printf("main window's slowest answer while 100 texts of 10 MB come 10 a second: viewer closed %.1f ms; "
+                "viewer open on a binary format beside them (the hex view) %.1f ms (ratio %.2f); on the text "
+                "(1 Mi characters of one line in its edit control) %.1f ms (ratio %.2f)\n",
+                closed, open[0], open[0] / closed, open[1], open[1] / closed);
 }
 
 }  // namespace
@@ -212,8 +281,12 @@ int main() {
     }
     g_morunamiExe = argv[1];
     LocalFree(argv);
+    if (g_morunamiExe == L"--copy-alone") return static_cast<int>(CopyAloneMs(RegisterClipboardFormatW(kBigName)));
     HexViewCosts();
-    OpenBigFormat();
+    TextCosts(false);
+    TextCosts(true);
+    OpenBigFormat(0xFF, "bytes 0xFF (the hex view)");
+    OpenBigFormat('Z', "ASCII (the text view, 1 Mi characters of one line)");
     AnswersWhileFollowing();
     return 0;
 }

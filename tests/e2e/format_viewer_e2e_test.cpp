@@ -118,7 +118,7 @@ TEST_F(FormatViewerE2E, ADoubleClickedCfTextIsReadInTheCodePageOfTheClipboardsLo
     const Box tabs = PlaceInParent(GetDlgItem(viewer, kIdFormatTabs));
     const Box reading = PlaceInParent(GetDlgItem(viewer, kIdFormatReading));
     EXPECT_GE(reading.y - tabs.y, 12) << tabs << " " << reading;
-    EXPECT_EQ(Part(kIdFormatText), L"日本語テキスト");
+    EXPECT_TRUE(WaitFor([&] { return Part(kIdFormatText) == L"日本語テキスト"; })) << Utf8(Part(kIdFormatText));
     EXPECT_TRUE(Contains(Part(kIdFormatReading), L"932")) << Utf8(Part(kIdFormatReading));
 
     // Escape closes it, and it comes back for another name.
