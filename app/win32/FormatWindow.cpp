@@ -156,11 +156,8 @@ void FormatWindow::CreateControls() {
     hex_.Create(app_, Handle(), kIdFormatHex, 0);
     hex_.SetCopyHandler([this](std::u16string_view text) { clipboard_.WriteClipboardText(text); });
     reading_ = make(0, L"EDIT", L"", WS_VSCROLL | ES_READONLY | ES_MULTILINE, kIdFormatReading);
-    text_ = make(WS_EX_CLIENTEDGE, L"EDIT", L"",
-                 WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | ES_READONLY | ES_MULTILINE | ES_AUTOHSCROLL |
-                     ES_AUTOVSCROLL | ES_NOHIDESEL,
-                 kIdFormatText);
-    SendMessageW(text_, EM_SETLIMITTEXT, 0x7FFFFFFE, 0);
+    text_.Create(app_, Handle(), kIdFormatText, WS_TABSTOP);
+    text_.SetCopyHandler([this](std::u16string_view text) { clipboard_.WriteClipboardText(text); });
     pictureInfo_ = make(0, L"EDIT", L"", WS_VSCROLL | ES_READONLY | ES_MULTILINE, kIdFormatPictureInfo);
     fit_ = make(0, L"BUTTON", L"ウィンドウに合わせる", WS_TABSTOP | BS_AUTOCHECKBOX, kIdFormatFit);
     picture_.Create(app_, Handle(), kIdFormatPicture, WS_TABSTOP);
@@ -179,7 +176,7 @@ void FormatWindow::ApplyDpi(int dpi) {
         CreateFontFromDesc({u"ＭＳ ゴシック", FontHeightFromPoints(kFixedPoints, dpi), SHIFTJIS_CHARSET, clWindowText});
     for (HWND control : {header_, tabs_, reading_, pictureInfo_, fit_, status_, save_, copy_, close_})
         SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(uiFont.Get()), TRUE);
-    SendMessageW(text_, WM_SETFONT, reinterpret_cast<WPARAM>(fixedFont.Get()), TRUE);
+    SendMessageW(text_.Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(fixedFont.Get()), TRUE);
     SendMessageW(hex_.Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(fixedFont.Get()), TRUE);
     // The old ones go only now that no control draws with them.
     uiFont_ = std::move(uiFont);
@@ -218,7 +215,7 @@ void FormatWindow::Layout() {
     Move(status_, area.left + gap, area.top + gap, w - 2 * gap, h - 2 * gap);
     const int labelHeight = lineHeight * kLabelLines + Scaled(4, dpi_);
     Move(reading_, area.left, area.top, w, labelHeight);
-    Move(text_, area.left, area.top + labelHeight + gap, w, h - labelHeight - gap);
+    Move(text_.Handle(), area.left, area.top + labelHeight + gap, w, h - labelHeight - gap);
     const int fitHeight = Scaled(kFitHeight, dpi_);
     Move(pictureInfo_, area.left, area.top, w, labelHeight);
     Move(fit_, area.left, area.top + labelHeight, w, fitHeight);
@@ -240,7 +237,7 @@ void FormatWindow::Close() {
     // The data's memory goes with the window's views.
     hex_.SetData(nullptr);
     picture_.SetPicture(DecodedPicture{});
-    SetText(text_, u"");
+    text_.SetText({});
     KillTimer(Handle(), kTimFillId);
     textFilled_ = pictureFilled_ = false;
     views_.clear();
@@ -256,12 +253,11 @@ void FormatWindow::ShowPage(const TFormatPage& page) {
     EnableWindow(copy_, page.canCopy);
     hex_.SetData(page.bytes);
     // The old text and picture go at once; the new ones come once the
-    // clipboard has rested a moment: an edit control takes most of a second
-    // for a million characters, which a clipboard that changes ten times a
-    // second would otherwise cost the window on every change.
+    // clipboard has rested a moment: a clipboard that changes ten times a
+    // second need not have every text laid out and every picture decoded.
     if (textFilled_) {
         SetText(reading_, u"");
-        SetText(text_, u"");
+        text_.SetText({});
     }
     if (pictureFilled_) {
         SetText(pictureInfo_, u"");
@@ -311,7 +307,7 @@ void FormatWindow::ShowView() {
     Show(status_, !page.status.empty());
     Show(hex_.Handle(), view == View::Hex);
     Show(reading_, view == View::Text);
-    Show(text_, view == View::Text);
+    Show(text_.Handle(), view == View::Text);
     Show(pictureInfo_, view == View::Picture);
     Show(fit_, view == View::Picture);
     Show(picture_.Handle(), view == View::Picture);
@@ -328,7 +324,7 @@ void FormatWindow::FillView() {
         std::vector<std::u16string> lines{FormatText(kReadingCaption, {page.text->reading})};
         lines.insert(lines.end(), page.text->notes.begin(), page.text->notes.end());
         SetText(reading_, Lines(lines));
-        SetText(text_, page.text->text);
+        text_.SetText(page.text->text);
         textFilled_ = true;
     }
     if (view == View::Picture && !pictureFilled_ && page.picture) {

@@ -10,6 +10,7 @@
 
 #include "app/win32/Win32HexView.h"
 #include "app/win32/Win32PictureView.h"
+#include "app/win32/Win32TextView.h"
 #include "clipboard/FormatCopy.h"
 #include "platform/FormWindow.h"
 #include "platform/win32/OwnedHandle.h"
@@ -88,9 +89,10 @@ private:
     HWND owner_ = nullptr;
     TFormPlacement placement_;
 
-    HWND header_ = nullptr, tabs_ = nullptr, reading_ = nullptr, text_ = nullptr, pictureInfo_ = nullptr,
+    HWND header_ = nullptr, tabs_ = nullptr, reading_ = nullptr, pictureInfo_ = nullptr,
          fit_ = nullptr, status_ = nullptr, save_ = nullptr, copy_ = nullptr, close_ = nullptr;
     Win32HexView hex_;
+    Win32TextView text_;
     Win32PictureView picture_;
     FontHandle uiFont_, fixedFont_;
     int dpi_ = 96;

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "app/win32/Win32HexView.h"
+#include "app/win32/Win32TextView.h"
 #include "bench/win32/ControlCosts.h"
 #include "fakes/Fakes.h"
 #include "formatview/FormatReadings.h"
@@ -185,8 +186,9 @@ std::vector<std::uint8_t> TenMegabyteText(bool lines) {
     return utf16;
 }
 
-// Where the window's time goes for one 10 MB text: its reading, and the
-// text view's edit control taking the first 1 Mi characters of it.
+// Where the window's time goes for one 10 MB text: its reading, and its
+// first 1 Mi characters shown, by an edit control (the baseline) and by the
+// viewer's own text view.
 void TextCosts(bool lines) {
     const std::vector<std::uint8_t> utf16 = TenMegabyteText(lines);
     const ISystemText& system = SystemText();
@@ -211,11 +213,25 @@ void TextCosts(bool lines) {
         fills.push_back(MillisSince(start));
         SetWindowTextW(edit, L"");
     }
+    DestroyWindow(edit);
+    // The viewer's own text view, which lays out only what is in sight.
+    FakeApplication app;
+    Win32TextView textView;
+    textView.Create(app, frame, 1, WS_VISIBLE);
+    MoveWindow(textView.Handle(), 0, 0, 640, 480, TRUE);
+    std::vector<double> views;
+    for (int run = 0; run < 5 && view; ++run) {
+        const auto start = Clock::now();
+        textView.SetText(view->text);
+        UpdateWindow(textView.Handle());
+        GdiFlush();
+        views.push_back(MillisSince(start));
+    }
     DestroyWindow(frame);
-    std::printf("one 10 MB text (%s): its reading %.1f ms, the edit control taking its first %zu characters %.1f ms "
-                "(medians)\n",
+    std::printf("one 10 MB text (%s): its reading %.1f ms; its first %zu characters into an edit control %.1f ms, "
+                "into the viewer's text view %.2f ms (medians)\n",
                 lines ? "lines of 100" : "one line", Median(reads), view ? view->text.size() : 0,
-                fills.empty() ? -1.0 : Median(fills));
+                fills.empty() ? -1.0 : Median(fills), views.empty() ? -1.0 : Median(views));
 }
 
 // The main window's slowest answer while 100 texts of 10 MB come 10 a second
@@ -266,7 +282,7 @@ void AnswersWhileFollowing() {
     writer.Empty();
     std::printf("main window's slowest answer while 100 texts of 10 MB come 10 a second: viewer closed %.1f ms; "
                 "viewer open on a binary format beside them (the hex view) %.1f ms (ratio %.2f); on the text "
-                "(1 Mi characters of one line in its edit control) %.1f ms (ratio %.2f)\n",
+                "(its text view) %.1f ms (ratio %.2f)\n",
                 closed, open[0], open[0] / closed, open[1], open[1] / closed);
 }
 
@@ -286,7 +302,7 @@ int main() {
     TextCosts(false);
     TextCosts(true);
     OpenBigFormat(0xFF, "bytes 0xFF (the hex view)");
-    OpenBigFormat('Z', "ASCII (the text view, 1 Mi characters of one line)");
+    OpenBigFormat('Z', "ASCII (the text view, its first 1 Mi characters on one line)");
     AnswersWhileFollowing();
     return 0;
 }

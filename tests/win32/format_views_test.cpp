@@ -13,6 +13,7 @@
 
 #include "app/win32/Win32HexView.h"
 #include "app/win32/Win32PictureView.h"
+#include "app/win32/Win32TextView.h"
 #include "fakes/Fakes.h"
 
 namespace {
@@ -171,6 +172,93 @@ TEST_F(HexViewTest, NewDataStartsAtTheTopAndNoDataIsAnEmptyView) {
     EXPECT_TRUE(copied.empty());
     UpdateWindow(hex.Handle());
     EXPECT_EQ(SendMessageW(hex.Handle(), WM_GETDLGCODE, 0, 0) & DLGC_WANTARROWS, DLGC_WANTARROWS);
+}
+
+class TextViewTest : public ViewFixture {
+protected:
+    void SetUp() override {
+        view.Create(app, parent_, 9, WS_VISIBLE);
+        MoveWindow(view.Handle(), 0, 0, 480, 200, TRUE);
+        SendMessageW(view.Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(ANSI_FIXED_FONT)), TRUE);
+        view.SetCopyHandler([this](std::u16string_view text) { copied.emplace_back(text); });
+        SetFocus(view.Handle());
+    }
+    void TearDown() override { DestroyWindow(view.Handle()); }
+    void Key(int key) { SendMessageW(view.Handle(), WM_KEYDOWN, key, 0); }
+    void CtrlKey(int key) {
+        HeldKeys ctrl{VK_CONTROL};
+        Key(key);
+    }
+    void ShiftKey(int key) {
+        HeldKeys shift{VK_SHIFT};
+        Key(key);
+    }
+    Win32TextView view;
+    std::vector<std::u16string> copied;
+};
+
+TEST_F(TextViewTest, LinesEndAtEachKindOfBreakAndTheWholeTextIsItsWindowText) {
+    view.SetText(u"one\r\ntwo\nthree\rfour");
+    EXPECT_EQ(view.LineCount(), 4u);
+    wchar_t buffer[64] = {};
+    EXPECT_EQ(SendMessageW(view.Handle(), WM_GETTEXTLENGTH, 0, 0), 19);
+    EXPECT_EQ(SendMessageW(view.Handle(), WM_GETTEXT, 64, reinterpret_cast<LPARAM>(buffer)), 19);
+    EXPECT_STREQ(buffer, L"one\r\ntwo\nthree\rfour");
+    EXPECT_EQ(SendMessageW(view.Handle(), WM_GETTEXT, 4, reinterpret_cast<LPARAM>(buffer)), 3) << "cut to the buffer";
+    EXPECT_STREQ(buffer, L"one");
+    UpdateWindow(view.Handle());
+}
+
+TEST_F(TextViewTest, KeysMoveOverLineBreaksAndPairsAndCtrlCCopiesTheSelection) {
+    view.SetText(u"ab\r\n\U0001F600x\r\n日本語");
+    Key(VK_END);
+    ShiftKey(VK_RIGHT);  // over the CR LF: one step
+    EXPECT_EQ(view.SelectionBegin(), 2u);
+    EXPECT_EQ(view.SelectionEnd(), 4u);
+    ShiftKey(VK_RIGHT);  // over the surrogate pair: one step
+    EXPECT_EQ(view.SelectionEnd(), 6u);
+    CtrlKey('C');
+    ASSERT_EQ(copied.size(), 1u);
+    EXPECT_EQ(copied[0], u"\r\n\U0001F600");
+    // Down keeps the column: two cells in (after the pair) is after 日.
+    Key(VK_DOWN);
+    EXPECT_EQ(view.SelectionBegin(), 10u);
+    CtrlKey(VK_END);
+    EXPECT_EQ(view.SelectionBegin(), 12u);
+    CtrlKey('A');
+    CtrlKey('C');
+    ASSERT_EQ(copied.size(), 2u);
+    EXPECT_EQ(copied[1], u"ab\r\n\U0001F600x\r\n日本語");
+}
+
+TEST_F(TextViewTest, AMillionCharacterLineScrollsToItsEndAndTheMouseSelects) {
+    std::u16string line(1024 * 1024, u'x');
+    line += u"END";
+    view.SetText(line + u"\r\nsecond");
+    CtrlKey(VK_HOME);
+    Key(VK_END);
+    EXPECT_EQ(view.SelectionBegin(), line.size());
+    SCROLLINFO info = ScrollInfoFor(SIF_POS | SIF_RANGE);
+    GetScrollInfo(view.Handle(), SB_HORZ, &info);
+    EXPECT_GT(info.nPos, 1000000) << "scrolled to the end of the line";
+    UpdateWindow(view.Handle());  // paints only the end of the line
+
+    CtrlKey(VK_HOME);
+    const TEXTMETRICW tm = [&] {
+        HDC dc = GetDC(view.Handle());
+        HGDIOBJ old = SelectObject(dc, GetStockObject(ANSI_FIXED_FONT));
+        TEXTMETRICW m{};
+        GetTextMetricsW(dc, &m);
+        SelectObject(dc, old);
+        ReleaseDC(view.Handle(), dc);
+        return m;
+    }();
+    SendMessageW(view.Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2 * tm.tmAveCharWidth, tm.tmHeight + 1));
+    SendMessageW(view.Handle(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(5 * tm.tmAveCharWidth, tm.tmHeight + 1));
+    SendMessageW(view.Handle(), WM_LBUTTONUP, 0, 0);
+    EXPECT_EQ(view.SelectionBegin(), line.size() + 2 + 2);
+    EXPECT_EQ(view.SelectionEnd(), line.size() + 2 + 5);
+    EXPECT_EQ(GetCapture(), nullptr);
 }
 
 // ---- Pictures ---------------------------------------------------------------

@@ -1,0 +1,70 @@
+#pragma once
+// A read-only text view that lays out and paints only the visible lines, so
+// a million characters (on one line or many) show as fast as a few: an edit
+// control takes most of a second for them. Lines end at CR LF, LF or CR.
+// Arrows, Home/End, Page Up/Down and Ctrl+Home/End move the caret (Shift
+// selects), the mouse selects, Ctrl+A selects all, Ctrl+C hands the
+// selection to the copy handler. WM_GETTEXT gives the whole text.
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Application.h"
+#include "platform/win32/Win32Window.h"
+
+class Win32TextView final : public Win32Window<Win32TextView> {
+public:
+    static constexpr const wchar_t* kClassName = L"TMorunamiTextView";
+    using CopyHandler = std::function<void(std::u16string_view text)>;
+
+    // A hidden child of parent with both scroll bars and a sunken edge
+    // besides style. Throws when it cannot be created.
+    void Create(IApplication& app, HWND parent, int id, DWORD style);
+    // Shown from the top, nothing selected.
+    void SetText(std::u16string text);
+    void SetCopyHandler(CopyHandler handler) { copy_ = std::move(handler); }
+
+    std::size_t TopLine() const { return topLine_; }
+    std::size_t LineCount() const { return lineStarts_.size(); }
+    // The selection as offsets into the text, begin <= end.
+    std::size_t SelectionBegin() const { return std::min(caret_, anchor_); }
+    std::size_t SelectionEnd() const { return std::max(caret_, anchor_); }
+
+private:
+    friend class Win32Window<Win32TextView>;
+    static void DescribeClass(WNDCLASSEXW& wc);
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    void OnNcDestroy() { SetText({}); }
+
+    std::size_t LineOf(std::size_t offset) const;
+    std::size_t LineEnd(std::size_t line) const;  // before its line break
+    // The offset in a line nearest a cell column, and a column of an offset.
+    std::size_t OffsetAtColumn(std::size_t line, long long column) const;
+    long long ColumnOf(std::size_t offset) const;
+    std::size_t VisibleLines() const;
+    int VisibleColumns() const;
+    void MeasureFont();
+    void UpdateScrollBars();
+    void ScrollTo(std::size_t line, long long column);
+    void OnScroll(int bar, int request);
+    void OnKey(WPARAM key);
+    void MoveCaret(std::size_t offset, bool extend);
+    void OnMouse(LPARAM lParam, bool extend);
+    void PlaceCaret();
+    void Paint();
+
+    std::u16string text_;
+    std::vector<std::size_t> lineStarts_{0};
+    long long widestLine_ = 0;  // in cells
+    CopyHandler copy_;
+    HFONT font_ = nullptr;  // the parent's to keep; the system's when none
+    int cellWidth_ = 8, lineHeight_ = 16;
+    std::size_t topLine_ = 0;
+    long long leftColumn_ = 0;
+    std::size_t caret_ = 0, anchor_ = 0;
+    long long wantedColumn_ = 0;  // where Up and Down aim
+    bool focused_ = false;
+};
