@@ -69,10 +69,7 @@ std::size_t Win32HexView::VisibleRows() const {
 }
 
 void Win32HexView::MeasureFont() {
-    WindowDC dc(Handle());
-    SelectedObject font(dc.Get(), font_ ? font_ : GetStockObject(SYSTEM_FIXED_FONT));
-    TEXTMETRICW tm{};
-    GetTextMetricsW(dc.Get(), &tm);
+    const TEXTMETRICW tm = FontMetrics(Handle(), font_);
     charWidth_ = std::max<int>(tm.tmAveCharWidth, 1);
     lineHeight_ = std::max<int>(tm.tmHeight, 1);
 }
@@ -109,26 +106,13 @@ void Win32HexView::ScrollTo(std::size_t row, int column) {
 }
 
 void Win32HexView::OnScroll(int bar, int request) {
-    SCROLLINFO info = ScrollInfoFor(SIF_ALL);
-    GetScrollInfo(Handle(), bar, &info);
-    const long long page = std::max<long long>(info.nPage, 1);
-    long long pos = info.nPos;
-    switch (request) {
-        case SB_LINEUP: pos -= 1; break;
-        case SB_LINEDOWN: pos += 1; break;
-        case SB_PAGEUP: pos -= page; break;
-        case SB_PAGEDOWN: pos += page; break;
-        case SB_THUMBTRACK:
-        case SB_THUMBPOSITION: pos = info.nTrackPos; break;  // 32 bits, unlike the message's
-        case SB_TOP: pos = 0; break;
-        case SB_BOTTOM: pos = info.nMax; break;
-        default: return;
-    }
-    pos = std::clamp<long long>(pos, 0, std::max<long long>(info.nMax - page + 1, 0));
+    const std::optional<long long> pos = ScrollRequestPosition(Handle(), bar, request);
+    if (!pos) return;
+    // UpdateScrollBars keeps it within the rows and columns.
     if (bar == SB_VERT)
-        ScrollTo(static_cast<std::size_t>(pos), leftColumn_);
+        ScrollTo(static_cast<std::size_t>(*pos), leftColumn_);
     else
-        ScrollTo(topRow_, static_cast<int>(pos));
+        ScrollTo(topRow_, static_cast<int>(std::min<long long>(*pos, INT_MAX)));
 }
 
 void Win32HexView::Select(HexSelection selection) {

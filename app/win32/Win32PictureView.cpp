@@ -1,6 +1,7 @@
 #include "app/win32/Win32PictureView.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace {
 constexpr int kLine = 16;  // pixels an arrow key scrolls
@@ -77,26 +78,14 @@ void Win32PictureView::ScrollTo(int x, int y) {
 }
 
 void Win32PictureView::OnScroll(int bar, int request) {
-    SCROLLINFO info = ScrollInfoFor(SIF_ALL);
-    GetScrollInfo(Handle(), bar, &info);
-    const int page = std::max<int>(static_cast<int>(info.nPage), 1);
-    int pos = info.nPos;
-    switch (request) {
-        case SB_LINEUP: pos -= kLine; break;
-        case SB_LINEDOWN: pos += kLine; break;
-        case SB_PAGEUP: pos -= page; break;
-        case SB_PAGEDOWN: pos += page; break;
-        case SB_THUMBTRACK:
-        case SB_THUMBPOSITION: pos = info.nTrackPos; break;
-        case SB_TOP: pos = 0; break;
-        case SB_BOTTOM: pos = info.nMax; break;
-        default: return;
-    }
+    const std::optional<long long> pos = ScrollRequestPosition(Handle(), bar, request, kLine);
+    if (!pos) return;
     // UpdateScrollBars keeps it within the picture.
+    const int to = static_cast<int>(std::min<long long>(*pos, INT_MAX));
     if (bar == SB_HORZ)
-        ScrollTo(std::max(pos, 0), scrollY_);
+        ScrollTo(to, scrollY_);
     else
-        ScrollTo(scrollX_, std::max(pos, 0));
+        ScrollTo(scrollX_, to);
 }
 
 void Win32PictureView::Paint() {

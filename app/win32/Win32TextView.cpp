@@ -101,10 +101,7 @@ int Win32TextView::VisibleColumns() const {
 }
 
 void Win32TextView::MeasureFont() {
-    WindowDC dc(Handle());
-    SelectedObject font(dc.Get(), font_ ? font_ : GetStockObject(SYSTEM_FIXED_FONT));
-    TEXTMETRICW tm{};
-    GetTextMetricsW(dc.Get(), &tm);
+    const TEXTMETRICW tm = FontMetrics(Handle(), font_);
     cellWidth_ = std::max<int>(tm.tmAveCharWidth, 1);
     lineHeight_ = std::max<int>(tm.tmHeight, 1);
 }
@@ -136,26 +133,13 @@ void Win32TextView::ScrollTo(std::size_t line, long long column) {
 }
 
 void Win32TextView::OnScroll(int bar, int request) {
-    SCROLLINFO info = ScrollInfoFor(SIF_ALL);
-    GetScrollInfo(Handle(), bar, &info);
-    const long long page = std::max<long long>(info.nPage, 1);
-    long long pos = info.nPos;
-    switch (request) {
-        case SB_LINEUP: pos -= 1; break;
-        case SB_LINEDOWN: pos += 1; break;
-        case SB_PAGEUP: pos -= page; break;
-        case SB_PAGEDOWN: pos += page; break;
-        case SB_THUMBTRACK:
-        case SB_THUMBPOSITION: pos = info.nTrackPos; break;
-        case SB_TOP: pos = 0; break;
-        case SB_BOTTOM: pos = info.nMax; break;
-        default: return;
-    }
-    pos = std::max<long long>(pos, 0);  // UpdateScrollBars keeps the far end
+    const std::optional<long long> pos = ScrollRequestPosition(Handle(), bar, request);
+    if (!pos) return;
+    // UpdateScrollBars keeps it within the lines and columns.
     if (bar == SB_VERT)
-        ScrollTo(static_cast<std::size_t>(pos), leftColumn_);
+        ScrollTo(static_cast<std::size_t>(*pos), leftColumn_);
     else
-        ScrollTo(topLine_, pos);
+        ScrollTo(topLine_, *pos);
 }
 
 void Win32TextView::MoveCaret(std::size_t offset, bool extend) {

@@ -36,3 +36,30 @@ std::u16string SystemErrorText(DWORD code) {
     wsprintfW(hex, L"0x%08lX", code);
     return U(hex);
 }
+
+std::optional<long long> ScrollRequestPosition(HWND window, int bar, int request, long long line) {
+    SCROLLINFO info = ScrollInfoFor(SIF_ALL);
+    GetScrollInfo(window, bar, &info);
+    const long long page = std::max<long long>(info.nPage, 1);
+    long long pos = info.nPos;
+    switch (request) {
+        case SB_LINEUP: pos -= line; break;
+        case SB_LINEDOWN: pos += line; break;
+        case SB_PAGEUP: pos -= page; break;
+        case SB_PAGEDOWN: pos += page; break;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION: pos = info.nTrackPos; break;
+        case SB_TOP: pos = 0; break;
+        case SB_BOTTOM: pos = info.nMax; break;
+        default: return std::nullopt;
+    }
+    return std::max<long long>(pos, 0);
+}
+
+TEXTMETRICW FontMetrics(HWND window, HFONT font) {
+    WindowDC dc(window);
+    SelectedObject selected(dc.Get(), font ? static_cast<HGDIOBJ>(font) : GetStockObject(SYSTEM_FIXED_FONT));
+    TEXTMETRICW tm{};
+    GetTextMetricsW(dc.Get(), &tm);
+    return tm;
+}

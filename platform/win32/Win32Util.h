@@ -3,6 +3,7 @@
 // 16 bits with MinGW).
 #include <windows.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,14 @@ inline SCROLLINFO ScrollInfoFor(UINT mask) {
     info.fMask = mask;
     return info;
 }
+
+// Where a scroll bar request (SB_LINEUP ... SB_BOTTOM) of a window's bar
+// moves its position, a line being `line` units; not below 0, and the
+// window keeps it within its content. Nothing for other requests. The thumb
+// is read as 32 bits, unlike the message's 16.
+std::optional<long long> ScrollRequestPosition(HWND window, int bar, int request, long long line = 1);
+// The metrics of a font (the system's fixed font when none) on a window.
+TEXTMETRICW FontMetrics(HWND window, HFONT font);
 
 // A window rectangle moved (and shrunk where it must be) onto the work area
 // of the monitor nearest to it, so that its caption is within reach.
