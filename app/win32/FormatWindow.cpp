@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <thread>
 
+#include "history/LineText.h"
 #include "platform/Text.h"
 #include "platform/win32/Win32Clipboard.h"
 #include "platform/win32/Win32Dpi.h"
@@ -35,15 +36,6 @@ void Show(HWND control, bool shown) { ShowWindow(control, shown ? SW_SHOWNA : SW
 void SetText(HWND control, std::u16string_view text) {
     std::u16string copy(text);
     SetWindowTextW(control, W(copy));
-}
-
-std::u16string Lines(const std::vector<std::u16string>& lines) {
-    std::u16string all;
-    for (const std::u16string& line : lines) {
-        if (!all.empty()) all += u"\r\n";
-        all += line;
-    }
-    return all;
 }
 
 PictureKind KindOf(TPictureKind kind) {
@@ -323,13 +315,13 @@ void FormatWindow::FillView() {
     if (view == View::Text && !textFilled_ && page.text) {
         std::vector<std::u16string> lines{FormatText(kReadingCaption, {page.text->reading})};
         lines.insert(lines.end(), page.text->notes.begin(), page.text->notes.end());
-        SetText(reading_, Lines(lines));
+        SetText(reading_, JoinLines(lines));
         text_.SetText(page.text->text);
         textFilled_ = true;
     }
     if (view == View::Picture && !pictureFilled_ && page.picture) {
         DecodedPicture picture = DecodePicture(KindOf(page.picture->kind), page.picture->bytes);
-        SetText(pictureInfo_, Lines(picture.lines));
+        SetText(pictureInfo_, JoinLines(picture.lines));
         picture_.SetPicture(std::move(picture));
         pictureFilled_ = true;
     }

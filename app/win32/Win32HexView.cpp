@@ -12,12 +12,6 @@ constexpr std::size_t kMaxScrollRows = INT_MAX;
 
 int Clamped(std::size_t value) { return static_cast<int>(std::min(value, kMaxScrollRows)); }
 
-int WheelLines() {
-    UINT lines = 3;
-    SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &lines, 0);
-    return lines == WHEEL_PAGESCROLL ? 0 : static_cast<int>(lines);
-}
-
 // The byte nearest a character column of a row: in the gaps and margins,
 // the one beside them.
 std::size_t ByteNearColumn(int digits, std::size_t column) {
@@ -62,22 +56,8 @@ std::size_t Win32HexView::RowCount() const {
     return HexRowCount(size) + (size % kHexRowBytes == 0 && size > 0 ? 1 : 0);
 }
 
-std::size_t Win32HexView::VisibleRows() const {
-    RECT client{};
-    GetClientRect(Handle(), &client);
-    return static_cast<std::size_t>(std::max<LONG>(client.bottom / lineHeight_, 1));
-}
-
-void Win32HexView::MeasureFont() {
-    const TEXTMETRICW tm = FontMetrics(Handle(), font_);
-    charWidth_ = std::max<int>(tm.tmAveCharWidth, 1);
-    lineHeight_ = std::max<int>(tm.tmHeight, 1);
-}
-
 void Win32HexView::UpdateScrollBars() {
-    RECT client{};
-    GetClientRect(Handle(), &client);
-    const std::size_t visible = VisibleRows();
+    const std::size_t visible = VisibleLines();
     const std::size_t rows = RowCount();
     topRow_ = std::min(topRow_, rows > visible ? rows - visible : 0);
     SCROLLINFO v = ScrollInfoFor(SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL);
@@ -87,7 +67,7 @@ void Win32HexView::UpdateScrollBars() {
     SetScrollInfo(Handle(), SB_VERT, &v, TRUE);
 
     const int columns = static_cast<int>(CharColumnOf(HexOffsetDigits(Data().size()), kHexRowBytes - 1)) + 2;
-    const int visibleColumns = std::max<int>(client.right / charWidth_, 1);
+    const int visibleColumns = VisibleColumns();
     leftColumn_ = std::clamp(leftColumn_, 0, std::max(columns - visibleColumns, 0));
     SCROLLINFO h = ScrollInfoFor(SIF_RANGE | SIF_PAGE | SIF_POS);
     h.nMax = columns - 1;
@@ -115,10 +95,15 @@ void Win32HexView::OnScroll(int bar, int request) {
         ScrollTo(topRow_, static_cast<int>(std::min<long long>(*pos, INT_MAX)));
 }
 
+void Win32HexView::ScrollLines(long long lines) {
+    const long long top = static_cast<long long>(topRow_) + lines;
+    ScrollTo(static_cast<std::size_t>(std::max<long long>(top, 0)), leftColumn_);  // UpdateScrollBars keeps the end
+}
+
 void Win32HexView::Select(HexSelection selection) {
     selection_ = selection;
     const std::size_t row = selection.caret / kHexRowBytes;
-    ScrollTo(ScrollToShow(topRow_, VisibleRows(), std::min(row, RowCount() > 0 ? RowCount() - 1 : 0)), leftColumn_);
+    ScrollTo(ScrollToShow(topRow_, VisibleLines(), std::min(row, RowCount() > 0 ? RowCount() - 1 : 0)), leftColumn_);
     PlaceCaret();
     InvalidateRect(Handle(), nullptr, FALSE);
 }
@@ -145,22 +130,22 @@ void Win32HexView::OnKey(WPARAM key) {
             return;
         default: return;
     }
-    if (move) Select(MoveCaret(selection_, *move, shift, size, VisibleRows()));
+    if (move) Select(MoveCaret(selection_, *move, shift, size, VisibleLines()));
 }
 
-void Win32HexView::OnMouse(LPARAM lParam, bool down, bool shift) {
+void Win32HexView::OnMouse(LPARAM lParam, bool pressed, bool shift) {
     const std::size_t size = Data().size();
     if (size == 0) return;
     const int x = static_cast<short>(LOWORD(lParam)), y = static_cast<short>(HIWORD(lParam));
     const long long row = static_cast<long long>(topRow_) + (y < 0 ? -1 : y / lineHeight_);
-    const long long column = leftColumn_ + std::max(x, 0) / charWidth_;
+    const long long column = leftColumn_ + std::max(x, 0) / cellWidth_;
     std::size_t byte = 0;
     if (row >= 0) {
         const std::size_t r = std::min<std::size_t>(static_cast<std::size_t>(row), HexRowCount(size) - 1);
         byte = std::min(r * kHexRowBytes + ByteNearColumn(HexOffsetDigits(size), static_cast<std::size_t>(column)),
                         size - 1);
     }
-    if (down && !shift) dragFrom_ = byte;
+    if (pressed && !shift) dragFrom_ = byte;
     // The bytes from the one pressed to the one under the mouse, both in.
     HexSelection s;
     s.anchor = byte >= dragFrom_ ? dragFrom_ : dragFrom_ + 1;
@@ -173,11 +158,11 @@ void Win32HexView::PlaceCaret() {
     const std::size_t row = selection_.caret / kHexRowBytes;
     const std::size_t i = selection_.caret % kHexRowBytes;
     const int digits = HexOffsetDigits(Data().size());
-    if (row < topRow_ || row - topRow_ > VisibleRows()) {
-        SetCaretPos(-charWidth_ * 4, -lineHeight_ * 2);  // out of sight
+    if (row < topRow_ || row - topRow_ > VisibleLines()) {
+        SetCaretPos(-cellWidth_ * 4, -lineHeight_ * 2);  // out of sight
         return;
     }
-    SetCaretPos((static_cast<int>(HexColumnOf(digits, i)) - leftColumn_) * charWidth_,
+    SetCaretPos((static_cast<int>(HexColumnOf(digits, i)) - leftColumn_) * cellWidth_,
                 static_cast<int>(row - topRow_) * lineHeight_);
 }
 
@@ -185,7 +170,7 @@ void Win32HexView::PaintRow(HDC dc, std::size_t row, int y, const RECT& client) 
     const Bytes data = Data();
     const std::u16string text = HexRow(data, row);
     RECT line{0, y, client.right, y + lineHeight_};
-    const int x0 = -leftColumn_ * charWidth_;
+    const int x0 = -leftColumn_ * cellWidth_;
     SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
     SetBkColor(dc, GetSysColor(COLOR_WINDOW));
     ExtTextOutW(dc, x0, y, ETO_OPAQUE | ETO_CLIPPED, &line, reinterpret_cast<const wchar_t*>(text.data()),
@@ -201,7 +186,7 @@ void Win32HexView::PaintRow(HDC dc, std::size_t row, int y, const RECT& client) 
     auto span = [&](std::size_t from, std::size_t to) {
         to = std::min(to, text.size());
         if (from >= to) return;
-        ExtTextOutW(dc, x0 + static_cast<int>(from) * charWidth_, y, ETO_OPAQUE | ETO_CLIPPED, &line,
+        ExtTextOutW(dc, x0 + static_cast<int>(from) * cellWidth_, y, ETO_OPAQUE | ETO_CLIPPED, &line,
                     reinterpret_cast<const wchar_t*>(text.data() + from), static_cast<UINT>(to - from), nullptr);
     };
     span(HexColumnOf(digits, begin - rowStart), HexColumnOf(digits, end - 1 - rowStart) + 2);
@@ -225,60 +210,6 @@ void Win32HexView::Paint() {
 }
 
 LRESULT Win32HexView::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-        case WM_PAINT: Paint(); return 0;
-        case WM_ERASEBKGND: return 1;
-        case WM_SIZE: UpdateScrollBars(); InvalidateRect(Handle(), nullptr, FALSE); return 0;
-        case WM_SETFONT:
-            font_ = reinterpret_cast<HFONT>(wParam);
-            MeasureFont();
-            UpdateScrollBars();
-            if (focused_) {
-                CreateCaret(Handle(), nullptr, 2, lineHeight_);
-                ShowCaret(Handle());
-                PlaceCaret();
-            }
-            if (LOWORD(lParam)) InvalidateRect(Handle(), nullptr, FALSE);
-            return 0;
-        case WM_GETFONT: return reinterpret_cast<LRESULT>(font_);
-        case WM_VSCROLL: OnScroll(SB_VERT, LOWORD(wParam)); return 0;
-        case WM_HSCROLL: OnScroll(SB_HORZ, LOWORD(wParam)); return 0;
-        case WM_MOUSEWHEEL: {
-            const int lines = WheelLines();
-            const int notches = GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA;
-            const long long step = lines > 0 ? lines : static_cast<long long>(VisibleRows());
-            const long long rows = static_cast<long long>(RowCount()), visible = VisibleRows();
-            const long long top = std::clamp<long long>(static_cast<long long>(topRow_) - notches * step, 0,
-                                                        std::max<long long>(rows - visible, 0));
-            ScrollTo(static_cast<std::size_t>(top), leftColumn_);
-            return 0;
-        }
-        case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
-        case WM_KEYDOWN: OnKey(wParam); return 0;
-        case WM_LBUTTONDOWN:
-        case WM_LBUTTONDBLCLK:
-            SetFocus(Handle());
-            SetCapture(Handle());
-            OnMouse(lParam, true, (wParam & MK_SHIFT) != 0);
-            return 0;
-        case WM_MOUSEMOVE:
-            if (GetCapture() == Handle()) OnMouse(lParam, false, false);
-            return 0;
-        case WM_LBUTTONUP:
-            if (GetCapture() == Handle()) ReleaseCapture();
-            return 0;
-        case WM_SETFOCUS:
-            focused_ = true;
-            CreateCaret(Handle(), nullptr, 2, lineHeight_);
-            ShowCaret(Handle());
-            PlaceCaret();
-            InvalidateRect(Handle(), nullptr, FALSE);
-            return 0;
-        case WM_KILLFOCUS:
-            focused_ = false;
-            DestroyCaret();
-            InvalidateRect(Handle(), nullptr, FALSE);
-            return 0;
-        default: return DefWindowProcW(Handle(), message, wParam, lParam);
-    }
+    if (std::optional<LRESULT> handled = HandleViewMessage(message, wParam, lParam)) return *handled;
+    return DefWindowProcW(Handle(), message, wParam, lParam);
 }

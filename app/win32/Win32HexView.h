@@ -10,12 +10,12 @@
 #include <functional>
 #include <string_view>
 
+#include "app/win32/Win32CaretView.h"
 #include "clipboard/FormatCopy.h"
 #include "formatview/HexView.h"
 #include "platform/Application.h"
-#include "platform/win32/Win32Window.h"
 
-class Win32HexView final : public Win32Window<Win32HexView> {
+class Win32HexView final : public Win32CaretView<Win32HexView> {
 public:
     static constexpr const wchar_t* kClassName = L"TMorunamiHexView";
     using CopyHandler = std::function<void(std::u16string_view hexText)>;
@@ -33,19 +33,19 @@ public:
 
 private:
     friend class Win32Window<Win32HexView>;
+    friend class Win32CaretView<Win32HexView>;
     static void DescribeClass(WNDCLASSEXW& wc);
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void OnNcDestroy() { data_.reset(); }
 
     Bytes Data() const;
     std::size_t RowCount() const;  // with a row for a caret past a full last row
-    std::size_t VisibleRows() const;
-    void MeasureFont();
     void UpdateScrollBars();
     void ScrollTo(std::size_t row, int column);
     void OnScroll(int bar, int request);
+    void ScrollLines(long long lines);
     void OnKey(WPARAM key);
-    void OnMouse(LPARAM lParam, bool down, bool shift);
+    void OnMouse(LPARAM lParam, bool pressed, bool shift);
     void Select(HexSelection selection);
     void PlaceCaret();
     void Paint();
@@ -53,11 +53,8 @@ private:
 
     SharedBytes data_;
     CopyHandler copy_;
-    HFONT font_ = nullptr;  // the parent's to keep; the system's when none
-    int charWidth_ = 8, lineHeight_ = 16;
     std::size_t topRow_ = 0;
     int leftColumn_ = 0;
     HexSelection selection_;
     std::size_t dragFrom_ = 0;  // the byte the left button went down on
-    bool focused_ = false;
 };

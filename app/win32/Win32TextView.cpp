@@ -88,24 +88,6 @@ long long Win32TextView::ColumnOf(std::size_t offset) const {
     return cells;
 }
 
-std::size_t Win32TextView::VisibleLines() const {
-    RECT client{};
-    GetClientRect(Handle(), &client);
-    return static_cast<std::size_t>(std::max<LONG>(client.bottom / lineHeight_, 1));
-}
-
-int Win32TextView::VisibleColumns() const {
-    RECT client{};
-    GetClientRect(Handle(), &client);
-    return std::max<int>(client.right / cellWidth_, 1);
-}
-
-void Win32TextView::MeasureFont() {
-    const TEXTMETRICW tm = FontMetrics(Handle(), font_);
-    cellWidth_ = std::max<int>(tm.tmAveCharWidth, 1);
-    lineHeight_ = std::max<int>(tm.tmHeight, 1);
-}
-
 void Win32TextView::UpdateScrollBars() {
     const std::size_t visible = VisibleLines(), lines = LineCount();
     topLine_ = std::min(topLine_, lines > visible ? lines - visible : 0);
@@ -140,6 +122,11 @@ void Win32TextView::OnScroll(int bar, int request) {
         ScrollTo(static_cast<std::size_t>(*pos), leftColumn_);
     else
         ScrollTo(topLine_, *pos);
+}
+
+void Win32TextView::ScrollLines(long long lines) {
+    const long long top = static_cast<long long>(topLine_) + lines;
+    ScrollTo(static_cast<std::size_t>(std::max<long long>(top, 0)), leftColumn_);  // UpdateScrollBars keeps the end
 }
 
 void Win32TextView::MoveCaret(std::size_t offset, bool extend) {
@@ -211,7 +198,8 @@ void Win32TextView::OnKey(WPARAM key) {
     wantedColumn_ = ColumnOf(caret_);
 }
 
-void Win32TextView::OnMouse(LPARAM lParam, bool extend) {
+void Win32TextView::OnMouse(LPARAM lParam, bool pressed, bool shift) {
+    const bool extend = !pressed || shift;
     const int x = static_cast<short>(LOWORD(lParam)), y = static_cast<short>(HIWORD(lParam));
     const long long line = std::clamp<long long>(static_cast<long long>(topLine_) + (y < 0 ? -1 : y / lineHeight_), 0,
                                                  static_cast<long long>(LineCount()) - 1);
@@ -272,25 +260,8 @@ void Win32TextView::Paint() {
 }
 
 LRESULT Win32TextView::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (std::optional<LRESULT> handled = HandleViewMessage(message, wParam, lParam)) return *handled;
     switch (message) {
-        case WM_PAINT: Paint(); return 0;
-        case WM_ERASEBKGND: return 1;
-        case WM_SIZE:
-            UpdateScrollBars();
-            InvalidateRect(Handle(), nullptr, FALSE);
-            return 0;
-        case WM_SETFONT:
-            font_ = reinterpret_cast<HFONT>(wParam);
-            MeasureFont();
-            UpdateScrollBars();
-            if (focused_) {
-                CreateCaret(Handle(), nullptr, 2, lineHeight_);
-                ShowCaret(Handle());
-                PlaceCaret();
-            }
-            if (LOWORD(lParam)) InvalidateRect(Handle(), nullptr, FALSE);
-            return 0;
-        case WM_GETFONT: return reinterpret_cast<LRESULT>(font_);
         case WM_GETTEXTLENGTH: return static_cast<LRESULT>(text_.size());
         case WM_GETTEXT: {
             if (wParam == 0 || !lParam) return 0;
@@ -299,42 +270,6 @@ LRESULT Win32TextView::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
             reinterpret_cast<wchar_t*>(lParam)[count] = L'\0';
             return static_cast<LRESULT>(count);
         }
-        case WM_VSCROLL: OnScroll(SB_VERT, LOWORD(wParam)); return 0;
-        case WM_HSCROLL: OnScroll(SB_HORZ, LOWORD(wParam)); return 0;
-        case WM_MOUSEWHEEL: {
-            UINT lines = 3;
-            SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &lines, 0);
-            const long long step = lines == WHEEL_PAGESCROLL ? static_cast<long long>(VisibleLines()) : lines;
-            const long long top = static_cast<long long>(topLine_) - GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA * step;
-            ScrollTo(static_cast<std::size_t>(std::max<long long>(top, 0)), leftColumn_);
-            return 0;
-        }
-        case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
-        case WM_KEYDOWN: OnKey(wParam); return 0;
-        case WM_LBUTTONDOWN:
-        case WM_LBUTTONDBLCLK:
-            SetFocus(Handle());
-            SetCapture(Handle());
-            OnMouse(lParam, (wParam & MK_SHIFT) != 0);
-            return 0;
-        case WM_MOUSEMOVE:
-            if (GetCapture() == Handle()) OnMouse(lParam, true);
-            return 0;
-        case WM_LBUTTONUP:
-            if (GetCapture() == Handle()) ReleaseCapture();
-            return 0;
-        case WM_SETFOCUS:
-            focused_ = true;
-            CreateCaret(Handle(), nullptr, 2, lineHeight_);
-            ShowCaret(Handle());
-            PlaceCaret();
-            InvalidateRect(Handle(), nullptr, FALSE);
-            return 0;
-        case WM_KILLFOCUS:
-            focused_ = false;
-            DestroyCaret();
-            InvalidateRect(Handle(), nullptr, FALSE);
-            return 0;
         default: return DefWindowProcW(Handle(), message, wParam, lParam);
     }
 }

@@ -12,10 +12,10 @@
 #include <string_view>
 #include <vector>
 
+#include "app/win32/Win32CaretView.h"
 #include "platform/Application.h"
-#include "platform/win32/Win32Window.h"
 
-class Win32TextView final : public Win32Window<Win32TextView> {
+class Win32TextView final : public Win32CaretView<Win32TextView> {
 public:
     static constexpr const wchar_t* kClassName = L"TMorunamiTextView";
     using CopyHandler = std::function<void(std::u16string_view text)>;
@@ -35,6 +35,7 @@ public:
 
 private:
     friend class Win32Window<Win32TextView>;
+    friend class Win32CaretView<Win32TextView>;
     static void DescribeClass(WNDCLASSEXW& wc);
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void OnNcDestroy() { SetText({}); }
@@ -44,15 +45,13 @@ private:
     // The offset in a line nearest a cell column, and a column of an offset.
     std::size_t OffsetAtColumn(std::size_t line, long long column) const;
     long long ColumnOf(std::size_t offset) const;
-    std::size_t VisibleLines() const;
-    int VisibleColumns() const;
-    void MeasureFont();
     void UpdateScrollBars();
     void ScrollTo(std::size_t line, long long column);
     void OnScroll(int bar, int request);
+    void ScrollLines(long long lines);
     void OnKey(WPARAM key);
     void MoveCaret(std::size_t offset, bool extend);
-    void OnMouse(LPARAM lParam, bool extend);
+    void OnMouse(LPARAM lParam, bool pressed, bool shift);
     void PlaceCaret();
     void Paint();
 
@@ -60,11 +59,8 @@ private:
     std::vector<std::size_t> lineStarts_{0};
     long long widestLine_ = 0;  // in cells
     CopyHandler copy_;
-    HFONT font_ = nullptr;  // the parent's to keep; the system's when none
-    int cellWidth_ = 8, lineHeight_ = 16;
     std::size_t topLine_ = 0;
     long long leftColumn_ = 0;
     std::size_t caret_ = 0, anchor_ = 0;
     long long wantedColumn_ = 0;  // where Up and Down aim
-    bool focused_ = false;
 };

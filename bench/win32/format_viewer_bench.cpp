@@ -11,17 +11,16 @@
 #include <shellapi.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/win32/Win32HexView.h"
 #include "app/win32/Win32TextView.h"
+#include "bench/win32/AnswerProbe.h"
 #include "bench/win32/ControlCosts.h"
 #include "fakes/Fakes.h"
 #include "formatview/FormatReadings.h"
@@ -237,17 +236,7 @@ void TextCosts(bool lines) {
 // The main window's slowest answer while 100 texts of 10 MB come 10 a second
 // (each with a small binary format beside it).
 double SlowestAnswerMs(const MorunamiProcess& app, ClipboardWriter& writer) {
-    std::atomic<bool> done = false;
-    std::vector<double> answers;
-    std::thread probe([&] {
-        while (!done) {
-            DWORD_PTR result = 0;
-            const auto start = Clock::now();
-            SendMessageTimeoutW(app.Main(), WM_NULL, 0, 0, SMTO_NORMAL, 30000, &result);
-            answers.push_back(MillisSince(start));
-            Sleep(5);  // the probe's pace, not a wait for anything
-        }
-    });
+    bench::AnswerProbe probe(app.Main());
     std::wstring text(10u * 1024 * 1024 / 2, L'x');
     const UINT binary = RegisterClipboardFormatW(kBigName);
     for (int copy = 0; copy < 100; ++copy) {
@@ -258,8 +247,7 @@ double SlowestAnswerMs(const MorunamiProcess& app, ClipboardWriter& writer) {
         if (left > 0) Sleep(static_cast<DWORD>(left));  // the pace of the changes, not a wait for anything
     }
     Sleep(2000);  // the last change's work, inside the probe's time
-    done = true;
-    probe.join();
+    const std::vector<double> answers = probe.Stop();
     return answers.empty() ? -1 : *std::max_element(answers.begin(), answers.end());
 }
 

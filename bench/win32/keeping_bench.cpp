@@ -10,14 +10,12 @@
 #include <shellapi.h>
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "bench/win32/AnswerProbe.h"
 #include "bench/win32/ControlCosts.h"
 #include "tests/e2e/Driver.h"
 #include "tests/e2e/HistoryMemo.h"
@@ -25,9 +23,6 @@
 #include "ui/UFrmMain.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-using bench::MillisSince;
 
 struct Pass {
     double slowestMs = 0, p99Ms = 0, medianMs = 0;
@@ -37,17 +32,7 @@ struct Pass {
 
 // 100 copies, each waited for until the view shows it, while the probe asks.
 Pass RecordCopies(const MorunamiProcess& app, ClipboardWriter& writer, const char* name) {
-    std::atomic<bool> done = false;
-    std::vector<double> answers;
-    std::thread probe([&] {
-        while (!done) {
-            DWORD_PTR result = 0;
-            const auto start = Clock::now();
-            SendMessageTimeoutW(app.Main(), WM_NULL, 0, 0, SMTO_NORMAL, 30000, &result);
-            answers.push_back(MillisSince(start));
-            Sleep(5);  // the probe's pace, not a wait for anything
-        }
-    });
+    bench::AnswerProbe probe(app.Main());
     bool all = true;
     for (int copy = 0; copy < 100; ++copy) {
         const std::wstring text = std::wstring(L"copy ") + std::to_wstring(copy) + L" of the " +
@@ -58,8 +43,7 @@ Pass RecordCopies(const MorunamiProcess& app, ClipboardWriter& writer, const cha
     }
     // The last change's write, well within its two seconds.
     Sleep(2500);
-    done = true;
-    probe.join();
+    std::vector<double> answers = probe.Stop();
     Pass pass;
     pass.answers = answers.size();
     pass.slowestMs = *std::max_element(answers.begin(), answers.end());

@@ -121,8 +121,15 @@ TEST_F(FormatViewerE2E, ADoubleClickedCfTextIsReadInTheCodePageOfTheClipboardsLo
     EXPECT_TRUE(WaitFor([&] { return Part(kIdFormatText) == L"日本語テキスト"; })) << Utf8(Part(kIdFormatText));
     EXPECT_TRUE(Contains(Part(kIdFormatReading), L"932")) << Utf8(Part(kIdFormatReading));
 
-    // Escape closes it, and it comes back for another name.
+    // Tab goes round the viewer's own controls and never leaves it.
     ASSERT_TRUE(BringToFront(viewer));
+    for (int press = 0; press < 8; ++press) {
+        Chord({VK_TAB});
+        app->Sync();
+        const HWND focus = FocusOf(viewer);
+        EXPECT_TRUE(focus && IsChild(viewer, focus)) << "Tab " << press + 1 << " left the viewer";
+    }
+    // Escape closes it, and it comes back for another name.
     Chord({VK_ESCAPE});
     EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(viewer); }));
     const HWND first = viewer;
@@ -185,8 +192,9 @@ TEST_F(FormatViewerE2E, CopyingOneFormatLeavesItAloneAndTheHistoryRecordsNothing
     ASSERT_TRUE(WaitFor([&] { return History() == L"alpha\r\n"; })) << Utf8(History());
     DoubleClick(L"CF_UNICODETEXT");
     ASSERT_TRUE(HeaderSays(L"12 バイト")) << Utf8(Part(kIdFormatHeader));
-    PostMessageW(viewer, WM_COMMAND, MAKEWPARAM(kIdFormatCopy, BN_CLICKED),
-                 reinterpret_cast<LPARAM>(GetDlgItem(viewer, kIdFormatCopy)));
+    // A real click on the button, then Escape at once, as a hand does.
+    ASSERT_TRUE(BringToFront(viewer));
+    ASSERT_TRUE(Click(Center(GetDlgItem(viewer, kIdFormatCopy))));
     const UINT other = Registered(kBytesName);
     ASSERT_TRUE(WaitFor([&] {
         const std::vector<UINT> formats = ClipboardWriter::Formats();
@@ -194,6 +202,8 @@ TEST_F(FormatViewerE2E, CopyingOneFormatLeavesItAloneAndTheHistoryRecordsNothing
                std::find(formats.begin(), formats.end(), CF_UNICODETEXT) != formats.end();
     })) << "the clipboard still holds the other format";
     EXPECT_EQ(ClipboardWriter::ReadText(), L"alpha");
+    Chord({VK_ESCAPE});
+    EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(viewer); })) << "Escape after the button left it open";
     Settle();
     EXPECT_EQ(History(), L"alpha\r\n(marker)\r\n");
 }
