@@ -234,6 +234,8 @@ void FormatWindow::Close() {
     textFilled_ = pictureFilled_ = false;
     views_.clear();
     TabCtrl_DeleteAllItems(tabs_);
+    // Opened again, it starts in its view.
+    focus_.Forget();
     if (owner_) SetActiveWindow(owner_);
 }
 
@@ -304,8 +306,20 @@ void FormatWindow::ShowView() {
     Show(fit_, view == View::Picture);
     Show(picture_.Handle(), view == View::Picture);
     // A hidden control must not keep the focus: the keys would go nowhere.
+    // The window itself holds it while its view is on the way: the view takes
+    // it as it comes, so the keys scroll the data from the start.
     HWND focus = GetFocus();
-    if (focus && IsChild(Handle(), focus) && !IsWindowVisible(focus)) SetFocus(tabs_);
+    HWND shown = VisibleView();
+    if (focus == Handle() && shown)
+        SetFocus(shown);
+    else if (focus && IsChild(Handle(), focus) && !IsWindowVisible(focus))
+        SetFocus(shown ? shown : tabs_);
+}
+
+HWND FormatWindow::VisibleView() const {
+    for (HWND view : {hex_.Handle(), text_.Handle(), picture_.Handle()})
+        if (IsWindowVisible(view)) return view;
+    return nullptr;
 }
 
 void FormatWindow::FillView() {
@@ -359,6 +373,14 @@ LRESULT FormatWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) 
             if (wParam == kTimFillId) FillView();
             return 0;
         case WM_SIZE: Layout(); return 0;
+        case WM_ACTIVATE:
+            focus_.Activated(Handle(), wParam);
+            return DefWindowProcW(Handle(), message, wParam, lParam);
+        case WM_SETFOCUS:
+            // To the control that had it, else the view; with neither (its
+            // data is on the way), the window keeps it until ShowView.
+            if (HWND target = focus_.Kept() ? focus_.Kept() : VisibleView()) SetFocus(target);
+            return 0;
         case WM_GETMINMAXINFO: {
             auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
             info->ptMinTrackSize = {Scaled(360, dpi_), Scaled(240, dpi_)};

@@ -16,6 +16,7 @@
 #include "platform/win32/OwnedHandle.h"
 #include "platform/win32/Win32Application.h"
 #include "platform/win32/Win32Controls.h"
+#include "platform/win32/Win32FocusMemory.h"
 #include "platform/win32/Win32SaveDialog.h"
 #include "platform/win32/Win32Window.h"
 #include "ui/UFrmFormat.h"
@@ -75,6 +76,8 @@ private:
     // The tabs of the page's views, keeping the one chosen where it is still there.
     void ShowTabs();
     void ShowView();
+    // The hex, text or picture view on show, or nullptr.
+    HWND VisibleView() const;
     // The text or picture of the chosen tab, when not in it yet.
     void FillView();
     std::optional<View> SelectedView() const;
@@ -88,6 +91,7 @@ private:
     TFrmFormat form_;
     HWND owner_ = nullptr;
     TFormPlacement placement_;
+    Win32FocusMemory focus_;
 
     HWND header_ = nullptr, tabs_ = nullptr, reading_ = nullptr, pictureInfo_ = nullptr,
          fit_ = nullptr, status_ = nullptr, save_ = nullptr, copy_ = nullptr, close_ = nullptr;

@@ -395,8 +395,8 @@ void MainWindow::OnFindNotice(LPARAM notice) {
             break;
         case Win32FindDialog::Notice::Closed:
             // Back to the history, where the match is.
-            lastFocus_ = memRireki_.Handle();
-            SetFocus(lastFocus_);
+            focus_.Keep(memRireki_.Handle());
+            SetFocus(memRireki_.Handle());
             break;
         case Win32FindDialog::Notice::None:
             break;
@@ -430,22 +430,13 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             OnDpiChanged(HIWORD(wParam), reinterpret_cast<const RECT*>(lParam));
             return 0;
         case WM_ACTIVATE:
-            // As the dialog manager does: the control that had the focus gets it
-            // back when the window is active again (WM_SETFOCUS below).
-            if (LOWORD(wParam) == WA_INACTIVE) {
-                HWND focus = GetFocus();
-                if (focus && IsChild(Handle(), focus) && (GetWindowLongW(focus, GWL_STYLE) & WS_TABSTOP))
-                    lastFocus_ = focus;
-            }
+            focus_.Activated(Handle(), wParam);
             break;
-        case WM_SETFOCUS: {
+        case WM_SETFOCUS:
             // The window itself takes no keys: the focus goes on to a control.
-            HWND target = lastFocus_ && IsWindow(lastFocus_) && IsWindowEnabled(lastFocus_)
-                              ? lastFocus_
-                              : GetNextDlgTabItem(Handle(), nullptr, FALSE);
-            if (target) SetFocus(target);
+            if (HWND target = focus_.Kept() ? focus_.Kept() : GetNextDlgTabItem(Handle(), nullptr, FALSE))
+                SetFocus(target);
             return 0;
-        }
         case WM_DRAWCLIPBOARD: {
             LRESULT r = DefWindowProcW(Handle(), message, wParam, lParam);
             Guarded([&] { form_->Watcher().WMDrawClipboard(); });

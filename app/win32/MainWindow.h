@@ -12,6 +12,7 @@
 #include "platform/win32/Win32Dpi.h"
 #include "platform/win32/Win32FileSystem.h"
 #include "platform/win32/Win32FindDialog.h"
+#include "platform/win32/Win32FocusMemory.h"
 #include "platform/win32/Win32Font.h"
 #include "platform/win32/Win32SaveDialog.h"
 #include "app/win32/FormatWindow.h"
@@ -137,5 +138,5 @@ private:
     bool placing_ = false;  // the settings are moving the window; they lay it out
     bool clampPanesWhenRestored_ = false;
     bool destroyed_ = false;
-    HWND lastFocus_ = nullptr;  // the control to focus when the window is active again
+    Win32FocusMemory focus_;
 };

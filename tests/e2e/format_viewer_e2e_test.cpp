@@ -121,15 +121,25 @@ TEST_F(FormatViewerE2E, ADoubleClickedCfTextIsReadInTheCodePageOfTheClipboardsLo
     EXPECT_TRUE(WaitFor([&] { return Part(kIdFormatText) == L"日本語テキスト"; })) << Utf8(Part(kIdFormatText));
     EXPECT_TRUE(Contains(Part(kIdFormatReading), L"932")) << Utf8(Part(kIdFormatReading));
 
-    // Tab goes round the viewer's own controls and never leaves it.
+    // The keys go to the view from the start.
     ASSERT_TRUE(BringToFront(viewer));
+    const auto focusIn = [&](int id) { return WaitFor([&] { return FocusOf(viewer) == GetDlgItem(viewer, id); }); };
+    EXPECT_TRUE(focusIn(kIdFormatText)) << "focus on " << GetDlgCtrlID(FocusOf(viewer));
+    // Tab goes round the viewer's own controls and never leaves it (each key
+    // arrives a moment after it is pressed: wait for it to move the focus).
     for (int press = 0; press < 8; ++press) {
+        const HWND before = FocusOf(viewer);
         Chord({VK_TAB});
-        app->Sync();
+        EXPECT_TRUE(WaitFor([&] { return FocusOf(viewer) != before; })) << "Tab " << press + 1 << " did not move";
         const HWND focus = FocusOf(viewer);
         EXPECT_TRUE(focus && IsChild(viewer, focus)) << "Tab " << press + 1 << " left the viewer";
     }
-    // Escape closes it, and it comes back for another name.
+    // Away and back: the control that had the focus has it again.
+    const int tabbedTo = GetDlgCtrlID(FocusOf(viewer));
+    ASSERT_TRUE(BringToFront(app->Main()));
+    ASSERT_TRUE(BringToFront(viewer));
+    EXPECT_TRUE(focusIn(tabbedTo)) << "focus on " << GetDlgCtrlID(FocusOf(viewer)) << ", not " << tabbedTo;
+    // Escape closes it, and it comes back for another name, in its view again.
     Chord({VK_ESCAPE});
     EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(viewer); }));
     const HWND first = viewer;
@@ -138,6 +148,7 @@ TEST_F(FormatViewerE2E, ADoubleClickedCfTextIsReadInTheCodePageOfTheClipboardsLo
     ASSERT_TRUE(HeaderSays(L"4 バイト"));
     EXPECT_TRUE(WaitFor([&] { return Contains(Part(kIdFormatText), L"0x0411 ja-JP"); }))
         << Utf8(Part(kIdFormatText));
+    EXPECT_TRUE(focusIn(kIdFormatText)) << "focus on " << GetDlgCtrlID(FocusOf(viewer));
     EXPECT_TRUE(Responsive());
 
     // Its place is kept at exit, after the other keys.
