@@ -61,6 +61,12 @@ summary=$(cat "$build/native-ctest.log" "$build/fuzz-ctest.log" "$build/win32-ct
   "$build/win32-e2e-ctest.log" |
   sed -n 's/.*tests passed, \([0-9]*\) tests failed out of \([0-9]*\).*/\1 \2/p' |
   awk '{failed += $1; total += $2} END {printf "%d passed, %d failed\n", total - failed, failed}')
+# The failures' own lines again at the end, where a log cut in the middle
+# still shows them.
+if [[ $summary != *" 0 failed" ]]; then
+  grep -h -A6 ': Failure$' "$build/native-ctest.log" "$build/windows-ctest.log" "$build/win32-e2e-ctest.log" \
+    2>/dev/null | head -80 || true
+fi
 echo "$summary"
 case "$summary" in
   *" 0 failed") exit 0 ;;
