@@ -9,13 +9,23 @@
 //   void ScrollLines(long long lines);    // by the wheel, kept within its content
 //   void OnKey(WPARAM key);
 //   void OnMouse(LPARAM lParam, bool pressed, bool shift);  // pressed: the button went down
-// and hands each message to HandleViewMessage before its own handling.
+//   bool HasSelection() const;
+//   void CopySelection();                 // Ctrl+C
+//   void SelectAll();                     // Ctrl+A
+// and hands each message to HandleViewMessage before its own handling. The
+// right button, Shift+F10 and the menu key open the menu of a read-only edit
+// control: copy and select all.
 #include <windows.h>
+#include <windowsx.h>
 
 #include <algorithm>
 #include <optional>
 
+#include "platform/win32/OwnedHandle.h"
 #include "platform/win32/Win32Window.h"
+
+inline constexpr wchar_t kCaretViewCopyCaption[] = L"コピー(&C)";
+inline constexpr wchar_t kCaretViewSelectAllCaption[] = L"すべて選択(&A)";
 
 template <class Derived>
 class Win32CaretView : public Win32Window<Derived> {
@@ -62,6 +72,10 @@ protected:
             case WM_LBUTTONUP:
                 if (GetCapture() == window) ReleaseCapture();
                 return 0;
+            // As in an edit control: the right button takes the focus, and its
+            // release (through the default handling) asks for the menu.
+            case WM_RBUTTONDOWN: SetFocus(window); return 0;
+            case WM_CONTEXTMENU: ShowContextMenu(lParam); return 0;
             case WM_SETFOCUS:
                 focused_ = true;
                 ShowOwnCaret();
@@ -97,6 +111,29 @@ protected:
     bool focused_ = false;
 
 private:
+    void ShowContextMenu(LPARAM lParam) {
+        Derived& self = static_cast<Derived&>(*this);
+        const HWND window = this->Handle();
+        POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        if (lParam == -1) {
+            // From the keyboard: at the caret.
+            at = {};
+            if (focused_) GetCaretPos(&at);
+            at.y += lineHeight_;
+            ClientToScreen(window, &at);
+        }
+        enum : UINT { kCopy = 1, kSelectAll };
+        MenuHandle menu(CreatePopupMenu());
+        if (!menu) return;
+        AppendMenuW(menu.Get(), MF_STRING | (self.HasSelection() ? 0 : MF_GRAYED), kCopy, kCaretViewCopyCaption);
+        AppendMenuW(menu.Get(), MF_SEPARATOR, 0, nullptr);
+        AppendMenuW(menu.Get(), MF_STRING, kSelectAll, kCaretViewSelectAllCaption);
+        switch (TrackPopupMenu(menu.Get(), TPM_RETURNCMD | TPM_RIGHTBUTTON, at.x, at.y, 0, window, nullptr)) {
+            case kCopy: self.CopySelection(); break;
+            case kSelectAll: self.SelectAll(); break;
+            default: break;
+        }
+    }
     void ShowOwnCaret() {
         CreateCaret(this->Handle(), nullptr, 2, lineHeight_);
         ShowCaret(this->Handle());

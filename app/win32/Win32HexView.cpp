@@ -122,16 +122,23 @@ void Win32HexView::OnKey(WPARAM key) {
         case VK_HOME: if (ctrl) move = HexKey::CtrlHome; break;
         case VK_END: if (ctrl) move = HexKey::CtrlEnd; break;
         case 'A':
-            if (ctrl) Select({size, 0});
+            if (ctrl) SelectAll();
             return;
         case 'C':
-            if (ctrl && copy_ && selection_.Begin() < selection_.End())
-                copy_(HexText(Data(), selection_.Begin(), selection_.End()));
+            if (ctrl) CopySelection();
             return;
         default: return;
     }
     if (move) Select(MoveCaret(selection_, *move, shift, size, VisibleLines()));
 }
+
+bool Win32HexView::HasSelection() const { return selection_.Begin() < selection_.End(); }
+
+void Win32HexView::CopySelection() {
+    if (copy_ && HasSelection()) copy_(HexText(Data(), selection_.Begin(), selection_.End()));
+}
+
+void Win32HexView::SelectAll() { Select({Data().size(), 0}); }
 
 void Win32HexView::OnMouse(LPARAM lParam, bool pressed, bool shift) {
     const std::size_t size = Data().size();

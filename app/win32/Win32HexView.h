@@ -3,8 +3,8 @@
 // row at a time. Only the visible rows are formatted and painted, so a block
 // of hundreds of megabytes scrolls and jumps to its end as a small one does.
 // Arrows, Page Up/Down and Ctrl+Home/End move the caret (Shift selects), the
-// mouse selects, Ctrl+A selects all and Ctrl+C hands the selection as hex
-// text to the copy handler.
+// mouse selects, Ctrl+A selects all and Ctrl+C (or the menu) hands the
+// selection as hex text to the copy handler.
 #include <windows.h>
 
 #include <functional>
@@ -47,6 +47,9 @@ private:
     void OnKey(WPARAM key);
     void OnMouse(LPARAM lParam, bool pressed, bool shift);
     void Select(HexSelection selection);
+    bool HasSelection() const;
+    void CopySelection();
+    void SelectAll();
     void PlaceCaret();
     void Paint();
     void PaintRow(HDC dc, std::size_t row, int y, const RECT& client);

@@ -184,17 +184,24 @@ void Win32TextView::OnKey(WPARAM key) {
         case VK_HOME: MoveCaret(ctrl ? 0 : lineStarts_[line], shift); break;
         case VK_END: MoveCaret(ctrl ? text_.size() : LineEnd(line), shift); break;
         case 'A':
-            if (ctrl) {
-                anchor_ = 0;
-                MoveCaret(text_.size(), true);
-            }
-            break;
+            if (ctrl) SelectAll();
+            return;
         case 'C':
-            if (ctrl && copy_ && SelectionBegin() < SelectionEnd())
-                copy_(std::u16string_view(text_).substr(SelectionBegin(), SelectionEnd() - SelectionBegin()));
+            if (ctrl) CopySelection();
             return;
         default: return;
     }
+    wantedColumn_ = ColumnOf(caret_);
+}
+
+void Win32TextView::CopySelection() {
+    if (copy_ && HasSelection())
+        copy_(std::u16string_view(text_).substr(SelectionBegin(), SelectionEnd() - SelectionBegin()));
+}
+
+void Win32TextView::SelectAll() {
+    anchor_ = 0;
+    MoveCaret(text_.size(), true);
     wantedColumn_ = ColumnOf(caret_);
 }
 

@@ -3,8 +3,8 @@
 // a million characters (on one line or many) show as fast as a few: an edit
 // control takes most of a second for them. Lines end at CR LF, LF or CR.
 // Arrows, Home/End, Page Up/Down and Ctrl+Home/End move the caret (Shift
-// selects), the mouse selects, Ctrl+A selects all, Ctrl+C hands the
-// selection to the copy handler. WM_GETTEXT gives the whole text.
+// selects), the mouse selects, Ctrl+A selects all, Ctrl+C (or the menu)
+// hands the selection to the copy handler. WM_GETTEXT gives the whole text.
 #include <windows.h>
 
 #include <functional>
@@ -51,6 +51,9 @@ private:
     void ScrollLines(long long lines);
     void OnKey(WPARAM key);
     void MoveCaret(std::size_t offset, bool extend);
+    bool HasSelection() const { return SelectionBegin() < SelectionEnd(); }
+    void CopySelection();
+    void SelectAll();
     void OnMouse(LPARAM lParam, bool pressed, bool shift);
     void PlaceCaret();
     void Paint();

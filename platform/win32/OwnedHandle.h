@@ -43,6 +43,7 @@ using BrushHandle = OwnedHandle<HBRUSH, &DeleteObject>;
 using IconHandle = OwnedHandle<HICON, &DestroyIcon>;
 using ImageListHandle = OwnedHandle<HIMAGELIST, &ImageList_Destroy>;
 using AcceleratorHandle = OwnedHandle<HACCEL, &DestroyAcceleratorTable>;
+using MenuHandle = OwnedHandle<HMENU, &DestroyMenu>;
 using GlobalBlock = OwnedHandle<HGLOBAL, &GlobalFree>;
 using EnhMetafileHandle = OwnedHandle<HENHMETAFILE, &DeleteEnhMetaFile>;
 using PaletteHandle = OwnedHandle<HPALETTE, &DeleteObject>;

@@ -219,6 +219,33 @@ TEST_F(FormatViewerE2E, CopyingOneFormatLeavesItAloneAndTheHistoryRecordsNothing
     EXPECT_EQ(History(), L"alpha\r\n(marker)\r\n");
 }
 
+// The views' menu, as a read-only edit control's: the right button and
+// Shift+F10 open it; すべて選択 then コピー put the bytes as hex text on the
+// clipboard.
+TEST_F(FormatViewerE2E, TheViewsMenuSelectsAllAndCopiesFromTheMouseAndTheKeyboard) {
+    writer.Put({{Registered(kBytesName), {0x09, 0x08, 0x17}}});
+    DoubleClick(kBytesName);
+    ASSERT_TRUE(HeaderSays(L"3 バイト")) << Utf8(Part(kIdFormatHeader));
+    ASSERT_TRUE(BringToFront(viewer));
+    HWND hex = GetDlgItem(viewer, kIdFormatHex);
+    ASSERT_TRUE(WaitFor([&] { return FocusOf(viewer) == hex; }));
+    const auto menuShown = [&](bool shown) {
+        return WaitFor([&] { return (VisibleMenu(app->ProcessId()) != nullptr) == shown; });
+    };
+
+    ASSERT_TRUE(RightClick(Center(hex)));
+    ASSERT_TRUE(menuShown(true)) << "no menu on the right button";
+    Chord({'A'});
+    ASSERT_TRUE(menuShown(false));
+    Chord({VK_SHIFT, VK_F10});
+    ASSERT_TRUE(menuShown(true)) << "no menu on Shift+F10";
+    Chord({'C'});
+    EXPECT_TRUE(WaitFor([&] { return ClipboardWriter::ReadText() == L"09 08 17"; }))
+        << Utf8(ClipboardWriter::ReadText());
+    EXPECT_TRUE(menuShown(false));
+    EXPECT_EQ(FocusOf(viewer), hex);
+}
+
 TEST_F(FormatViewerE2E, PrivateContentShowsItsNamesButNoData) {
     writer.PutText(L"hunter2", {{Registered(L"ExcludeClipboardContentFromMonitorProcessing"), {0}}});
     DoubleClick(L"CF_UNICODETEXT");
