@@ -116,10 +116,14 @@ private:
         const HWND window = this->Handle();
         POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
         if (lParam == -1) {
-            // From the keyboard: at the caret.
+            // From the keyboard: below the caret, within the view when the
+            // caret is scrolled out of it.
             at = {};
             if (focused_) GetCaretPos(&at);
-            at.y += lineHeight_;
+            RECT client{};
+            GetClientRect(window, &client);
+            at.x = std::clamp<LONG>(at.x, 0, client.right);
+            at.y = std::clamp<LONG>(at.y + lineHeight_, 0, client.bottom);
             ClientToScreen(window, &at);
         }
         enum : UINT { kCopy = 1, kSelectAll };
