@@ -159,8 +159,24 @@ std::optional<TextView> TFrmFormat::ReadText(const TFormatCopy& copy) const {
     return ReadFormatText(format_, name_, Bytes(*copy.bytes), context);
 }
 
+namespace {
+// Both copies hold the same data from the same owner, read the same way.
+bool SameContent(const TFormatCopy& a, const TFormatCopy& b) {
+    using R = TFormatCopy::TResult;
+    return a.result == R::Copied && b.result == R::Copied && a.storage == b.storage && a.locale == b.locale &&
+           a.owner.any == b.owner.any && a.owner.processId == b.owner.processId &&
+           a.owner.fileName == b.owner.fileName && a.bytes && b.bytes && *a.bytes == *b.bytes;
+}
+}  // namespace
+
 void TFrmFormat::Show(const TFormatCopy& copy) {
     using R = TFormatCopy::TResult;
+    // The same content announced again (the system may announce one change
+    // twice): the page stays, and with it the user's place and selection.
+    if (SameContent(shown_, copy)) {
+        shown_ = copy;
+        return;
+    }
     const std::u16string owner = OwnerLine(copy.owner);
     switch (copy.result) {
         case R::Private:

@@ -221,9 +221,10 @@ TEST_F(FormatViewerE2E, CopyingOneFormatLeavesItAloneAndTheHistoryRecordsNothing
 
 // The views' menu, as a read-only edit control's: the right button and
 // Shift+F10 open it; すべて選択 then コピー put the bytes as hex text on the
-// clipboard.
+// clipboard. The same bytes put again in between keep the selection.
 TEST_F(FormatViewerE2E, TheViewsMenuSelectsAllAndCopiesFromTheMouseAndTheKeyboard) {
-    writer.Put({{Registered(kBytesName), {0x09, 0x08, 0x17}}});
+    const ClipboardWriter::Item bytes{Registered(kBytesName), {0x09, 0x08, 0x17}};
+    writer.Put({bytes});
     DoubleClick(kBytesName);
     ASSERT_TRUE(HeaderSays(L"3 バイト")) << Utf8(Part(kIdFormatHeader));
     ASSERT_TRUE(BringToFront(viewer));
@@ -237,6 +238,10 @@ TEST_F(FormatViewerE2E, TheViewsMenuSelectsAllAndCopiesFromTheMouseAndTheKeyboar
     ASSERT_TRUE(menuShown(true)) << "no menu on the right button";
     Chord({'A'});
     ASSERT_TRUE(menuShown(false));
+    // As when the system announces one change twice or a program puts its
+    // data again: a new text beside the same bytes from the same owner.
+    writer.PutText(L"(again)", {bytes});
+    ASSERT_TRUE(WaitFor([&] { return View() == L"(again)"; }));
     Chord({VK_SHIFT, VK_F10});
     ASSERT_TRUE(menuShown(true)) << "no menu on Shift+F10";
     Chord({'C'});

@@ -188,6 +188,34 @@ TEST(FormatViewer, FollowsTheClipboardAndSaysWhenTheFormatIsGone) {
     EXPECT_EQ(v.copier.started.size(), starts);
 }
 
+// A change announced twice, or the same data put again by the same program,
+// keeps the page (and so the user's selection in it); the same bytes from
+// another program are news.
+TEST(FormatViewer, TheSameContentAgainKeepsThePage) {
+    Viewer v;
+    v.clipboard.PutTextByOther(u"same");
+    v.Open(13, u"CF_UNICODETEXT");
+    const size_t pages = v.window.pages.size();
+    auto again = [&] {
+        v.viewer.ClipboardChanged();
+        v.viewer.CopyDone(v.copier.Finish());
+    };
+    again();
+    v.clipboard.PutTextByOther(u"same");
+    again();
+    EXPECT_EQ(v.window.pages.size(), pages);
+
+    v.clipboard.owner = {true, 77, u"other.exe"};
+    v.clipboard.PutTextByOther(u"same");
+    again();
+    ASSERT_EQ(v.window.pages.size(), pages + 1);
+    EXPECT_TRUE(Contains(v.viewer.Page().header, u"other.exe")) << U8(v.viewer.Page().header);
+    v.clipboard.PutTextByOther(u"other");
+    again();
+    ASSERT_EQ(v.window.pages.size(), pages + 2);
+    EXPECT_EQ(v.viewer.Page().text->text, u"other");
+}
+
 TEST(FormatViewer, PrivateContentShowsNoDataAndReadsNone) {
     for (const bool viaHistoryMarker : {false, true}) {
         SCOPED_TRACE(viaHistoryMarker);
