@@ -38,7 +38,9 @@ public:
     // Makes the file hold exactly these bytes. The bytes go to a temporary file
     // in the same folder, which then replaces the target, so a failure part-way
     // (a full disk, a write error) leaves the old file as it was and no
-    // temporary file behind. On failure returns false with the error code.
+    // temporary file behind. A target held open for a moment by another
+    // program is waited for, briefly. On failure returns false with the error
+    // code.
     virtual bool WriteWholeFile(std::u16string_view path, std::string_view bytes,
                                 std::uint32_t& error) = 0;
 

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -18,6 +19,25 @@ bool Fail(std::uint32_t& error, DWORD code) {
 }
 
 constexpr DWORD kChunk = 1u << 20;
+
+// A program that opens the target without letting it be deleted (a virus
+// scanner, an indexer, a backup, another reader) stops the replace while it
+// holds the file: such a moment is waited out, about a second in all, before
+// the write counts as failed.
+constexpr DWORD kReplaceRetryMs[] = {10, 20, 40, 80, 160, 300, 400};
+
+bool HeldByAnother(DWORD code) {
+    return code == ERROR_ACCESS_DENIED || code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION;
+}
+
+bool Replace(const std::u16string& temp, const std::u16string& target, DWORD& code) {
+    for (size_t attempt = 0;; ++attempt) {
+        if (MoveFileExW(W(temp), W(target), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
+        code = GetLastError();
+        if (!HeldByAnother(code) || attempt == std::size(kReplaceRetryMs)) return false;
+        Sleep(kReplaceRetryMs[attempt]);
+    }
+}
 
 class Win32FileLock final : public IFileLock {
 public:
@@ -116,8 +136,8 @@ bool Win32FileSystem::WriteWholeFile(std::u16string_view path, std::string_view 
     }
     if (!FlushFileBuffers(file.Get())) return abandon(GetLastError());
     if (!file.Close()) return abandon(GetLastError());
-    if (!MoveFileExW(W(temp), W(target), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        return abandon(GetLastError());
+    DWORD code = 0;
+    if (!Replace(temp, target, code)) return abandon(code);
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "history/HistoryKeeper.h"
@@ -253,6 +254,26 @@ TEST_F(Win32Files, OtherReadersDoNotStopAReadButDoStopAReplace) {
     EXPECT_FALSE(files_.real.WriteWholeFile(ini_, "FormTop=6\r\n", error));
     CloseHandle(reader);
     EXPECT_EQ(Get(), "FormTop=5\r\n");
+    EXPECT_EQ(Names(), std::vector<std::u16string>{u"Morunami.ini"});
+}
+
+TEST_F(Win32Files, AReaderThatLetsGoWithinAMomentDoesNotStopAReplace) {
+    Put("FormTop=5\r\n");
+    FileHandle reader(OpenElsewhere(GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE));
+    ASSERT_TRUE(reader);
+    std::uint32_t error = 0;
+    bool written = false;
+    std::thread writer([&] { written = files_.real.WriteWholeFile(ini_, "FormTop=6\r\n", error); });
+    // The new bytes wait beside the file while the reader holds it.
+    const ULONGLONG deadline = GetTickCount64() + 10000;
+    bool waiting = false;
+    while (!(waiting = Names().size() == 2) && GetTickCount64() < deadline) Sleep(1);
+    Sleep(50);  // the reader's moment, as a virus scanner's
+    reader.Reset();
+    writer.join();
+    EXPECT_TRUE(waiting);
+    EXPECT_TRUE(written) << error;
+    EXPECT_EQ(Get(), "FormTop=6\r\n");
     EXPECT_EQ(Names(), std::vector<std::u16string>{u"Morunami.ini"});
 }
 
