@@ -1,13 +1,12 @@
 #pragma once
 // What the hex and text views share: a fixed-pitch font counted in cells and
 // lines, the caret while they hold the focus, the mouse held from a press to
-// its release, the scroll bars and the wheel. Derived provides
-//   void UpdateScrollBars();              // after its size or font changed
-//   void PlaceCaret();                    // called only while focused
+// its release, the scroll position with its bars, and the wheel. Derived provides
+//   static constexpr const wchar_t* kClassName;
+//   void UpdateScrollBars();              // keeps topLine_ and leftColumn_ within its content
+//   void PlaceCaret();                    // PutCaret, only with the focus
 //   void Paint();
-//   void OnScroll(int bar, int request);
-//   void ScrollLines(long long lines);    // by the wheel, kept within its content
-//   void OnKey(WPARAM key);
+//   void OnKey(WPARAM key);               // but Ctrl+A and Ctrl+C
 //   void OnMouse(LPARAM lParam, bool pressed, bool shift);  // pressed: the button went down
 //   bool HasSelection() const;
 //   void CopySelection();                 // Ctrl+C
@@ -19,9 +18,12 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <climits>
 #include <optional>
 
+#include "platform/Application.h"
 #include "platform/win32/OwnedHandle.h"
+#include "platform/win32/Win32Util.h"
 #include "platform/win32/Win32Window.h"
 
 inline constexpr wchar_t kCaretViewCopyCaption[] = L"コピー(&C)";
@@ -29,7 +31,24 @@ inline constexpr wchar_t kCaretViewSelectAllCaption[] = L"すべて選択(&A)";
 
 template <class Derived>
 class Win32CaretView : public Win32Window<Derived> {
+public:
+    // A hidden child of parent with both scroll bars and a sunken edge
+    // besides style. Throws when it cannot be created.
+    void Create(IApplication& app, HWND parent, int id, DWORD style) {
+        this->CreateWindowFor(app, WS_EX_CLIENTEDGE, L"", WS_CHILD | WS_VSCROLL | WS_HSCROLL | style, 0, 0, 0, 0,
+                              parent, id);
+        MeasureFont();
+        static_cast<Derived&>(*this).UpdateScrollBars();
+    }
+
 protected:
+    static void DescribeClass(WNDCLASSEXW& wc) {
+        wc.hCursor = LoadCursorW(nullptr, IDC_IBEAM);
+        wc.hbrBackground = nullptr;  // every pixel is painted
+        wc.lpszClassName = Derived::kClassName;
+        wc.style = CS_DBLCLKS;
+    }
+
     // The message's result when it is one of the shared ones.
     std::optional<LRESULT> HandleViewMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         Derived& self = static_cast<Derived&>(*this);
@@ -49,17 +68,24 @@ protected:
                 if (LOWORD(lParam)) InvalidateRect(window, nullptr, FALSE);
                 return 0;
             case WM_GETFONT: return reinterpret_cast<LRESULT>(font_);
-            case WM_VSCROLL: self.OnScroll(SB_VERT, LOWORD(wParam)); return 0;
-            case WM_HSCROLL: self.OnScroll(SB_HORZ, LOWORD(wParam)); return 0;
+            case WM_VSCROLL: OnScroll(SB_VERT, LOWORD(wParam)); return 0;
+            case WM_HSCROLL: OnScroll(SB_HORZ, LOWORD(wParam)); return 0;
             case WM_MOUSEWHEEL: {
                 UINT lines = 3;
                 SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &lines, 0);
                 const long long step = lines == WHEEL_PAGESCROLL ? static_cast<long long>(VisibleLines()) : lines;
-                self.ScrollLines(-GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA * step);
+                ScrollLines(-GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA * step);
                 return 0;
             }
             case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
-            case WM_KEYDOWN: self.OnKey(wParam); return 0;
+            case WM_KEYDOWN:
+                if (GetKeyState(VK_CONTROL) < 0 && wParam == 'A')
+                    self.SelectAll();
+                else if (GetKeyState(VK_CONTROL) < 0 && wParam == 'C')
+                    self.CopySelection();
+                else
+                    self.OnKey(wParam);
+                return 0;
             case WM_LBUTTONDOWN:
             case WM_LBUTTONDBLCLK:
                 SetFocus(window);
@@ -106,11 +132,58 @@ protected:
         return std::max<int>(client.right / cellWidth_, 1);
     }
 
+    // The scroll bars count in int: a 32 GB block passes that in hex rows.
+    static int ScrollUnits(long long value) { return static_cast<int>(std::clamp<long long>(value, 0, INT_MAX)); }
+    // The caret at a line and cell column of the content; out of sight with
+    // its line.
+    void PutCaret(std::size_t line, long long column) {
+        if (line < topLine_ || line - topLine_ > VisibleLines()) {
+            SetCaretPos(-cellWidth_ * 4, -lineHeight_ * 2);
+            return;
+        }
+        SetCaretPos(static_cast<int>(column - leftColumn_) * cellWidth_,
+                    static_cast<int>(line - topLine_) * lineHeight_);
+    }
+    // Shows the content from that line and cell column on.
+    void ScrollTo(std::size_t line, long long column) {
+        if (line == topLine_ && column == leftColumn_) return;
+        topLine_ = line;
+        leftColumn_ = column;
+        Refresh();
+    }
+    // After new content: shown from its start.
+    void ShowFromStart() {
+        topLine_ = 0;
+        leftColumn_ = 0;
+        Refresh();
+    }
+
     HFONT font_ = nullptr;  // the parent's to keep; the system's fixed font when none
     int cellWidth_ = 8, lineHeight_ = 16;
     bool focused_ = false;
+    std::size_t topLine_ = 0;  // the first line shown
+    long long leftColumn_ = 0;  // the first cell column shown
 
 private:
+    void Refresh() {
+        if (!this->Handle()) return;
+        Derived& self = static_cast<Derived&>(*this);
+        self.UpdateScrollBars();
+        self.PlaceCaret();
+        InvalidateRect(this->Handle(), nullptr, FALSE);
+    }
+    void ScrollLines(long long lines) {
+        const long long top = static_cast<long long>(topLine_) + lines;
+        ScrollTo(static_cast<std::size_t>(std::max<long long>(top, 0)), leftColumn_);
+    }
+    void OnScroll(int bar, int request) {
+        const std::optional<long long> pos = ScrollRequestPosition(this->Handle(), bar, request);
+        if (!pos) return;
+        if (bar == SB_VERT)
+            ScrollTo(static_cast<std::size_t>(*pos), leftColumn_);
+        else
+            ScrollTo(topLine_, *pos);
+    }
     void ShowContextMenu(LPARAM lParam) {
         Derived& self = static_cast<Derived&>(*this);
         const HWND window = this->Handle();

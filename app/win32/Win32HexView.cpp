@@ -1,17 +1,11 @@
 #include "app/win32/Win32HexView.h"
 
 #include <algorithm>
-#include <climits>
 #include <string>
 
 #include "platform/win32/OwnedHandle.h"
 
 namespace {
-// The scroll bars count in int: a block of 32 GB would pass that in rows.
-constexpr std::size_t kMaxScrollRows = INT_MAX;
-
-int Clamped(std::size_t value) { return static_cast<int>(std::min(value, kMaxScrollRows)); }
-
 // The byte nearest a character column of a row: in the gaps and margins,
 // the one beside them.
 std::size_t ByteNearColumn(int digits, std::size_t column) {
@@ -25,28 +19,10 @@ std::size_t ByteNearColumn(int digits, std::size_t column) {
 }
 }  // namespace
 
-void Win32HexView::DescribeClass(WNDCLASSEXW& wc) {
-    wc.hCursor = LoadCursorW(nullptr, IDC_IBEAM);
-    wc.hbrBackground = nullptr;  // every pixel is painted
-    wc.lpszClassName = kClassName;
-    wc.style = CS_DBLCLKS;
-}
-
-void Win32HexView::Create(IApplication& app, HWND parent, int id, DWORD style) {
-    CreateWindowFor(app, WS_EX_CLIENTEDGE, L"", WS_CHILD | WS_VSCROLL | WS_HSCROLL | style, 0, 0, 0, 0, parent, id);
-    MeasureFont();
-    UpdateScrollBars();
-}
-
 void Win32HexView::SetData(SharedBytes data) {
     data_ = std::move(data);
-    topRow_ = 0;
-    leftColumn_ = 0;
     selection_ = {};
-    if (!Handle()) return;
-    UpdateScrollBars();
-    PlaceCaret();
-    InvalidateRect(Handle(), nullptr, FALSE);
+    ShowFromStart();
 }
 
 Bytes Win32HexView::Data() const { return data_ ? Bytes(*data_) : Bytes(); }
@@ -59,51 +35,27 @@ std::size_t Win32HexView::RowCount() const {
 void Win32HexView::UpdateScrollBars() {
     const std::size_t visible = VisibleLines();
     const std::size_t rows = RowCount();
-    topRow_ = std::min(topRow_, rows > visible ? rows - visible : 0);
+    topLine_ = std::min(topLine_, rows > visible ? rows - visible : 0);
     SCROLLINFO v = ScrollInfoFor(SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL);
-    v.nMax = rows > 0 ? Clamped(rows - 1) : 0;
-    v.nPage = static_cast<UINT>(Clamped(visible));
-    v.nPos = Clamped(topRow_);
+    v.nMax = rows > 0 ? ScrollUnits(rows - 1) : 0;
+    v.nPage = static_cast<UINT>(ScrollUnits(visible));
+    v.nPos = ScrollUnits(topLine_);
     SetScrollInfo(Handle(), SB_VERT, &v, TRUE);
 
     const int columns = static_cast<int>(CharColumnOf(HexOffsetDigits(Data().size()), kHexRowBytes - 1)) + 2;
     const int visibleColumns = VisibleColumns();
-    leftColumn_ = std::clamp(leftColumn_, 0, std::max(columns - visibleColumns, 0));
+    leftColumn_ = std::clamp<long long>(leftColumn_, 0, std::max(columns - visibleColumns, 0));
     SCROLLINFO h = ScrollInfoFor(SIF_RANGE | SIF_PAGE | SIF_POS);
     h.nMax = columns - 1;
     h.nPage = static_cast<UINT>(visibleColumns);
-    h.nPos = leftColumn_;
+    h.nPos = static_cast<int>(leftColumn_);  // within the columns just above
     SetScrollInfo(Handle(), SB_HORZ, &h, TRUE);
-}
-
-void Win32HexView::ScrollTo(std::size_t row, int column) {
-    if (row == topRow_ && column == leftColumn_) return;
-    topRow_ = row;
-    leftColumn_ = column;
-    UpdateScrollBars();
-    PlaceCaret();
-    InvalidateRect(Handle(), nullptr, FALSE);
-}
-
-void Win32HexView::OnScroll(int bar, int request) {
-    const std::optional<long long> pos = ScrollRequestPosition(Handle(), bar, request);
-    if (!pos) return;
-    // UpdateScrollBars keeps it within the rows and columns.
-    if (bar == SB_VERT)
-        ScrollTo(static_cast<std::size_t>(*pos), leftColumn_);
-    else
-        ScrollTo(topRow_, static_cast<int>(std::min<long long>(*pos, INT_MAX)));
-}
-
-void Win32HexView::ScrollLines(long long lines) {
-    const long long top = static_cast<long long>(topRow_) + lines;
-    ScrollTo(static_cast<std::size_t>(std::max<long long>(top, 0)), leftColumn_);  // UpdateScrollBars keeps the end
 }
 
 void Win32HexView::Select(HexSelection selection) {
     selection_ = selection;
     const std::size_t row = selection.caret / kHexRowBytes;
-    ScrollTo(ScrollToShow(topRow_, VisibleLines(), std::min(row, RowCount() > 0 ? RowCount() - 1 : 0)), leftColumn_);
+    ScrollTo(ScrollToShow(topLine_, VisibleLines(), std::min(row, RowCount() > 0 ? RowCount() - 1 : 0)), leftColumn_);
     PlaceCaret();
     InvalidateRect(Handle(), nullptr, FALSE);
 }
@@ -121,12 +73,6 @@ void Win32HexView::OnKey(WPARAM key) {
         case VK_NEXT: move = HexKey::PageDown; break;
         case VK_HOME: if (ctrl) move = HexKey::CtrlHome; break;
         case VK_END: if (ctrl) move = HexKey::CtrlEnd; break;
-        case 'A':
-            if (ctrl) SelectAll();
-            return;
-        case 'C':
-            if (ctrl) CopySelection();
-            return;
         default: return;
     }
     if (move) Select(MoveCaret(selection_, *move, shift, size, VisibleLines()));
@@ -144,7 +90,7 @@ void Win32HexView::OnMouse(LPARAM lParam, bool pressed, bool shift) {
     const std::size_t size = Data().size();
     if (size == 0) return;
     const int x = static_cast<short>(LOWORD(lParam)), y = static_cast<short>(HIWORD(lParam));
-    const long long row = static_cast<long long>(topRow_) + (y < 0 ? -1 : y / lineHeight_);
+    const long long row = static_cast<long long>(topLine_) + (y < 0 ? -1 : y / lineHeight_);
     const long long column = leftColumn_ + std::max(x, 0) / cellWidth_;
     std::size_t byte = 0;
     if (row >= 0) {
@@ -164,20 +110,14 @@ void Win32HexView::PlaceCaret() {
     if (!focused_) return;
     const std::size_t row = selection_.caret / kHexRowBytes;
     const std::size_t i = selection_.caret % kHexRowBytes;
-    const int digits = HexOffsetDigits(Data().size());
-    if (row < topRow_ || row - topRow_ > VisibleLines()) {
-        SetCaretPos(-cellWidth_ * 4, -lineHeight_ * 2);  // out of sight
-        return;
-    }
-    SetCaretPos((static_cast<int>(HexColumnOf(digits, i)) - leftColumn_) * cellWidth_,
-                static_cast<int>(row - topRow_) * lineHeight_);
+    PutCaret(row, static_cast<long long>(HexColumnOf(HexOffsetDigits(Data().size()), i)));
 }
 
 void Win32HexView::PaintRow(HDC dc, std::size_t row, int y, const RECT& client) {
     const Bytes data = Data();
     const std::u16string text = HexRow(data, row);
     RECT line{0, y, client.right, y + lineHeight_};
-    const int x0 = -leftColumn_ * cellWidth_;
+    const int x0 = -static_cast<int>(leftColumn_) * cellWidth_;
     SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
     SetBkColor(dc, GetSysColor(COLOR_WINDOW));
     ExtTextOutW(dc, x0, y, ETO_OPAQUE | ETO_CLIPPED, &line, reinterpret_cast<const wchar_t*>(text.data()),
@@ -208,7 +148,7 @@ void Win32HexView::Paint() {
     SelectedObject font(dc, font_ ? font_ : GetStockObject(SYSTEM_FIXED_FONT));
     const std::size_t rows = HexRowCount(Data().size());
     int y = 0;
-    for (std::size_t row = topRow_; row < rows && y < client.bottom; ++row, y += lineHeight_)
+    for (std::size_t row = topLine_; row < rows && y < client.bottom; ++row, y += lineHeight_)
         PaintRow(dc, row, y, client);
     if (y < client.bottom) {
         RECT rest{0, y, client.right, client.bottom};

@@ -20,30 +20,23 @@ public:
     static constexpr const wchar_t* kClassName = L"TMorunamiHexView";
     using CopyHandler = std::function<void(std::u16string_view hexText)>;
 
-    // A child of parent, hidden until shown, with WS_VSCROLL | WS_HSCROLL and
-    // a sunken edge besides style. Throws when it cannot be created.
-    void Create(IApplication& app, HWND parent, int id, DWORD style);
     // The bytes to show (none: an empty view); the view keeps them alive and
     // starts at the top with nothing selected.
     void SetData(SharedBytes data);
     void SetCopyHandler(CopyHandler handler) { copy_ = std::move(handler); }
 
-    std::size_t TopRow() const { return topRow_; }
+    std::size_t TopRow() const { return topLine_; }
     HexSelection Selection() const { return selection_; }
 
 private:
     friend class Win32Window<Win32HexView>;
     friend class Win32CaretView<Win32HexView>;
-    static void DescribeClass(WNDCLASSEXW& wc);
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void OnNcDestroy() { data_.reset(); }
 
     Bytes Data() const;
     std::size_t RowCount() const;  // with a row for a caret past a full last row
     void UpdateScrollBars();
-    void ScrollTo(std::size_t row, int column);
-    void OnScroll(int bar, int request);
-    void ScrollLines(long long lines);
     void OnKey(WPARAM key);
     void OnMouse(LPARAM lParam, bool pressed, bool shift);
     void Select(HexSelection selection);
@@ -56,8 +49,6 @@ private:
 
     SharedBytes data_;
     CopyHandler copy_;
-    std::size_t topRow_ = 0;
-    int leftColumn_ = 0;
     HexSelection selection_;
     std::size_t dragFrom_ = 0;  // the byte the left button went down on
 };

@@ -1,7 +1,6 @@
 #include "app/win32/Win32TextView.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstring>
 
 #include "platform/win32/OwnedHandle.h"
@@ -16,22 +15,7 @@ int Cells(char16_t c) {
 }
 
 bool IsBreak(char16_t c) { return c == u'\r' || c == u'\n'; }
-
-int Clamped(long long value) { return static_cast<int>(std::clamp<long long>(value, 0, INT_MAX)); }
 }  // namespace
-
-void Win32TextView::DescribeClass(WNDCLASSEXW& wc) {
-    wc.hCursor = LoadCursorW(nullptr, IDC_IBEAM);
-    wc.hbrBackground = nullptr;  // every pixel is painted
-    wc.lpszClassName = kClassName;
-    wc.style = CS_DBLCLKS;
-}
-
-void Win32TextView::Create(IApplication& app, HWND parent, int id, DWORD style) {
-    CreateWindowFor(app, WS_EX_CLIENTEDGE, L"", WS_CHILD | WS_VSCROLL | WS_HSCROLL | style, 0, 0, 0, 0, parent, id);
-    MeasureFont();
-    UpdateScrollBars();
-}
 
 void Win32TextView::SetText(std::u16string text) {
     text_ = std::move(text);
@@ -50,14 +34,9 @@ void Win32TextView::SetText(std::u16string text) {
         cells = 0;
     }
     widestLine_ = std::max(widestLine_, cells);
-    topLine_ = 0;
-    leftColumn_ = 0;
     caret_ = anchor_ = 0;
     wantedColumn_ = 0;
-    if (!Handle()) return;
-    UpdateScrollBars();
-    PlaceCaret();
-    InvalidateRect(Handle(), nullptr, FALSE);
+    ShowFromStart();
 }
 
 std::size_t Win32TextView::LineOf(std::size_t offset) const {
@@ -92,41 +71,17 @@ void Win32TextView::UpdateScrollBars() {
     const std::size_t visible = VisibleLines(), lines = LineCount();
     topLine_ = std::min(topLine_, lines > visible ? lines - visible : 0);
     SCROLLINFO v = ScrollInfoFor(SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL);
-    v.nMax = Clamped(static_cast<long long>(lines) - 1);
-    v.nPage = static_cast<UINT>(Clamped(static_cast<long long>(visible)));
-    v.nPos = Clamped(static_cast<long long>(topLine_));
+    v.nMax = ScrollUnits(static_cast<long long>(lines) - 1);
+    v.nPage = static_cast<UINT>(ScrollUnits(visible));
+    v.nPos = ScrollUnits(topLine_);
     SetScrollInfo(Handle(), SB_VERT, &v, TRUE);
     const int columns = VisibleColumns();
     leftColumn_ = std::clamp<long long>(leftColumn_, 0, std::max<long long>(widestLine_ + 1 - columns, 0));
     SCROLLINFO h = ScrollInfoFor(SIF_RANGE | SIF_PAGE | SIF_POS);
-    h.nMax = Clamped(widestLine_);
+    h.nMax = ScrollUnits(widestLine_);
     h.nPage = static_cast<UINT>(columns);
-    h.nPos = Clamped(leftColumn_);
+    h.nPos = ScrollUnits(leftColumn_);
     SetScrollInfo(Handle(), SB_HORZ, &h, TRUE);
-}
-
-void Win32TextView::ScrollTo(std::size_t line, long long column) {
-    if (line == topLine_ && column == leftColumn_) return;
-    topLine_ = line;
-    leftColumn_ = column;
-    UpdateScrollBars();
-    PlaceCaret();
-    InvalidateRect(Handle(), nullptr, FALSE);
-}
-
-void Win32TextView::OnScroll(int bar, int request) {
-    const std::optional<long long> pos = ScrollRequestPosition(Handle(), bar, request);
-    if (!pos) return;
-    // UpdateScrollBars keeps it within the lines and columns.
-    if (bar == SB_VERT)
-        ScrollTo(static_cast<std::size_t>(*pos), leftColumn_);
-    else
-        ScrollTo(topLine_, *pos);
-}
-
-void Win32TextView::ScrollLines(long long lines) {
-    const long long top = static_cast<long long>(topLine_) + lines;
-    ScrollTo(static_cast<std::size_t>(std::max<long long>(top, 0)), leftColumn_);  // UpdateScrollBars keeps the end
 }
 
 void Win32TextView::MoveCaret(std::size_t offset, bool extend) {
@@ -183,12 +138,6 @@ void Win32TextView::OnKey(WPARAM key) {
         case VK_NEXT: toLine(static_cast<long long>(line) + page); return;
         case VK_HOME: MoveCaret(ctrl ? 0 : lineStarts_[line], shift); break;
         case VK_END: MoveCaret(ctrl ? text_.size() : LineEnd(line), shift); break;
-        case 'A':
-            if (ctrl) SelectAll();
-            return;
-        case 'C':
-            if (ctrl) CopySelection();
-            return;
         default: return;
     }
     wantedColumn_ = ColumnOf(caret_);
@@ -217,13 +166,7 @@ void Win32TextView::OnMouse(LPARAM lParam, bool pressed, bool shift) {
 
 void Win32TextView::PlaceCaret() {
     if (!focused_) return;
-    const std::size_t line = LineOf(caret_);
-    if (line < topLine_ || line - topLine_ > VisibleLines()) {
-        SetCaretPos(-cellWidth_ * 4, -lineHeight_ * 2);  // out of sight
-        return;
-    }
-    SetCaretPos(static_cast<int>(ColumnOf(caret_) - leftColumn_) * cellWidth_,
-                static_cast<int>(line - topLine_) * lineHeight_);
+    PutCaret(LineOf(caret_), ColumnOf(caret_));
 }
 
 void Win32TextView::Paint() {

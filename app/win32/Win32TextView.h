@@ -20,9 +20,6 @@ public:
     static constexpr const wchar_t* kClassName = L"TMorunamiTextView";
     using CopyHandler = std::function<void(std::u16string_view text)>;
 
-    // A hidden child of parent with both scroll bars and a sunken edge
-    // besides style. Throws when it cannot be created.
-    void Create(IApplication& app, HWND parent, int id, DWORD style);
     // Shown from the top, nothing selected.
     void SetText(std::u16string text);
     void SetCopyHandler(CopyHandler handler) { copy_ = std::move(handler); }
@@ -36,7 +33,6 @@ public:
 private:
     friend class Win32Window<Win32TextView>;
     friend class Win32CaretView<Win32TextView>;
-    static void DescribeClass(WNDCLASSEXW& wc);
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void OnNcDestroy() { SetText({}); }
 
@@ -46,9 +42,6 @@ private:
     std::size_t OffsetAtColumn(std::size_t line, long long column) const;
     long long ColumnOf(std::size_t offset) const;
     void UpdateScrollBars();
-    void ScrollTo(std::size_t line, long long column);
-    void OnScroll(int bar, int request);
-    void ScrollLines(long long lines);
     void OnKey(WPARAM key);
     void MoveCaret(std::size_t offset, bool extend);
     bool HasSelection() const { return SelectionBegin() < SelectionEnd(); }
@@ -62,8 +55,6 @@ private:
     std::vector<std::size_t> lineStarts_{0};
     long long widestLine_ = 0;  // in cells
     CopyHandler copy_;
-    std::size_t topLine_ = 0;
-    long long leftColumn_ = 0;
     std::size_t caret_ = 0, anchor_ = 0;
     long long wantedColumn_ = 0;  // where Up and Down aim
 };
