@@ -2,7 +2,9 @@
 // An in-memory file system with Windows paths and error codes. Tests lock
 // files as another program would, make folders read-only, let the disk
 // fill up part-way through a write, hold writes at a gate as a slow disk
-// would, and hold file locks as another process would.
+// would, and hold file locks as another process would. Its calls may come
+// from several threads at once (the kept history's writer beside the window's
+// settings), as the system's do.
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -70,12 +72,14 @@ public:
     Gate writeGate;
 
     bool FileExists(std::u16string_view path) const override {
+        std::lock_guard lock(mutex_);
         std::u16string p(path);
         return files.count(p) && !folders.count(p);
     }
 
     bool ReadWholeFile(std::u16string_view path, std::string& bytes,
                        std::uint32_t& error) const override {
+        std::lock_guard lock(mutex_);
         ++const_cast<FakeFileSystem*>(this)->reads;
         std::u16string p(path);
         if (folders.count(p)) return Fail(error, kAccessDenied);
@@ -89,6 +93,7 @@ public:
     bool WriteWholeFile(std::u16string_view path, std::string_view bytes,
                         std::uint32_t& error) override {
         writeGate.Pass();
+        std::lock_guard lock(mutex_);
         ++writes;
         std::u16string p(path);
         std::u16string folder = p.substr(0, p.find_last_of(u'\\'));
@@ -113,6 +118,7 @@ public:
     }
 
     bool RemoveFile(std::u16string_view path, std::uint32_t& error) override {
+        std::lock_guard lock(mutex_);
         std::u16string p(path);
         std::u16string folder = p.substr(0, p.find_last_of(u'\\'));
         if (folders.count(p) || readOnlyFiles.count(p) || readOnlyFolders.count(folder))
@@ -124,6 +130,7 @@ public:
 
     std::unique_ptr<IFileLock> TryLockExclusive(std::u16string_view path, bool& heldElsewhere,
                                                 std::uint32_t& error) override {
+        std::lock_guard lock(mutex_);
         std::u16string p(path);
         heldElsewhere = locks.count(p) > 0;
         if (heldElsewhere) {
@@ -135,7 +142,7 @@ public:
             return nullptr;
         }
         locks.insert(p);
-        return std::make_unique<Lock>(locks, p);
+        return std::make_unique<Lock>(*this, p);
     }
 
     std::u16string ExecutablePath() const override { return exePath; }
@@ -154,13 +161,18 @@ public:
 private:
     class Lock final : public IFileLock {
     public:
-        Lock(std::set<std::u16string>& locks, std::u16string path) : locks_(locks), path_(std::move(path)) {}
-        ~Lock() override { locks_.erase(path_); }
+        Lock(FakeFileSystem& files, std::u16string path) : files_(files), path_(std::move(path)) {}
+        ~Lock() override {
+            std::lock_guard lock(files_.mutex_);
+            files_.locks.erase(path_);
+        }
 
     private:
-        std::set<std::u16string>& locks_;
+        FakeFileSystem& files_;
         std::u16string path_;
     };
+
+    mutable std::mutex mutex_;  // over the fields above, for the calls
 
     static bool Fail(std::uint32_t& error, std::uint32_t code) {
         error = code;
