@@ -30,6 +30,7 @@ struct TClipOwner {
     bool any = false;  // a window owns it
     std::uint32_t processId = 0;
     std::u16string fileName;  // empty when the process cannot be asked
+    bool operator==(const TClipOwner&) const = default;
 };
 
 class IClipboardSystem {

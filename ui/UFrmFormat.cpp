@@ -164,8 +164,7 @@ namespace {
 bool SameContent(const TFormatCopy& a, const TFormatCopy& b) {
     using R = TFormatCopy::TResult;
     return a.result == R::Copied && b.result == R::Copied && a.storage == b.storage && a.locale == b.locale &&
-           a.owner.any == b.owner.any && a.owner.processId == b.owner.processId &&
-           a.owner.fileName == b.owner.fileName && a.bytes && b.bytes && *a.bytes == *b.bytes;
+           a.owner == b.owner && a.bytes && b.bytes && *a.bytes == *b.bytes;
 }
 }  // namespace
 
