@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -282,6 +283,24 @@ SharedBytes Dib32(int width, int height, const std::vector<std::uint32_t>& pixel
     return Share(std::move(bytes));
 }
 
+// An 8-bit RLE DIB of width x height with a grey scale and the body given.
+std::vector<std::uint8_t> Rle8(int width, int height, const std::vector<std::uint8_t>& body) {
+    BITMAPINFOHEADER h{};
+    h.biSize = sizeof h;
+    h.biWidth = width;
+    h.biHeight = height;
+    h.biPlanes = 1;
+    h.biBitCount = 8;
+    h.biCompression = BI_RLE8;
+    h.biSizeImage = static_cast<DWORD>(body.size());
+    std::vector<std::uint8_t> bytes(sizeof h + 256 * 4);
+    std::memcpy(bytes.data(), &h, sizeof h);
+    for (int i = 0; i < 256; ++i)
+        for (int c = 0; c < 3; ++c) bytes[sizeof h + 4 * i + c] = static_cast<std::uint8_t>(i);
+    bytes.insert(bytes.end(), body.begin(), body.end());
+    return bytes;
+}
+
 // Draws the picture onto a 32-bit canvas of its size and reads it back (top row first).
 std::vector<std::uint32_t> Drawn(const DecodedPicture& picture) {
     const int w = picture.Width(), h = picture.Height();
@@ -294,6 +313,12 @@ std::vector<std::uint32_t> Drawn(const DecodedPicture& picture) {
     void* bits = nullptr;
     HDC dc = CreateCompatibleDC(nullptr);
     HBITMAP canvas = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!canvas) {
+        // A canvas of its size does not fit in memory: drawn into one pixel.
+        picture.Draw(dc, {0, 0, 1, 1});
+        DeleteDC(dc);
+        return {};
+    }
     HGDIOBJ old = SelectObject(dc, canvas);
     picture.Draw(dc, {0, 0, w, h});
     GdiFlush();
@@ -315,6 +340,20 @@ TEST(Pictures, ADibIsDrawnFromTheCopyTheRightWayUp) {
     EXPECT_EQ(picture.Height(), 2);
     EXPECT_TRUE(AnyLineHas(picture.lines, u"BITMAPINFOHEADER"));
     EXPECT_EQ(Drawn(picture), (std::vector<std::uint32_t>{0x0000FF, 0xFFFFFF, 0xFF0000, 0x00FF00}));
+}
+
+TEST(Pictures, RlePicturesAreDrawnUpToThePixelCapOfDecodedPictures) {
+    // Bottom row: two white, two black; top row: four grey.
+    DecodedPicture small =
+        DecodePicture(PictureKind::Dib, Share(Rle8(4, 2, {2, 0xFF, 2, 0, 0, 0, 4, 0x80, 0, 1})));
+    ASSERT_TRUE(small.Ok());
+    EXPECT_EQ(Drawn(small), (std::vector<std::uint32_t>{0x808080, 0x808080, 0x808080, 0x808080, 0xFFFFFF, 0xFFFFFF,
+                                                         0, 0}));
+    // 32 Mi pixels, the same cap as a PNG's; one column more is refused.
+    EXPECT_TRUE(DecodePicture(PictureKind::Dib, Share(Rle8(8192, 4096, {0, 1}))).Ok());
+    DecodedPicture wider = DecodePicture(PictureKind::Dib, Share(Rle8(8193, 4096, {0, 1})));
+    EXPECT_FALSE(wider.Ok());
+    EXPECT_TRUE(AnyLineHas(wider.lines, u"8193 × 4096 ピクセルは大きすぎて表示できません"));
 }
 
 TEST(Pictures, APngIsDecodedByTheImagingComponentOverTheWindowColour) {
@@ -356,6 +395,7 @@ TEST(Pictures, BadDataSaysWhatIsWrongAndDrawsNothing) {
     const ComApartment com;
     std::vector<std::uint8_t> tallDib(*Dib32(2, 2, {0, 0, 0, 0}));
     tallDib[8] = 0xFF, tallDib[9] = 0xFF, tallDib[10] = 0xFF, tallDib[11] = 0x7F;  // a height of 2^31 - 1
+    const std::vector<std::uint8_t> hugeRle8 = Rle8(INT_MAX, INT_MAX, {0, 1});  // only the end of the bitmap
     const struct {
         const char* name;
         PictureKind kind;
@@ -363,6 +403,8 @@ TEST(Pictures, BadDataSaysWhatIsWrongAndDrawsNothing) {
         std::u16string_view says;
     } cases[] = {
         {"pixels past the data", PictureKind::Dib, tallDib, u"画素データが足りません"},
+        {"RLE8 of 2^31 - 1 squared in 2 bytes", PictureKind::Dib, hugeRle8,
+         u"2147483647 × 2147483647 ピクセルは大きすぎて"},
         {"no header", PictureKind::Dib, {1, 2}, u"ヘッダーの大きさ"},
         {"a PNG WIC refuses", PictureKind::Png, {0x89, 'P', 'N', 'G', 0, 0, 0, 0}, u"読めません"},
         {"an empty PNG", PictureKind::Png, {}, u"読めません"},
