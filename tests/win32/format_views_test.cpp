@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/win32/FormatWindow.h"
 #include "app/win32/Win32HexView.h"
 #include "app/win32/Win32PictureView.h"
 #include "app/win32/Win32TextView.h"
@@ -452,6 +453,27 @@ TEST_F(PictureViewTest, LargerPicturesScrollAtFullSizeOrFitTheViewKeepingTheirPr
     view.SetPicture(DecodedPicture{});
     EXPECT_EQ(view.PictureRect().right, 0);
     UpdateWindow(view.Handle());
+}
+
+// The viewer's normal rectangle comes in workspace coordinates; kept as
+// they came, it crept by the taskbar's size at every start.
+TEST(FormatWindowPlace, TheNormalRectangleIsTakenToTheScreenByItsMonitorsWorkArea) {
+    const struct {
+        const char* what;
+        RECT monitor, work, workspace, screen;
+    } cases[] = {
+        {"taskbar at the bottom", {0, 0, 1024, 768}, {0, 0, 1024, 728}, {10, 20, 410, 320}, {10, 20, 410, 320}},
+        {"taskbar at the top", {0, 0, 1024, 768}, {0, 40, 1024, 768}, {10, 20, 410, 320}, {10, 60, 410, 360}},
+        {"taskbar at the left", {0, 0, 1024, 768}, {62, 0, 1024, 768}, {10, 20, 410, 320}, {72, 20, 472, 320}},
+        {"a second monitor on the left, its bar at the top", {-1280, 0, 0, 1024}, {-1280, 30, 0, 1024},
+         {100, 0, 500, 300}, {100, 30, 500, 330}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const RECT r = WorkspaceToScreen(c.workspace, c.monitor, c.work);
+        EXPECT_EQ((std::vector<LONG>{r.left, r.top, r.right, r.bottom}),
+                  (std::vector<LONG>{c.screen.left, c.screen.top, c.screen.right, c.screen.bottom}));
+    }
 }
 
 }  // namespace
