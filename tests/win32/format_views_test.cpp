@@ -113,6 +113,31 @@ TEST_F(HexViewTest, CtrlEndJumpsToTheLastRowOfAHugeBlockAndCtrlHomeBack) {
     EXPECT_EQ(hex.TopRow(), 0u);
 }
 
+// A precision touchpad sends a notch in parts; each part scrolls its share
+// and a turn of direction starts afresh.
+TEST_F(HexViewTest, SmallWheelStepsAddUpToANotchsLines) {
+    hex.SetData(Counting(100000));
+    UINT perNotch = 3;
+    SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &perNotch, 0);
+    ASSERT_NE(perNotch, WHEEL_PAGESCROLL);
+    ASSERT_GT(perNotch, 0u);
+    auto wheel = [&](int delta) {
+        SendMessageW(hex.Handle(), WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(static_cast<short>(delta))), 0);
+    };
+    for (std::size_t part = 1; part <= 3; ++part) {
+        wheel(-40);
+        EXPECT_EQ(hex.TopRow(), part * 40 * perNotch / WHEEL_DELTA) << "after part " << part;
+    }
+    EXPECT_EQ(hex.TopRow(), perNotch) << "three thirds make one notch";
+    wheel(-WHEEL_DELTA);
+    EXPECT_EQ(hex.TopRow(), 2 * perNotch);
+    // A part down, then the other way: what was carried down is dropped.
+    wheel(-(WHEEL_DELTA / perNotch) + 1);
+    EXPECT_EQ(hex.TopRow(), 2 * perNotch);
+    wheel(WHEEL_DELTA);
+    EXPECT_EQ(hex.TopRow(), perNotch);
+}
+
 TEST_F(HexViewTest, ShiftSelectsAndCtrlCCopiesTheSelectionAsHexText) {
     hex.SetData(Counting(40));
     {
