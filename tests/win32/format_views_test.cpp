@@ -480,6 +480,43 @@ TEST_F(PictureViewTest, LargerPicturesScrollAtFullSizeOrFitTheViewKeepingTheirPr
     UpdateWindow(view.Handle());
 }
 
+// Fitted, the picture is scaled once for each size it takes; a paint copies
+// that. Counted, not timed: a large DIB with HALFTONE or a long metafile at
+// every paint is what made the window slow.
+TEST_F(PictureViewTest, AFittedPictureIsScaledOnceForEachSizeAndNewPicture) {
+    // Left half red, right half blue.
+    std::vector<std::uint32_t> pixels(400 * 100);
+    for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = i % 400 < 200 ? 0xFF0000 : 0x0000FF;
+    view.SetPicture(DecodePicture(PictureKind::Dib, Dib32(400, 100, pixels)));
+    view.SetFit(true);
+    auto paint = [&] {
+        InvalidateRect(view.Handle(), nullptr, FALSE);
+        UpdateWindow(view.Handle());
+    };
+    const std::size_t before = view.PictureDraws();
+    for (int i = 0; i < 5; ++i) paint();
+    EXPECT_EQ(view.PictureDraws(), before + 1) << "five paints, one scaling";
+    const RECT fitted = view.PictureRect();
+    HDC dc = GetDC(view.Handle());
+    const COLORREF left = GetPixel(dc, fitted.left + 5, (fitted.top + fitted.bottom) / 2);
+    const COLORREF right = GetPixel(dc, fitted.right - 5, (fitted.top + fitted.bottom) / 2);
+    ReleaseDC(view.Handle(), dc);
+    EXPECT_EQ(left, RGB(0xFF, 0, 0)) << "the copy shows the picture";
+    EXPECT_EQ(right, RGB(0, 0, 0xFF));
+
+    MoveWindow(view.Handle(), 0, 0, 204, 104, TRUE);  // wider: the picture grows
+    paint();
+    paint();
+    EXPECT_EQ(view.PictureDraws(), before + 2) << "scaled again for the new size";
+    MoveWindow(view.Handle(), 0, 0, 204, 124, TRUE);  // taller only: the fitted size stays
+    paint();
+    EXPECT_EQ(view.PictureDraws(), before + 2);
+    view.SetPicture(DecodePicture(PictureKind::Dib, Dib32(400, 100, pixels)));
+    paint();
+    paint();
+    EXPECT_EQ(view.PictureDraws(), before + 3) << "a new picture is scaled anew";
+}
+
 // The viewer's normal rectangle comes in workspace coordinates; kept as
 // they came, it crept by the taskbar's size at every start.
 TEST(FormatWindowPlace, TheNormalRectangleIsTakenToTheScreenByItsMonitorsWorkArea) {
