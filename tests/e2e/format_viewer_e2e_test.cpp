@@ -280,4 +280,19 @@ TEST_F(FormatViewerE2E, AHundredMegabyteFormatOpensAndTheWindowKeepsAnswering) {
     writer.Empty();
 }
 
+// A text in a registered format is read as the UTF-8 it is, its control
+// bytes shown as symbols, never as UTF-16 (where ASCII pairs look like
+// ideographs).
+TEST_F(FormatViewerE2E, AUtf8TextWithControlBytesIsShownAsUtf8) {
+    const std::string utf8 = "blob-marker-77 \xE3\x83\x96\xE3\x83\xAD\xE3\x83\x96\x01\x02";
+    writer.Put({{Registered(kBytesName), std::vector<unsigned char>(utf8.begin(), utf8.end())}});
+    DoubleClick(kBytesName);
+    ASSERT_TRUE(HeaderSays(L"26 バイト")) << Utf8(Part(kIdFormatHeader));
+    EXPECT_TRUE(Shows(kIdFormatText));
+    EXPECT_TRUE(WaitFor([&] { return Part(kIdFormatText) == L"blob-marker-77 ブロブ\u2401\u2402"; }))
+        << Utf8(Part(kIdFormatText));
+    EXPECT_TRUE(Contains(Part(kIdFormatReading), L"UTF-8")) << Utf8(Part(kIdFormatReading));
+    EXPECT_FALSE(Contains(Part(kIdFormatReading), L"UTF-16")) << Utf8(Part(kIdFormatReading));
+}
+
 }  // namespace
