@@ -225,11 +225,12 @@ std::optional<TextView> DetectText(Bytes data) {
     }
     if (data.size() >= 2 && data[0] == 0xFF && data[1] == 0xFE && LooksLikeUtf16(data.subspan(2)))
         return Utf16Text(data.subspan(2), kReadingUtf16Bom);
-    const bool utf16 = LooksLikeUtf16(data);
-    if (utf16 && MostHighBytesZero(data)) return Utf16Text(data, kReadingUtf16);
+    // UTF-16 with mostly zero high bytes has NULs inside, which UTF-8 text
+    // never has: trying UTF-8 first costs text no pass of the UTF-16 checks.
     Bytes body = data.first(data.size() - TrailingNulBytes(data));
     if (!body.empty() && LooksLikeUtf8(body))
         return Utf8Text(body, 0, AllAscii(body) ? kReadingAscii : kReadingUtf8);
-    if (utf16 && FirstInvalidUtf8(AsChars(body))) return Utf16Text(data, kReadingUtf16);
+    if (LooksLikeUtf16(data) && (MostHighBytesZero(data) || FirstInvalidUtf8(AsChars(body))))
+        return Utf16Text(data, kReadingUtf16);
     return std::nullopt;
 }
