@@ -23,6 +23,7 @@ FileGroupInfo ReadFileGroup(Bytes data, bool wide, const ISystemText& system, co
         info.problems.push_back(
             FormatText(kFileGroupCountPastData, {Decimal(*info.count), Decimal(data.size()), Decimal(fit), Decimal(record)}));
     const std::uint64_t n = std::min<std::uint64_t>(*info.count, fit);
+    std::uint64_t unterminated = 0;
     for (std::uint64_t i = 0; i < n; ++i) {
         const std::uint64_t base = 4 + i * record;
         FileGroupEntry entry;
@@ -42,11 +43,15 @@ FileGroupInfo ReadFileGroup(Bytes data, bool wide, const ISystemText& system, co
             auto decoded = system.CodePageToUnicode(page.codePage, AsChars(name.first(length)));
             entry.name = decoded ? std::move(*decoded) : system.AnsiToUnicode(AsChars(name.first(length)));
         }
-        if (length == kNameUnits)
+        // A block of garbage can hold hundreds of thousands of such records:
+        // a note for each would bury the others and fill the box.
+        if (length == kNameUnits && ++unterminated <= kMostUnterminatedNotes)
             info.problems.push_back(
                 FormatText(kFileGroupNameUnterminated, {Decimal(i + 1), Decimal(base + kNameOffset)}));
         info.files.push_back(std::move(entry));
     }
+    if (unterminated > kMostUnterminatedNotes)
+        info.problems.push_back(FormatText(kFileGroupMoreUnterminated, {Decimal(unterminated - kMostUnterminatedNotes)}));
     return info;
 }
 
@@ -57,6 +62,8 @@ TextView FileGroupText(Bytes data, bool wide, const ISystemText& system, const T
                   std::move(info.problems), {}};
     if (info.count && *info.count == 0) view.notes.emplace_back(kFileGroupEmpty);
     for (const auto& file : info.files) {
+        // CutToLimit keeps no more than this.
+        if (view.text.size() > kTextViewLimit) break;
         if (file.directory) view.text += FormatText(kFileGroupFolderLine, {file.name});
         else if (file.size) view.text += FormatText(kFileGroupSizeLine, {file.name, Decimal(*file.size)});
         else view.text += FormatText(kFileGroupNoSizeLine, {file.name});

@@ -23,6 +23,9 @@ struct FileGroupEntry {
     bool directory = false;             // when FD_ATTRIBUTES says so
 };
 
+// Names without their NUL noted one by one; past this, one line counts the rest.
+inline constexpr std::size_t kMostUnterminatedNotes = 10;
+
 struct FileGroupInfo {
     std::optional<std::uint32_t> count;
     std::vector<FileGroupEntry> files;  // the records that lie inside the block
@@ -35,6 +38,7 @@ inline constexpr std::u16string_view kFileGroupNoCount = u"個数（先頭 4 バ
 inline constexpr std::u16string_view kFileGroupCountPastData =
     u"個数は %s ですが、データ（%s バイト）に収まる記述子は %s 個です（1 個 %s バイト）";
 inline constexpr std::u16string_view kFileGroupNameUnterminated = u"%s 番目の名前（オフセット %s）に終端の NUL がありません";
+inline constexpr std::u16string_view kFileGroupMoreUnterminated = u"ほかに %s 個の名前に終端の NUL がありません";
 inline constexpr std::u16string_view kFileGroupEmpty = u"ファイルは 0 個です";
 inline constexpr std::u16string_view kFileGroupSizeLine = u"%s\t%s バイト";
 inline constexpr std::u16string_view kFileGroupNoSizeLine = u"%s\t（大きさなし）";

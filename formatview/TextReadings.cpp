@@ -50,11 +50,28 @@ std::size_t TrailingNulBytes(Bytes data) {
     return n;
 }
 
+// Valid UTF-8 is text even with a few stray control characters (shown as
+// symbols); a NUL inside, or controls making a quarter of it, mark binary data.
 bool LooksLikeUtf8(Bytes body) {
-    std::string_view s = AsChars(body);
-    for (char c : s)
-        if (IsStrayControl(static_cast<unsigned char>(c))) return false;
-    return !FirstInvalidUtf8(s);
+    std::size_t characters = 0, controls = 0;
+    for (std::uint8_t b : body) {
+        if (b == 0) return false;
+        if ((b & 0xC0) != 0x80) ++characters;
+        if (IsStrayControl(b)) ++controls;
+    }
+    return 4 * controls < characters && !FirstInvalidUtf8(AsChars(body));
+}
+
+std::optional<std::size_t> FirstStrayControl(Bytes body) {
+    auto at = std::find_if(body.begin(), body.end(), [](std::uint8_t b) { return IsStrayControl(b); });
+    if (at == body.end()) return std::nullopt;
+    return static_cast<std::size_t>(at - body.begin());
+}
+
+// U+2400 onwards pictures the C0 controls, U+2421 DEL: drawn, never obeyed.
+void ShowControls(std::u16string& text) {
+    for (char16_t& c : text)
+        if (IsStrayControl(c)) c = c == 0x7F ? u'\u2421' : static_cast<char16_t>(0x2400 + c);
 }
 
 // Even, with no NUL before the trailing ones, no stray control character, no
@@ -85,6 +102,25 @@ TextView Utf16Text(Bytes data, std::u16string_view reading) {
 
 bool AllAscii(Bytes data) {
     return std::all_of(data.begin(), data.end(), [](std::uint8_t b) { return b < 0x80; });
+}
+
+// ASCII read as UTF-16 looks like CJK ideographs, so UTF-16 without a mark
+// needs its high bytes mostly zero, or bytes that UTF-8 cannot read.
+bool MostHighBytesZero(Bytes data) {
+    std::size_t units = data.size() / 2;
+    while (units > 0 && UnitAt(data, units - 1) == 0) --units;
+    std::size_t zero = 0;
+    for (std::size_t i = 0; i < units; ++i) zero += data[2 * i + 1] == 0;
+    return 2 * zero > units;
+}
+
+TextView Utf8Text(Bytes body, std::uint64_t offset, std::u16string_view reading) {
+    TextView view = ReadUtf8(body, offset, reading);
+    if (auto control = FirstStrayControl(body)) {
+        ShowControls(view.text);
+        view.notes.insert(view.notes.begin(), FormatText(kControlNote, {Decimal(offset + *control)}));
+    }
+    return view;
 }
 }  // namespace
 
@@ -185,13 +221,16 @@ TextView ReadUtf8(Bytes data, std::uint64_t offset, std::u16string_view reading)
 std::optional<TextView> DetectText(Bytes data) {
     if (data.size() >= 3 && data[0] == 0xEF && data[1] == 0xBB && data[2] == 0xBF) {
         Bytes body = data.subspan(3, data.size() - 3 - TrailingNulBytes(data.subspan(3)));
-        if (LooksLikeUtf8(body)) return ReadUtf8(body, 3, kReadingUtf8Bom);
+        if (LooksLikeUtf8(body)) return Utf8Text(body, 3, kReadingUtf8Bom);
     }
     if (data.size() >= 2 && data[0] == 0xFF && data[1] == 0xFE && LooksLikeUtf16(data.subspan(2)))
         return Utf16Text(data.subspan(2), kReadingUtf16Bom);
+    // UTF-16 with mostly zero high bytes has NULs inside, which UTF-8 text
+    // never has: trying UTF-8 first costs text no pass of the UTF-16 checks.
     Bytes body = data.first(data.size() - TrailingNulBytes(data));
     if (!body.empty() && LooksLikeUtf8(body))
-        return ReadUtf8(body, 0, AllAscii(body) ? kReadingAscii : kReadingUtf8);
-    if (LooksLikeUtf16(data)) return Utf16Text(data, kReadingUtf16);
+        return Utf8Text(body, 0, AllAscii(body) ? kReadingAscii : kReadingUtf8);
+    if (LooksLikeUtf16(data) && (MostHighBytesZero(data) || FirstInvalidUtf8(AsChars(body))))
+        return Utf16Text(data, kReadingUtf16);
     return std::nullopt;
 }

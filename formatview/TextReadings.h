@@ -41,6 +41,8 @@ inline constexpr std::u16string_view kOddLengthNote =
 inline constexpr std::u16string_view kLoneSurrogateNote = u"対になっていないサロゲートがオフセット %s にあります";
 inline constexpr std::u16string_view kInvalidUtf8Note =
     u"UTF-8 として正しくないバイトがオフセット %s にあります（U+FFFD で表示します）";
+inline constexpr std::u16string_view kControlNote =
+    u"制御文字がオフセット %s にあります（␁ のような記号で表示します）";
 inline constexpr std::u16string_view kNoCodePageNote = u"コードページ %s はこのシステムでは変換できません";
 inline constexpr std::u16string_view kLocaleShortNote = u"CF_LOCALE は 4 バイトのはずですが %s バイトしかありません";
 inline constexpr std::u16string_view kLocaleLongNote =
@@ -73,7 +75,9 @@ TextView ReadLocale(Bytes data, const ISystemText& system);
 TextView ReadUtf8(Bytes data, std::uint64_t offset, std::u16string_view reading);
 
 // Any other format: its text when the bytes are valid UTF-8 (with or without
-// a byte-order mark) or plausible UTF-16LE, trailing NULs allowed.
+// a byte-order mark; stray control characters shown as symbols), else UTF-16LE
+// with a mark, with mostly zero high bytes or where UTF-8 cannot read them;
+// trailing NULs allowed.
 std::optional<TextView> DetectText(Bytes data);
 
 // Keeps the first kTextViewLimit units, a surrogate pair whole, with a note.

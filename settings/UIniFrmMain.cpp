@@ -24,8 +24,8 @@ bool TIniFrmMain::ReadMainWindowSettings(TMainWindowSettings& settings) {
     settings.LstClipModeWidth = ReadLength(kLstClipModeWidthKey);
     settings.StayOnTop = ReadBool(kStayOnTopKey);
     settings.KeepHistory = ReadBool(kKeepHistoryKey);
-    settings.FormatWindow.Left = ReadInteger(kFormatLeftKey);
-    settings.FormatWindow.Top = ReadInteger(kFormatTopKey);
+    settings.FormatWindow.Left = ReadCoordinate(kFormatLeftKey);
+    settings.FormatWindow.Top = ReadCoordinate(kFormatTopKey);
     settings.FormatWindow.Width = ReadLength(kFormatWidthKey);
     settings.FormatWindow.Height = ReadLength(kFormatHeightKey);
     return true;

@@ -88,13 +88,29 @@ void FormatWindow::DescribeClass(WNDCLASSEXW& wc) {
     wc.hIcon = LoadIconW(wc.hInstance, L"MAINICON");
 }
 
+RECT WorkspaceToScreen(const RECT& workspace, const RECT& monitor, const RECT& work) {
+    RECT r = workspace;
+    OffsetRect(&r, work.left - monitor.left, work.top - monitor.top);
+    return r;
+}
+
 TFormPlacement FormatWindow::Placement() const {
     if (!Handle()) return placement_;
-    WINDOWPLACEMENT wp{};
-    wp.length = sizeof wp;
-    if (!GetWindowPlacement(Handle(), &wp)) return placement_;
-    // Stored as the main window's are: the normal rectangle in screen pixels.
-    const RECT& r = wp.rcNormalPosition;
+    // Kept in screen pixels, as the main window keeps its own and as Create
+    // takes it back: as it stands, or minimized or maximized, its normal
+    // rectangle brought from workspace coordinates.
+    RECT r{};
+    if (IsIconic(Handle()) || IsZoomed(Handle())) {
+        WINDOWPLACEMENT wp{};
+        wp.length = sizeof wp;
+        if (!GetWindowPlacement(Handle(), &wp)) return placement_;
+        MONITORINFO info{};
+        info.cbSize = sizeof info;
+        if (!GetMonitorInfoW(MonitorFromWindow(Handle(), MONITOR_DEFAULTTONEAREST), &info)) return placement_;
+        r = WorkspaceToScreen(wp.rcNormalPosition, info.rcMonitor, info.rcWork);
+    } else if (!GetWindowRect(Handle(), &r)) {
+        return placement_;
+    }
     TFormPlacement p;
     p.Left = r.left;
     p.Top = r.top;

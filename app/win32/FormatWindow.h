@@ -107,3 +107,8 @@ private:
     // spend while it follows.
     bool textFilled_ = false, pictureFilled_ = false;
 };
+
+// A window's normal rectangle as GetWindowPlacement gives it, in workspace
+// coordinates (from the top left of its monitor's work area), on the screen:
+// with the taskbar at the top or left they differ by its size.
+RECT WorkspaceToScreen(const RECT& workspace, const RECT& monitor, const RECT& work);

@@ -74,7 +74,7 @@ protected:
                 UINT lines = 3;
                 SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &lines, 0);
                 const long long step = lines == WHEEL_PAGESCROLL ? static_cast<long long>(VisibleLines()) : lines;
-                ScrollLines(-GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA * step);
+                ScrollLines(-WheelLines(GET_WHEEL_DELTA_WPARAM(wParam), step));
                 return 0;
             }
             case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
@@ -161,6 +161,7 @@ protected:
     HFONT font_ = nullptr;  // the parent's to keep; the system's fixed font when none
     int cellWidth_ = 8, lineHeight_ = 16;
     bool focused_ = false;
+    long long wheelRest_ = 0;  // of a line, in WHEEL_DELTA parts
     std::size_t topLine_ = 0;  // the first line shown
     long long leftColumn_ = 0;  // the first cell column shown
 
@@ -171,6 +172,16 @@ private:
         self.UpdateScrollBars();
         self.PlaceCaret();
         InvalidateRect(this->Handle(), nullptr, FALSE);
+    }
+    // Precision touchpads send parts of a notch: what does not make a whole
+    // line is carried to the next message, and dropped when the wheel turns
+    // the other way, as the system's own controls do.
+    long long WheelLines(int delta, long long linesPerNotch) {
+        if ((delta < 0 && wheelRest_ > 0) || (delta > 0 && wheelRest_ < 0)) wheelRest_ = 0;
+        wheelRest_ += static_cast<long long>(delta) * linesPerNotch;
+        const long long lines = wheelRest_ / WHEEL_DELTA;
+        wheelRest_ -= lines * WHEEL_DELTA;
+        return lines;
     }
     void ScrollLines(long long lines) {
         const long long top = static_cast<long long>(topLine_) + lines;

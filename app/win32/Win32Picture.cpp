@@ -10,8 +10,9 @@
 #include "platform/win32/Win32Util.h"
 
 namespace {
-// A decoded PNG takes 4 bytes a pixel: past this it would take more memory
-// than the block itself is worth showing.
+// A decoded PNG takes 4 bytes a pixel, and GDI expands RLE pixels to the
+// whole bitmap at every paint, however few bytes the copy holds: past this
+// either would take more memory than the block itself is worth showing.
 constexpr std::uint64_t kMostDecodedPixels = 32u * 1024 * 1024;
 // A metafile's frame can claim any size; the view stays within this.
 constexpr int kMostMetafileSide = 20000;
@@ -92,6 +93,11 @@ void DecodeDib(DecodedPicture& picture, SharedBytes bytes, int& width, int& heig
     }
     const std::int64_t rows = info.height < 0 ? -info.height : info.height;
     if (info.width > INT_MAX || rows > INT_MAX) return;
+    if ((info.compression == kBiRle8 || info.compression == kBiRle4) &&
+        static_cast<std::uint64_t>(info.width) * static_cast<std::uint64_t>(rows) > kMostDecodedPixels) {
+        picture.lines.push_back(FormatText(kTooLarge, {Decimal(info.width), Decimal(rows)}));
+        return;
+    }
     width = static_cast<int>(info.width);
     height = static_cast<int>(rows);
     bitsOffset = info.bitsOffset;

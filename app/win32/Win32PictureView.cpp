@@ -26,6 +26,7 @@ void Win32PictureView::Create(IApplication& app, HWND parent, int id, DWORD styl
 
 void Win32PictureView::SetPicture(DecodedPicture picture) {
     picture_ = std::move(picture);
+    fitted_ = {};
     scrollX_ = scrollY_ = 0;
     if (!Handle()) return;
     UpdateScrollBars();
@@ -34,6 +35,7 @@ void Win32PictureView::SetPicture(DecodedPicture picture) {
 
 void Win32PictureView::SetFit(bool fit) {
     fit_ = fit;
+    fitted_ = {};
     scrollX_ = scrollY_ = 0;
     UpdateScrollBars();
     InvalidateRect(Handle(), nullptr, FALSE);
@@ -100,8 +102,43 @@ void Win32PictureView::Paint() {
     SelectedObject selected(buffered ? dc : nullptr, canvas.Get());
     RECT all{0, 0, client.cx, client.cy};
     FillRect(dc, &all, GetSysColorBrush(COLOR_WINDOW));
-    picture_.Draw(dc, PictureRect());
+    if (fit_) {
+        DrawFitted(dc, PictureRect());
+    } else if (picture_.Ok()) {
+        ++pictureDraws_;
+        picture_.Draw(dc, PictureRect());
+    }
     if (buffered) BitBlt(paint.Get(), 0, 0, client.cx, client.cy, dc, 0, 0, SRCCOPY);
+}
+
+void Win32PictureView::DrawFitted(HDC dc, const RECT& to) {
+    if (!picture_.Ok()) return;
+    const SIZE size{to.right - to.left, to.bottom - to.top};
+    if (size.cx <= 0 || size.cy <= 0) return;
+    // Drawn over the window's colour, which the user may change meanwhile.
+    const COLORREF back = GetSysColor(COLOR_WINDOW);
+    if (!fitted_ || size.cx != fittedSize_.cx || size.cy != fittedSize_.cy || back != fittedBack_) {
+        fitted_ = BitmapHandle(CreateCompatibleBitmap(dc, size.cx, size.cy));
+        MemoryDC scaled(fitted_ ? CreateCompatibleDC(dc) : nullptr);
+        if (!scaled) {
+            // Without memory for it, drawn as before.
+            fitted_ = {};
+            ++pictureDraws_;
+            picture_.Draw(dc, to);
+            return;
+        }
+        SelectedObject selected(scaled.Get(), fitted_.Get());
+        RECT all{0, 0, size.cx, size.cy};
+        FillRect(scaled.Get(), &all, GetSysColorBrush(COLOR_WINDOW));  // under a metafile's gaps
+        ++pictureDraws_;
+        picture_.Draw(scaled.Get(), all);
+        fittedSize_ = size;
+        fittedBack_ = back;
+    }
+    MemoryDC source(CreateCompatibleDC(dc));
+    if (!source) return;
+    SelectedObject selected(source.Get(), fitted_.Get());
+    BitBlt(dc, to.left, to.top, size.cx, size.cy, source.Get(), 0, 0, SRCCOPY);
 }
 
 LRESULT Win32PictureView::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -280,4 +280,92 @@ TEST_F(FormatViewerE2E, AHundredMegabyteFormatOpensAndTheWindowKeepsAnswering) {
     writer.Empty();
 }
 
+// A text in a registered format is read as the UTF-8 it is, its control
+// bytes shown as symbols, never as UTF-16 (where ASCII pairs look like
+// ideographs).
+TEST_F(FormatViewerE2E, AUtf8TextWithControlBytesIsShownAsUtf8) {
+    const std::string utf8 = "blob-marker-77 \xE3\x83\x96\xE3\x83\xAD\xE3\x83\x96\x01\x02";
+    writer.Put({{Registered(kBytesName), std::vector<unsigned char>(utf8.begin(), utf8.end())}});
+    DoubleClick(kBytesName);
+    ASSERT_TRUE(HeaderSays(L"26 バイト")) << Utf8(Part(kIdFormatHeader));
+    EXPECT_TRUE(Shows(kIdFormatText));
+    EXPECT_TRUE(WaitFor([&] { return Part(kIdFormatText) == L"blob-marker-77 ブロブ\u2401\u2402"; }))
+        << Utf8(Part(kIdFormatText));
+    EXPECT_TRUE(Contains(Part(kIdFormatReading), L"UTF-8")) << Utf8(Part(kIdFormatReading));
+    EXPECT_FALSE(Contains(Part(kIdFormatReading), L"UTF-16")) << Utf8(Part(kIdFormatReading));
+}
+
+class FormatViewerPlaceE2E : public FormatViewerE2E {
+protected:
+    // The program again in the same folder, after it ended.
+    void Restart() {
+        MorunamiProcess::Options options;
+        options.folder = app->Folder();
+        earlier_.push_back(std::move(app));  // owns the folder
+        app = std::make_unique<MorunamiProcess>(options);
+        viewer = nullptr;
+    }
+    RECT Place() const {
+        RECT r{};
+        GetWindowRect(viewer, &r);
+        return r;
+    }
+    std::vector<std::unique_ptr<MorunamiProcess>> earlier_;
+};
+
+// The viewer opens where it was left, also when it was left maximized, and
+// a stored place beyond any screen is brought onto the work area.
+TEST_F(FormatViewerPlaceE2E, TheViewerOpensWhereItWasLeftAndAPlaceBeyondAnyScreenIsBroughtBack) {
+    EXPECT_EQ(app->Close(), 0u);
+    app.reset();
+    MorunamiProcess::Options options;
+    options.prepare = [](const std::wstring& folder) {
+        WriteBytes(folder + L"\\Morunami.ini",
+                   "FormatViewLeft=2147483647\r\nFormatViewTop=2147483647\r\nFormatViewWidth=2147483647\r\n"
+                   "FormatViewHeight=2147483647\r\n");
+    };
+    app = std::make_unique<MorunamiProcess>(options);
+    writer.PutText(L"place");
+    DoubleClick(L"CF_UNICODETEXT");
+    ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(viewer) != FALSE; }));
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    ASSERT_TRUE(GetMonitorInfoW(MonitorFromWindow(viewer, MONITOR_DEFAULTTONEAREST), &monitor));
+    const RECT work = monitor.rcWork, first = Place();
+    EXPECT_TRUE(first.left >= work.left && first.top >= work.top && first.right <= work.right &&
+                first.bottom <= work.bottom)
+        << first.left << "," << first.top << "," << first.right << "," << first.bottom;
+    EXPECT_TRUE(Responsive());
+
+    // Put somewhere by the user, then maximized: its normal place is kept.
+    const RECT put{work.left + 40, work.top + 50, work.left + 460, work.top + 350};
+    SetWindowPos(viewer, nullptr, put.left, put.top, put.right - put.left, put.bottom - put.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    ASSERT_TRUE(WaitFor([&] {
+        const RECT now = Place();
+        return EqualRect(&put, &now) != FALSE;
+    }));
+    PostMessageW(viewer, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+    ASSERT_TRUE(WaitFor([&] { return IsZoomed(viewer) != FALSE; }));
+    EXPECT_EQ(app->Close(), 0u);
+    const std::string written = "\r\n" + ReadBytes(app->IniPath());  // the keys stay where the file had them
+    const std::string kept = "\r\nFormatViewLeft=" + std::to_string(put.left) + "\r\nFormatViewTop=" +
+                             std::to_string(put.top) + "\r\nFormatViewWidth=420\r\nFormatViewHeight=300\r\n";
+    EXPECT_NE(written.find(kept), std::string::npos) << written;
+
+    // And at the next two starts, the second after it was left as it opened,
+    // it stays where it was put (the fixture closes the last one).
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        Restart();
+        writer.PutText(L"place again " + std::to_wstring(run));
+        DoubleClick(L"CF_UNICODETEXT");
+        ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(viewer) != FALSE; }));
+        const RECT again = Place();
+        EXPECT_TRUE(EqualRect(&put, &again))
+            << again.left << "," << again.top << "," << again.right << "," << again.bottom;
+        if (run == 0) EXPECT_EQ(app->Close(), 0u);
+    }
+}
+
 }  // namespace

@@ -84,6 +84,27 @@ TEST(FormatViewFileGroup, MalformedGroupsSayWhatIsWrong) {
               std::vector<std::u16string>{std::u16string(kFileGroupEmpty)});
 }
 
+TEST(FormatViewFileGroup, NamesWithoutTheirNulAreNotedAFewTimesAndTheRestCounted) {
+    for (std::size_t records : {kMostUnterminatedNotes, kMostUnterminatedNotes + 1, std::size_t{4000}}) {
+        SCOPED_TRACE(records);
+        Block b;
+        b.U32(static_cast<std::uint32_t>(records));
+        for (std::size_t i = 0; i < records; ++i) PutRecord(b, {std::u16string(260, u'x')});
+        std::vector<std::u16string> expected;
+        for (std::size_t i = 0; i < std::min(records, kMostUnterminatedNotes); ++i)
+            expected.push_back(FormatText(kFileGroupNameUnterminated,
+                                          {Decimal(i + 1), Decimal(4 + i * kFileDescriptorWSize + 72)}));
+        if (records > kMostUnterminatedNotes)
+            expected.push_back(FormatText(kFileGroupMoreUnterminated, {Decimal(records - kMostUnterminatedNotes)}));
+        FileGroupInfo info = ReadFileGroup(b.bytes, true, SystemText(), kJapanese);
+        EXPECT_EQ(info.files.size(), records);
+        EXPECT_EQ(info.problems, expected);
+        EXPECT_EQ(FileGroupText(b.bytes, true, SystemText(), kJapanese).notes.size(),
+                  expected.size() + (records == 4000 ? 1 : 0))
+            << "and the text's own cut at 4000 names of 260";
+    }
+}
+
 TEST(FormatViewFileGroup, AnsiNamesAreReadWithTheGivenCodePage) {
     Block b;
     b.U32(1).U32(kFdFileSize).Zeros(16 + 8 + 8 + 4 + 24).U32(0).U32(7);

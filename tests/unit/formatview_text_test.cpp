@@ -169,6 +169,48 @@ TEST(FormatViewText, OtherFormatsShowTextOnlyWhenTheirBytesAreText) {
     }
 }
 
+// ASCII pairs read as UTF-16 look like CJK ideographs, so bytes that are
+// valid UTF-8 are read so unless the UTF-16 evidence is clear.
+TEST(FormatViewText, ValidUtf8IsNeverTakenForUtf16WithoutClearEvidence) {
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+        std::optional<std::u16string_view> reading;
+        std::u16string text;
+        std::vector<std::u16string> notes;
+    };
+    const auto control = [](std::size_t at) { return Notes({FormatText(kControlNote, {Decimal(at)})}); };
+    const Case cases[] = {
+        {"UTF-8 and two control bytes, even", Block().Str("blob-marker-77 ブロブ\x01\x02").bytes, kReadingUtf8,
+         u"blob-marker-77 ブロブ\u2401\u2402", control(24)},
+        {"Japanese UTF-8 and a control byte, even", Block().Str("日本語テキスト\x01").bytes, kReadingUtf8,
+         u"日本語テキスト\u2401", control(21)},
+        {"ASCII with DEL and a NUL after", Block().Str("ab\x7F" "cd").U8(0).bytes, kReadingAscii, u"ab\u2421cd",
+         control(2)},
+        {"ASCII of even length", Block().Str("abcd").bytes, kReadingAscii, u"abcd", {}},
+        {"Japanese UTF-16 without a mark: invalid as UTF-8", Block().Wide(u"日本語テキスト").bytes, kReadingUtf16,
+         u"日本語テキスト", {}},
+        {"ASCII UTF-16 without a mark: high bytes zero", Block().Wide(u"hello").bytes, kReadingUtf16, u"hello", {}},
+        // Hiragana from U+3041 to U+307F is ASCII pairs in UTF-16LE: with no
+        // mark nothing tells it from the ASCII it also is.
+        {"hiragana UTF-16 without a mark is valid ASCII", Block().Wide(u"あいうえお").bytes, kReadingAscii,
+         u"B0D0F0H0J0", {}},
+        {"hiragana UTF-16 with a mark", Block().U16(0xFEFF).Wide(u"あいうえお").bytes, kReadingUtf16Bom, u"あいうえお",
+         {}},
+        {"mostly control bytes are no text, UTF-16 as it may look", Block().Str("\x01" "A\x02" "B").bytes,
+         std::nullopt, u"", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto view = ReadFormatText(0xC200, u"Some Format", c.bytes, {Sys(), std::nullopt});
+        ASSERT_EQ(view.has_value(), c.reading.has_value()) << (view ? Utf16ToUtf8(view->reading) : "");
+        if (!view) continue;
+        EXPECT_EQ(Utf16ToUtf8(view->reading), Utf16ToUtf8(*c.reading));
+        EXPECT_EQ(Utf16ToUtf8(view->text), Utf16ToUtf8(c.text));
+        EXPECT_EQ(view->notes, c.notes);
+    }
+}
+
 TEST(FormatViewText, PredefinedFormatsWithoutATextReadingHaveNoTextView) {
     for (std::uint32_t format : {2u, 3u, 8u, 14u, 15u, 17u})
         EXPECT_FALSE(ReadFormatText(format, u"", Block().Str("text").bytes, {Sys(), std::nullopt})) << format;

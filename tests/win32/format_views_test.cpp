@@ -6,11 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/win32/FormatWindow.h"
 #include "app/win32/Win32HexView.h"
 #include "app/win32/Win32PictureView.h"
 #include "app/win32/Win32TextView.h"
@@ -109,6 +111,31 @@ TEST_F(HexViewTest, CtrlEndJumpsToTheLastRowOfAHugeBlockAndCtrlHomeBack) {
     }
     EXPECT_EQ(hex.Selection().caret, 0u);
     EXPECT_EQ(hex.TopRow(), 0u);
+}
+
+// A precision touchpad sends a notch in parts; each part scrolls its share
+// and a turn of direction starts afresh.
+TEST_F(HexViewTest, SmallWheelStepsAddUpToANotchsLines) {
+    hex.SetData(Counting(100000));
+    UINT perNotch = 3;
+    SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &perNotch, 0);
+    ASSERT_NE(perNotch, WHEEL_PAGESCROLL);
+    ASSERT_GT(perNotch, 0u);
+    auto wheel = [&](int delta) {
+        SendMessageW(hex.Handle(), WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(static_cast<short>(delta))), 0);
+    };
+    for (std::size_t part = 1; part <= 3; ++part) {
+        wheel(-40);
+        EXPECT_EQ(hex.TopRow(), part * 40 * perNotch / WHEEL_DELTA) << "after part " << part;
+    }
+    EXPECT_EQ(hex.TopRow(), perNotch) << "three thirds make one notch";
+    wheel(-WHEEL_DELTA);
+    EXPECT_EQ(hex.TopRow(), 2 * perNotch);
+    // A part down, then the other way: what was carried down is dropped.
+    wheel(-(WHEEL_DELTA / perNotch) + 1);
+    EXPECT_EQ(hex.TopRow(), 2 * perNotch);
+    wheel(WHEEL_DELTA);
+    EXPECT_EQ(hex.TopRow(), perNotch);
 }
 
 TEST_F(HexViewTest, ShiftSelectsAndCtrlCCopiesTheSelectionAsHexText) {
@@ -282,6 +309,24 @@ SharedBytes Dib32(int width, int height, const std::vector<std::uint32_t>& pixel
     return Share(std::move(bytes));
 }
 
+// An 8-bit RLE DIB of width x height with a grey scale and the body given.
+std::vector<std::uint8_t> Rle8(int width, int height, const std::vector<std::uint8_t>& body) {
+    BITMAPINFOHEADER h{};
+    h.biSize = sizeof h;
+    h.biWidth = width;
+    h.biHeight = height;
+    h.biPlanes = 1;
+    h.biBitCount = 8;
+    h.biCompression = BI_RLE8;
+    h.biSizeImage = static_cast<DWORD>(body.size());
+    std::vector<std::uint8_t> bytes(sizeof h + 256 * 4);
+    std::memcpy(bytes.data(), &h, sizeof h);
+    for (int i = 0; i < 256; ++i)
+        for (int c = 0; c < 3; ++c) bytes[sizeof h + 4 * i + c] = static_cast<std::uint8_t>(i);
+    bytes.insert(bytes.end(), body.begin(), body.end());
+    return bytes;
+}
+
 // Draws the picture onto a 32-bit canvas of its size and reads it back (top row first).
 std::vector<std::uint32_t> Drawn(const DecodedPicture& picture) {
     const int w = picture.Width(), h = picture.Height();
@@ -294,6 +339,12 @@ std::vector<std::uint32_t> Drawn(const DecodedPicture& picture) {
     void* bits = nullptr;
     HDC dc = CreateCompatibleDC(nullptr);
     HBITMAP canvas = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!canvas) {
+        // A canvas of its size does not fit in memory: drawn into one pixel.
+        picture.Draw(dc, {0, 0, 1, 1});
+        DeleteDC(dc);
+        return {};
+    }
     HGDIOBJ old = SelectObject(dc, canvas);
     picture.Draw(dc, {0, 0, w, h});
     GdiFlush();
@@ -315,6 +366,20 @@ TEST(Pictures, ADibIsDrawnFromTheCopyTheRightWayUp) {
     EXPECT_EQ(picture.Height(), 2);
     EXPECT_TRUE(AnyLineHas(picture.lines, u"BITMAPINFOHEADER"));
     EXPECT_EQ(Drawn(picture), (std::vector<std::uint32_t>{0x0000FF, 0xFFFFFF, 0xFF0000, 0x00FF00}));
+}
+
+TEST(Pictures, RlePicturesAreDrawnUpToThePixelCapOfDecodedPictures) {
+    // Bottom row: two white, two black; top row: four grey.
+    DecodedPicture small =
+        DecodePicture(PictureKind::Dib, Share(Rle8(4, 2, {2, 0xFF, 2, 0, 0, 0, 4, 0x80, 0, 1})));
+    ASSERT_TRUE(small.Ok());
+    EXPECT_EQ(Drawn(small), (std::vector<std::uint32_t>{0x808080, 0x808080, 0x808080, 0x808080, 0xFFFFFF, 0xFFFFFF,
+                                                         0, 0}));
+    // 32 Mi pixels, the same cap as a PNG's; one column more is refused.
+    EXPECT_TRUE(DecodePicture(PictureKind::Dib, Share(Rle8(8192, 4096, {0, 1}))).Ok());
+    DecodedPicture wider = DecodePicture(PictureKind::Dib, Share(Rle8(8193, 4096, {0, 1})));
+    EXPECT_FALSE(wider.Ok());
+    EXPECT_TRUE(AnyLineHas(wider.lines, u"8193 × 4096 ピクセルは大きすぎて表示できません"));
 }
 
 TEST(Pictures, APngIsDecodedByTheImagingComponentOverTheWindowColour) {
@@ -356,6 +421,7 @@ TEST(Pictures, BadDataSaysWhatIsWrongAndDrawsNothing) {
     const ComApartment com;
     std::vector<std::uint8_t> tallDib(*Dib32(2, 2, {0, 0, 0, 0}));
     tallDib[8] = 0xFF, tallDib[9] = 0xFF, tallDib[10] = 0xFF, tallDib[11] = 0x7F;  // a height of 2^31 - 1
+    const std::vector<std::uint8_t> hugeRle8 = Rle8(INT_MAX, INT_MAX, {0, 1});  // only the end of the bitmap
     const struct {
         const char* name;
         PictureKind kind;
@@ -363,6 +429,8 @@ TEST(Pictures, BadDataSaysWhatIsWrongAndDrawsNothing) {
         std::u16string_view says;
     } cases[] = {
         {"pixels past the data", PictureKind::Dib, tallDib, u"画素データが足りません"},
+        {"RLE8 of 2^31 - 1 squared in 2 bytes", PictureKind::Dib, hugeRle8,
+         u"2147483647 × 2147483647 ピクセルは大きすぎて"},
         {"no header", PictureKind::Dib, {1, 2}, u"ヘッダーの大きさ"},
         {"a PNG WIC refuses", PictureKind::Png, {0x89, 'P', 'N', 'G', 0, 0, 0, 0}, u"読めません"},
         {"an empty PNG", PictureKind::Png, {}, u"読めません"},
@@ -410,6 +478,64 @@ TEST_F(PictureViewTest, LargerPicturesScrollAtFullSizeOrFitTheViewKeepingTheirPr
     view.SetPicture(DecodedPicture{});
     EXPECT_EQ(view.PictureRect().right, 0);
     UpdateWindow(view.Handle());
+}
+
+// Fitted, the picture is scaled once for each size it takes; a paint copies
+// that. Counted, not timed: a large DIB with HALFTONE or a long metafile at
+// every paint is what made the window slow.
+TEST_F(PictureViewTest, AFittedPictureIsScaledOnceForEachSizeAndNewPicture) {
+    // Left half red, right half blue.
+    std::vector<std::uint32_t> pixels(400 * 100);
+    for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = i % 400 < 200 ? 0xFF0000 : 0x0000FF;
+    view.SetPicture(DecodePicture(PictureKind::Dib, Dib32(400, 100, pixels)));
+    view.SetFit(true);
+    auto paint = [&] {
+        InvalidateRect(view.Handle(), nullptr, FALSE);
+        UpdateWindow(view.Handle());
+    };
+    const std::size_t before = view.PictureDraws();
+    for (int i = 0; i < 5; ++i) paint();
+    EXPECT_EQ(view.PictureDraws(), before + 1) << "five paints, one scaling";
+    const RECT fitted = view.PictureRect();
+    HDC dc = GetDC(view.Handle());
+    const COLORREF left = GetPixel(dc, fitted.left + 5, (fitted.top + fitted.bottom) / 2);
+    const COLORREF right = GetPixel(dc, fitted.right - 5, (fitted.top + fitted.bottom) / 2);
+    ReleaseDC(view.Handle(), dc);
+    EXPECT_EQ(left, RGB(0xFF, 0, 0)) << "the copy shows the picture";
+    EXPECT_EQ(right, RGB(0, 0, 0xFF));
+
+    MoveWindow(view.Handle(), 0, 0, 204, 104, TRUE);  // wider: the picture grows
+    paint();
+    paint();
+    EXPECT_EQ(view.PictureDraws(), before + 2) << "scaled again for the new size";
+    MoveWindow(view.Handle(), 0, 0, 204, 124, TRUE);  // taller only: the fitted size stays
+    paint();
+    EXPECT_EQ(view.PictureDraws(), before + 2);
+    view.SetPicture(DecodePicture(PictureKind::Dib, Dib32(400, 100, pixels)));
+    paint();
+    paint();
+    EXPECT_EQ(view.PictureDraws(), before + 3) << "a new picture is scaled anew";
+}
+
+// The viewer's normal rectangle comes in workspace coordinates; kept as
+// they came, it crept by the taskbar's size at every start.
+TEST(FormatWindowPlace, TheNormalRectangleIsTakenToTheScreenByItsMonitorsWorkArea) {
+    const struct {
+        const char* what;
+        RECT monitor, work, workspace, screen;
+    } cases[] = {
+        {"taskbar at the bottom", {0, 0, 1024, 768}, {0, 0, 1024, 728}, {10, 20, 410, 320}, {10, 20, 410, 320}},
+        {"taskbar at the top", {0, 0, 1024, 768}, {0, 40, 1024, 768}, {10, 20, 410, 320}, {10, 60, 410, 360}},
+        {"taskbar at the left", {0, 0, 1024, 768}, {62, 0, 1024, 768}, {10, 20, 410, 320}, {72, 20, 472, 320}},
+        {"a second monitor on the left, its bar at the top", {-1280, 0, 0, 1024}, {-1280, 30, 0, 1024},
+         {100, 0, 500, 300}, {100, 30, 500, 330}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const RECT r = WorkspaceToScreen(c.workspace, c.monitor, c.work);
+        EXPECT_EQ((std::vector<LONG>{r.left, r.top, r.right, r.bottom}),
+                  (std::vector<LONG>{c.screen.left, c.screen.top, c.screen.right, c.screen.bottom}));
+    }
 }
 
 }  // namespace
