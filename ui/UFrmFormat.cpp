@@ -99,6 +99,8 @@ void TFrmFormat::Close() {
 }
 
 void TFrmFormat::ClipboardChanged() {
+    // Still the text the user copied from the page: nothing new to follow.
+    if (copiedText_ != 0 && services_.Clipboard.SequenceNumber() == copiedText_) return;
     if (open_) Request();
 }
 
@@ -240,4 +242,9 @@ void TFrmFormat::SaveExecute() {
 void TFrmFormat::CopyExecute() {
     if (!page_.canCopy || !shown_.bytes) return;
     services_.Clipboard.WriteClipboardBlock(format_, TFormatBlock{shown_.storage, *shown_.bytes});
+}
+
+void TFrmFormat::CopyText(std::u16string_view text) {
+    services_.Clipboard.WriteClipboardText(text);
+    copiedText_ = services_.Clipboard.OwnWriteSequence();
 }

@@ -121,6 +121,10 @@ public:
     void SaveExecute();
     // 「この形式だけをコピー」: this format alone, as the program's own write.
     void CopyExecute();
+    // The views' コピー (Ctrl+C, their menu): the selection as text, as the
+    // program's own write. The viewer does not follow it: the page, the view
+    // and the selection the user copied from stay.
+    void CopyText(std::u16string_view text);
 
     const TFormatPage& Page() const { return page_; }
 
@@ -145,6 +149,8 @@ private:
     std::uint64_t startedMs_ = 0;
     bool saidNoAnswer_ = false;
     bool again_ = false;
+    // The clipboard's sequence number after the views' last copy.
+    std::uint32_t copiedText_ = 0;
     TFormatCopy shown_;
     TFormatPage page_;
 };

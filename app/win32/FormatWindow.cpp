@@ -146,10 +146,10 @@ void FormatWindow::CreateControls() {
     header_ = make(0, L"EDIT", L"", WS_VISIBLE | WS_TABSTOP | ES_READONLY | ES_AUTOHSCROLL, kIdFormatHeader);
     tabs_ = make(0, WC_TABCONTROLW, L"", WS_VISIBLE | WS_TABSTOP | WS_CLIPSIBLINGS, kIdFormatTabs);
     hex_.Create(app_, Handle(), kIdFormatHex, 0);
-    hex_.SetCopyHandler([this](std::u16string_view text) { clipboard_.WriteClipboardText(text); });
+    hex_.SetCopyHandler([this](std::u16string_view text) { form_.CopyText(text); });
     reading_ = make(0, L"EDIT", L"", WS_VSCROLL | ES_READONLY | ES_MULTILINE, kIdFormatReading);
     text_.Create(app_, Handle(), kIdFormatText, WS_TABSTOP);
-    text_.SetCopyHandler([this](std::u16string_view text) { clipboard_.WriteClipboardText(text); });
+    text_.SetCopyHandler([this](std::u16string_view text) { form_.CopyText(text); });
     pictureInfo_ = make(0, L"EDIT", L"", WS_VSCROLL | ES_READONLY | ES_MULTILINE, kIdFormatPictureInfo);
     fit_ = make(0, L"BUTTON", L"ウィンドウに合わせる", WS_TABSTOP | BS_AUTOCHECKBOX, kIdFormatFit);
     picture_.Create(app_, Handle(), kIdFormatPicture, WS_TABSTOP);

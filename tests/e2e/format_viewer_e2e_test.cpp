@@ -251,6 +251,42 @@ TEST_F(FormatViewerE2E, TheViewsMenuSelectsAllAndCopiesFromTheMouseAndTheKeyboar
     EXPECT_EQ(FocusOf(viewer), hex);
 }
 
+// Ctrl+C in the hex view is the program's own write: the viewer stays on
+// its page with the selection the user copied from, and the history records
+// nothing. The same bytes put again keep the page, so a second Ctrl+C copies
+// the same selection.
+TEST_F(FormatViewerE2E, CtrlCInTheHexViewKeepsThePageAndTheSelection) {
+    const ClipboardWriter::Item bytes{Registered(kBytesName), {0x09, 0x08, 0x17}};
+    writer.PutText(L"before", {bytes});
+    ASSERT_TRUE(WaitFor([&] { return History() == L"before\r\n"; })) << Utf8(History());
+    DoubleClick(kBytesName);
+    ASSERT_TRUE(HeaderSays(L"3 バイト")) << Utf8(Part(kIdFormatHeader));
+    ASSERT_TRUE(BringToFront(viewer));
+    HWND hex = GetDlgItem(viewer, kIdFormatHex);
+    ASSERT_TRUE(WaitFor([&] { return FocusOf(viewer) == hex; }));
+    Chord({VK_CONTROL, VK_HOME});
+    Chord({VK_SHIFT, VK_RIGHT});
+    Chord({VK_SHIFT, VK_RIGHT});
+    Chord({VK_CONTROL, 'C'});
+    ASSERT_TRUE(WaitFor([&] { return ClipboardWriter::ReadText() == L"09 08"; })) << Utf8(ClipboardWriter::ReadText());
+    ASSERT_TRUE(WaitFor([&] { return View() == L"09 08"; })) << "the main window never saw the copy";
+    // A viewer that followed its own copy says so within moments.
+    EXPECT_FALSE(WaitFor([&] { return Shows(kIdFormatStatus) || !Shows(kIdFormatHex); }, 2000))
+        << Utf8(Part(kIdFormatStatus));
+    EXPECT_TRUE(Contains(Part(kIdFormatHeader), L"3 バイト")) << Utf8(Part(kIdFormatHeader));
+    EXPECT_TRUE(Shows(kIdFormatHex));
+    EXPECT_EQ(FocusOf(viewer), hex);
+    EXPECT_EQ(History(), L"before\r\n");
+
+    writer.PutText(L"(again)", {bytes});
+    ASSERT_TRUE(WaitFor([&] { return View() == L"(again)"; }));
+    ASSERT_TRUE(BringToFront(viewer));
+    Chord({VK_CONTROL, 'C'});
+    EXPECT_TRUE(WaitFor([&] { return ClipboardWriter::ReadText() == L"09 08"; }))
+        << "the selection was lost: " << Utf8(ClipboardWriter::ReadText());
+    EXPECT_TRUE(Responsive());
+}
+
 TEST_F(FormatViewerE2E, PrivateContentShowsItsNamesButNoData) {
     writer.PutText(L"hunter2", {{Registered(L"ExcludeClipboardContentFromMonitorProcessing"), {0}}});
     DoubleClick(L"CF_UNICODETEXT");

@@ -341,6 +341,38 @@ TEST(FormatViewer, CopyingOneFormatLeavesItAloneAsTheProgramsOwnWrite) {
     EXPECT_FALSE(v.clipboard.isOpen);
 }
 
+// Ctrl+C in a view writes its selection as text: the main window takes
+// that as a change like any other, but the viewer must not follow it away
+// from the page the user copied from. Another program's copy after it is
+// followed as ever.
+TEST(FormatViewer, TheViewsOwnCopyKeepsThePage) {
+    for (const bool wineCountsTheClose : {false, true}) {
+        SCOPED_TRACE(wineCountsTheClose);
+        Viewer v;
+        v.clipboard.closeCounts = wineCountsTheClose;
+        v.clipboard.PutByOther({{kRtfFormat, {0x09, 0x08, 0x17}}});
+        v.Open(kRtfFormat, u"Rich Text Format");
+        const size_t pages = v.window.pages.size();
+        const size_t starts = v.copier.started.size();
+        v.viewer.CopyText(u"09 08");
+        EXPECT_EQ(v.clipboard.Text(), u"09 08");
+        EXPECT_TRUE(v.access.HoldsOwnWrite());
+        v.viewer.ClipboardChanged();
+        EXPECT_EQ(v.copier.started.size(), starts) << "the viewer followed its own copy";
+        if (v.copier.outstanding) v.viewer.CopyDone(v.copier.Finish());
+        EXPECT_EQ(v.window.pages.size(), pages);
+        ASSERT_TRUE(v.viewer.Page().bytes);
+        EXPECT_EQ(*v.viewer.Page().bytes, (std::vector<std::uint8_t>{0x09, 0x08, 0x17}));
+        EXPECT_TRUE(v.viewer.Page().status.empty()) << U8(v.viewer.Page().status);
+
+        v.clipboard.PutByOther({{kRtfFormat, {'n', 'e', 'w'}}});
+        v.viewer.ClipboardChanged();
+        ASSERT_EQ(v.copier.outstanding, 1);
+        v.viewer.CopyDone(v.copier.Finish());
+        EXPECT_EQ(*v.viewer.Page().bytes, (std::vector<std::uint8_t>{'n', 'e', 'w'}));
+    }
+}
+
 TEST(FormatViewer, TheMainWindowOpensTheSelectedFormatAndTellsOfChanges) {
     FormHarness h;
     h.clipboard.PutByOther({{13, FakeClipboard::TextBytes(u"t")}, {kHtmlFormat, {'<'}}});
