@@ -11,28 +11,46 @@ std::optional<std::uint32_t> LocaleOf(TClipboardAccess& access) {
     const auto& b = *block;
     return std::uint32_t(b[0]) | std::uint32_t(b[1]) << 8 | std::uint32_t(b[2]) << 16 | std::uint32_t(b[3]) << 24;
 }
+
+// Asked with the clipboard closed; the page names the process without it.
+std::u16string OwnerFileName(IClipboardSystem& system, std::uint32_t processId) {
+    try {
+        return system.ProcessFileName(processId);
+    } catch (...) {
+        return {};
+    }
+}
+
+// What is read with the clipboard open: every other program waits on it
+// meanwhile, so nothing else is done there.
+void CopyWhileOpen(TClipboardAccess& access, std::uint32_t format, TFormatCopy& copy) {
+    ClipboardAccessScope scope(access);
+    IClipboardSystem& system = access.System();
+    copy.sequence = system.SequenceNumber();
+    copy.owner = system.Owner();
+    if (access.HoldsPrivateContent()) {
+        copy.result = TFormatCopy::TResult::Private;
+        return;
+    }
+    std::optional<TFormatBlock> block = system.CopyBlock(format);
+    if (!block) {
+        copy.result = TFormatCopy::TResult::Gone;
+        return;
+    }
+    // In the same open, so that the locale is the text's own: the system
+    // keeps it as a few bytes beside the text, read at once.
+    if (format == kCfTextFormat || format == kCfOemTextFormat) copy.locale = LocaleOf(access);
+    copy.storage = block->storage;
+    copy.bytes = std::make_shared<const std::vector<std::uint8_t>>(std::move(block->bytes));
+    copy.result = TFormatCopy::TResult::Copied;
+}
 }  // namespace
 
 TFormatCopy CopyFormat(TClipboardAccess& access, std::uint32_t format) {
     TFormatCopy copy;
     try {
-        ClipboardAccessScope scope(access);
-        IClipboardSystem& system = access.System();
-        copy.sequence = system.SequenceNumber();
-        copy.owner = system.Owner();
-        if (access.HoldsPrivateContent()) {
-            copy.result = TFormatCopy::TResult::Private;
-            return copy;
-        }
-        std::optional<TFormatBlock> block = system.CopyBlock(format);
-        if (!block) {
-            copy.result = TFormatCopy::TResult::Gone;
-            return copy;
-        }
-        if (format == kCfTextFormat || format == kCfOemTextFormat) copy.locale = LocaleOf(access);
-        copy.storage = block->storage;
-        copy.bytes = std::make_shared<const std::vector<std::uint8_t>>(std::move(block->bytes));
-        copy.result = TFormatCopy::TResult::Copied;
+        CopyWhileOpen(access, format, copy);
+        if (copy.owner.any) copy.owner.fileName = OwnerFileName(access.System(), copy.owner.processId);
     } catch (const Exception& e) {
         copy.result = TFormatCopy::TResult::Failed;
         copy.error = e.Message();

@@ -66,8 +66,11 @@ public:
     // the clipboard first when asked: only once the data is made. False when
     // the system refuses it; throws EOutOfMemory when it cannot be made.
     virtual bool PutBlock(std::uint32_t format, const TFormatBlock& block, bool emptyFirst) = 0;
-    // GetClipboardOwner, and the program behind it.
+    // GetClipboardOwner and its process, without the file name (asking the
+    // process for it takes a while: ProcessFileName, with the clipboard closed).
     virtual TClipOwner Owner() = 0;
+    // The file name of a process's program; empty when it cannot be asked.
+    virtual std::u16string ProcessFileName(std::uint32_t processId) = 0;
     // UTF-16 text of a format up to its first zero unit, never past the end
     // of its block: at most maxUnits of it. Empty when there is none; throws
     // as CopyData does.

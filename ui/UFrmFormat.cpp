@@ -127,8 +127,10 @@ void TFrmFormat::timWaitTimer() {
     if (!open_ || saidNoAnswer_ || services_.Clock.NowMs() - startedMs_ < kOwnerAnswerMs) return;
     saidNoAnswer_ = true;
     shown_ = TFormatCopy{};
-    ShowStatus(NameLine() + u"　" + OwnerLine(services_.Clipboard.System().Owner()),
-               FormatText(kOwnerNotAnswering, {Decimal(kOwnerAnswerMs / 1000)}));
+    IClipboardSystem& system = services_.Clipboard.System();
+    TClipOwner owner = system.Owner();
+    if (owner.any) owner.fileName = system.ProcessFileName(owner.processId);
+    ShowStatus(NameLine() + u"　" + OwnerLine(owner), FormatText(kOwnerNotAnswering, {Decimal(kOwnerAnswerMs / 1000)}));
 }
 
 void TFrmFormat::CopyDone(const TFormatCopy& copy) {

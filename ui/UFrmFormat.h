@@ -89,8 +89,11 @@ inline constexpr std::u16string_view kFormatPrivate =
     u"この内容は表示しないよう指定されています（データは読み取っていません）";
 inline constexpr std::u16string_view kFormatGone = u"この形式はもうクリップボードにありません";
 inline constexpr std::u16string_view kFormatNoData = u"所有者がこの形式のデータを作成しませんでした";
+// The system's wait for the owner's data cannot be cut short, and keeps the
+// clipboard open meanwhile: the user learns what waits, and on whom.
 inline constexpr std::u16string_view kOwnerNotAnswering =
-    u"クリップボードの所有者が応答しません（%s 秒以上待っています）";
+    u"クリップボードの所有者が応答しません（%s 秒以上待っています）。所有者が応答するか終了するまで読み込みは"
+    u"止められず、その間はどのプログラムもクリップボードを開けません";
 inline constexpr std::u16string_view kDropReadingWide = u"ファイル ドロップ（UTF-16LE の名前）";
 inline constexpr std::u16string_view kDropReadingAnsi = u"ファイル ドロップ（コードページ %s の名前）";
 inline constexpr std::u16string_view kDropPointLine = u"ドロップ位置: (%s, %s)%s";

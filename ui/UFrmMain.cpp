@@ -178,12 +178,12 @@ bool TFrmMain::SnapshotTaken(const TClipSnapshot& snapshot) {
         return false;
     }
     ShowClipFormats(snapshot.formats);  // its failure is reported, as a refused open is
-    FormatViewer.ClipboardChanged();
     try {
         // The text as read is the one recorded, no second copy from the view.
         if (!snapshot.text.text.empty()) ShowClipText(snapshot.text);
     } catch (...) {
         ShowInternalError();
+        FormatViewer.ClipboardChanged();
         return false;
     }
     try {
@@ -201,6 +201,9 @@ bool TFrmMain::SnapshotTaken(const TClipSnapshot& snapshot) {
     } catch (...) {
         ShowInternalError();
     }
+    // Only now: the viewer's copy holds the clipboard while an owner renders,
+    // and the write back above gives up after a moment's refused opens.
+    FormatViewer.ClipboardChanged();
     return true;
 }
 

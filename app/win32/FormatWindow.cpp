@@ -50,16 +50,25 @@ PictureKind KindOf(TPictureKind kind) {
 
 // ---- The copier ------------------------------------------------------------
 
+Win32FormatCopier::~Win32FormatCopier() {
+    std::lock_guard<std::mutex> hold(mailbox_->lock);
+    mailbox_->window = nullptr;
+}
+
+void Win32FormatCopier::SetWindow(HWND window, UINT message) {
+    std::lock_guard<std::mutex> hold(mailbox_->lock);
+    mailbox_->window = window;
+    mailbox_->message = message;
+}
+
 void Win32FormatCopier::Start(std::uint32_t format) {
-    std::thread([mailbox = mailbox_, window = window_, message = message_, format] {
+    std::thread([mailbox = mailbox_, format] {
         Win32Clipboard clipboard;  // no window: opened for this thread, to read
         TClipboardAccess access(clipboard);
         TFormatCopy copy = CopyFormat(access, format);
-        {
-            std::lock_guard<std::mutex> hold(mailbox->lock);
-            mailbox->copy = std::move(copy);
-        }
-        PostMessageW(window, message, 0, 0);
+        std::lock_guard<std::mutex> hold(mailbox->lock);
+        mailbox->copy = std::move(copy);
+        if (mailbox->window) PostMessageW(mailbox->window, mailbox->message, 0, 0);
     }).detach();
 }
 
@@ -398,6 +407,7 @@ LRESULT FormatWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) 
             // Gone before the main window saves the settings: its place stays.
             placement_ = Placement();
             app_.SetViewer(nullptr);
+            copier_.SetWindow(nullptr, 0);  // a copy still out posts nowhere
             return 0;
         default: return DefWindowProcW(Handle(), message, wParam, lParam);
     }

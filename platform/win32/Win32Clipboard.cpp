@@ -217,15 +217,18 @@ TClipOwner Win32Clipboard::Owner() {
     DWORD processId = 0;
     GetWindowThreadProcessId(window, &processId);
     owner.processId = processId;
+    return owner;
+}
+
+std::u16string Win32Clipboard::ProcessFileName(std::uint32_t processId) {
     FileHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId));
-    if (!process) return owner;
+    if (!process) return {};
     std::wstring path(32768, L'\0');
     DWORD size = static_cast<DWORD>(path.size());
-    if (!QueryFullProcessImageNameW(process.Get(), 0, path.data(), &size)) return owner;
+    if (!QueryFullProcessImageNameW(process.Get(), 0, path.data(), &size)) return {};
     path.resize(size);
     const size_t name = path.find_last_of(L"\\/") + 1;
-    owner.fileName = U(path.c_str() + name, path.size() - name);
-    return owner;
+    return U(path.c_str() + name, path.size() - name);
 }
 
 TClipText Win32Clipboard::ReadText(std::uint32_t format, size_t maxUnits) {

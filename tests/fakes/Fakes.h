@@ -292,7 +292,14 @@ public:
         ++sequence;
         return true;
     }
-    TClipOwner Owner() override { return owner; }
+    // The owner's file name only through ProcessFileName, as the system
+    // gives it; whether the clipboard was open at each lookup.
+    TClipOwner Owner() override { return {owner.any, owner.processId, {}}; }
+    std::vector<bool> fileNameLookups;
+    std::u16string ProcessFileName(std::uint32_t processId) override {
+        fileNameLookups.push_back(isOpen);
+        return owner.any && processId == owner.processId ? owner.fileName : std::u16string();
+    }
     TClipText ReadText(std::uint32_t f, size_t maxUnits) override {
         std::optional<std::vector<std::uint8_t>> b = CopyData(f);
         if (!b) return {};

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "clipboard/ClipboardAccess.h"
+#include "clipboard/FormatCopy.h"
 #include "fakes/Fakes.h"
 #include "unit/FormHarness.h"
 
@@ -29,6 +30,7 @@ public:
         return inner_.PutBlock(f, b, emptyFirst);
     }
     TClipOwner Owner() override { return inner_.Owner(); }
+    std::u16string ProcessFileName(std::uint32_t processId) override { return inner_.ProcessFileName(processId); }
     TClipText ReadText(std::uint32_t f, size_t max) override { return inner_.ReadText(f, max); }
     bool PutText(std::uint32_t f, std::u16string_view t, bool emptyFirst) override {
         return inner_.PutText(f, t, emptyFirst);
@@ -289,6 +291,25 @@ TEST(ClipboardAccess, CopyDataAndClear) {
     access.ClearClipboard();
     EXPECT_TRUE(clipboard.entries.empty());
     EXPECT_EQ(clipboard.opens, clipboard.closes);
+    EXPECT_FALSE(clipboard.isOpen);
+}
+
+// The format viewer's copy keeps the clipboard from every other program
+// while it is open: only the data and the markers that say what it may read
+// are read there, the CF_LOCALE of a text in the same open (a few bytes the
+// system keeps beside it), and the owner's file name (which asks its
+// process) once it is closed again.
+TEST(FormatCopy, HoldsTheClipboardOnlyToReadTheData) {
+    FakeClipboard clipboard;
+    TClipboardAccess access(clipboard);
+    clipboard.owner = {true, 4242, u"writer.exe"};
+    clipboard.PutByOther({{1, {'a', 'b', 0}}, {16, {0x11, 0x04, 0, 0}}});
+    const TFormatCopy copy = CopyFormat(access, 1);
+    ASSERT_EQ(copy.result, TFormatCopy::TResult::Copied) << U8(copy.error);
+    EXPECT_EQ(copy.owner, (TClipOwner{true, 4242, u"writer.exe"}));
+    EXPECT_EQ(copy.locale, std::optional<std::uint32_t>(0x0411));
+    EXPECT_EQ(clipboard.fileNameLookups, std::vector<bool>{false}) << "the owner's name was asked with the clipboard open";
+    EXPECT_EQ(clipboard.opens, 1);
     EXPECT_FALSE(clipboard.isOpen);
 }
 

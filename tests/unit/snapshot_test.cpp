@@ -446,6 +446,34 @@ TEST(Snapshot, ConversionLeavesANewerCopyAlone) {
     ExpectSnapshotEnded(w);
 }
 
+// The format viewer's copy opens the clipboard on its own thread and keeps it
+// while a slow owner renders: told of the change before the write back, it
+// would hold the clipboard against it, and the conversion would fail.
+TEST(Snapshot, TheViewerIsToldOfTheChangeAfterTheWriteBack) {
+    FormHarness w;
+    w.form.actPlanText.SetChecked(true);
+    int told = 0;
+    w.viewer.onChange = [&] {
+        // The viewer's copy starts reading the content as it is now, and
+        // holds the clipboard until the test's end.
+        if (told++ == 0) {
+            EXPECT_EQ(w.clipboard.Text(), u"converted");
+            EXPECT_EQ(w.clipboard.entries.size(), 1u) << "the viewer was told before the write back";
+            w.clipboard.heldByOther = true;
+        }
+    };
+    w.OtherCopies({{kHtmlFormat, {'<'}}, {13, FakeClipboard::TextBytes(u"converted")}});
+    w.Tick();
+    EXPECT_GE(told, 1);
+    EXPECT_EQ(w.clipboard.empties, 1) << "not converted";
+    EXPECT_EQ(w.rireki.text, u"converted\r\n");
+    EXPECT_EQ(w.formats.items, (Names{kHtmlFormatName, u"CF_UNICODETEXT"}));
+    w.clipboard.heldByOther = false;
+    w.Settle();
+    EXPECT_EQ(w.clipboard.Text(), u"converted");
+    EXPECT_EQ(w.rireki.text, u"converted\r\n");
+}
+
 // A second converter (another copy of this program, a plain-text tool) writes
 // back every change that is not its own.
 TEST(Snapshot, TwoConvertersDoNotHandTheTextBackAndForth) {
