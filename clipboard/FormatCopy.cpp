@@ -59,6 +59,12 @@ TFormatCopy CopyFormat(TClipboardAccess& access, std::uint32_t format) {
         copy.result = TFormatCopy::TResult::Failed;
         copy.error = EOutOfMemory().Message();
         copy.bytes.reset();
+    } catch (...) {
+        // Whatever an owner's data makes of the reading (a size no vector
+        // takes), it is this format's failure, never the program's end.
+        copy.result = TFormatCopy::TResult::Failed;
+        copy.error = kFormatUnreadable;
+        copy.bytes.reset();
     }
     return copy;
 }

@@ -18,6 +18,7 @@ std::u16string_view StorageName(TFormatStorage storage) {
         case TFormatStorage::MetafilePicture: return kStorageMetafilePicture;
         case TFormatStorage::Palette: return kStoragePalette;
         case TFormatStorage::NotRendered: return kStorageNotRendered;
+        case TFormatStorage::Value: return kStorageValue;
     }
     return kStorageMemory;
 }
@@ -199,6 +200,16 @@ void TFrmFormat::Show(const TFormatCopy& copy) {
     shown_ = copy;
     page_ = TFormatPage{};
     page_.title = FormatText(kFormatTitle, {name_});
+    if (copy.storage == TFormatStorage::Value) {
+        // A number, not data: no views, nothing to save or put back.
+        std::uint64_t value = 0;
+        for (size_t i = copy.bytes->size(); i-- > 0;) value = value << 8 | (*copy.bytes)[i];
+        page_.header = FormatText(kFormatHeaderNoData, {Decimal(format_), HexNumber(format_, 4), name_,
+                                                        std::u16string(kStorageValue) + u"　" + owner});
+        page_.status = FormatText(kFormatValue, {HexNumber(value, int(copy.bytes->size()) * 2), Decimal(value)});
+        window_.ShowPage(page_);
+        return;
+    }
     page_.header = FormatText(kFormatHeader, {Decimal(format_), HexNumber(format_, 4), name_,
                                               StorageName(copy.storage), Decimal(copy.bytes->size()), owner});
     if (copy.storage == TFormatStorage::NotRendered) {

@@ -84,11 +84,14 @@ inline constexpr std::u16string_view kStorageEnhMetafile = u"拡張メタファ�
 inline constexpr std::u16string_view kStorageMetafilePicture = u"メタファイル ピクチャ";
 inline constexpr std::u16string_view kStoragePalette = u"パレット";
 inline constexpr std::u16string_view kStorageNotRendered = u"所有者がデータを作成しませんでした";
+inline constexpr std::u16string_view kStorageValue = u"所有者だけが解釈する値";
 inline constexpr std::u16string_view kFormatReading = u"読み込み中...";
 inline constexpr std::u16string_view kFormatPrivate =
     u"この内容は表示しないよう指定されています（データは読み取っていません）";
 inline constexpr std::u16string_view kFormatGone = u"この形式はもうクリップボードにありません";
 inline constexpr std::u16string_view kFormatNoData = u"所有者がこの形式のデータを作成しませんでした";
+inline constexpr std::u16string_view kFormatValue =
+    u"値 %s（%s）: 所有者だけが解釈する値のため、その先は読み取っていません";
 // The system's wait for the owner's data cannot be cut short, and keeps the
 // clipboard open meanwhile: the user learns what waits, and on whom.
 inline constexpr std::u16string_view kOwnerNotAnswering =

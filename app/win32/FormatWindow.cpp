@@ -63,12 +63,21 @@ void Win32FormatCopier::SetWindow(HWND window, UINT message) {
 
 void Win32FormatCopier::Start(std::uint32_t format) {
     std::thread([mailbox = mailbox_, format] {
-        Win32Clipboard clipboard;  // no window: opened for this thread, to read
-        TClipboardAccess access(clipboard);
-        TFormatCopy copy = CopyFormat(access, format);
-        std::lock_guard<std::mutex> hold(mailbox->lock);
-        mailbox->copy = std::move(copy);
-        if (mailbox->window) PostMessageW(mailbox->window, mailbox->message, 0, 0);
+        try {
+            std::optional<TFormatCopy> copy;
+            try {
+                Win32Clipboard clipboard;  // no window: opened for this thread, to read
+                TClipboardAccess access(clipboard);
+                copy = CopyFormat(access, format);
+            } catch (...) {
+                // The message still goes: the window waits for one per copy,
+                // and shows a failure where it finds none.
+            }
+            std::lock_guard<std::mutex> hold(mailbox->lock);
+            mailbox->copy = std::move(copy);
+            if (mailbox->window) PostMessageW(mailbox->window, mailbox->message, 0, 0);
+        } catch (...) {
+        }
     }).detach();
 }
 
@@ -375,7 +384,13 @@ LRESULT FormatWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) 
             return 0;
         }
         case kWmCopied:
-            if (std::optional<TFormatCopy> copy = copier_.Take()) form_.CopyDone(*copy);
+            if (std::optional<TFormatCopy> copy = copier_.Take()) {
+                form_.CopyDone(*copy);
+            } else {
+                TFormatCopy failed;  // its thread could not even hand a result over
+                failed.error = EOutOfMemory().Message();
+                form_.CopyDone(failed);
+            }
             return 0;
         case WM_TIMER:
             if (wParam == timWait_.Id()) form_.timWaitTimer();

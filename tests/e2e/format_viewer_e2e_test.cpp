@@ -447,6 +447,73 @@ TEST_F(FormatViewerE2E, AHungOwnerIsNamedAndNothingOfOursWaitsForIt) {
     app.reset();
 }
 
+// Formats whose data is a handle other than memory: the display forms of a
+// bitmap and an enhanced metafile are read as those; a private format's
+// value is shown as a number, never read through; the GDI-object range may
+// hold a memory block, read as one. Each gives a page or a clear line, never
+// a handle read as memory, and the program lives on. (A GDI handle reaches
+// another process only where the system shares them, as Windows does; Wine
+// gives Morunami none for the display forms, and the line says so.)
+TEST_F(FormatViewerE2E, HandleFormatsAreReadAsWhatTheyHold) {
+    const auto putHandle = [&](UINT format, HANDLE handle) {
+        ASSERT_TRUE(WaitFor([&] { return OpenClipboard(writer.Window()) != FALSE; }));
+        EmptyClipboard();
+        SetClipboardData(format, handle);
+        CloseClipboard();
+    };
+    const auto tinyEmf = [] {
+        HDC dc = CreateEnhMetaFileW(nullptr, nullptr, nullptr, nullptr);
+        Rectangle(dc, 0, 0, 10, 10);
+        return static_cast<HANDLE>(CloseEnhMetaFile(dc));
+    };
+    const auto memory = [] {
+        HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, 3);
+        auto* bytes = static_cast<unsigned char*>(GlobalLock(block));
+        bytes[0] = 1, bytes[1] = 2, bytes[2] = 3;
+        GlobalUnlock(block);
+        return static_cast<HANDLE>(block);
+    };
+    const std::wstring unreadable = L"クリップボードのデータを読み取れません";
+    const struct {
+        UINT format;
+        HANDLE handle;
+        std::wstring header;  // a part of the header of the page
+        std::wstring status;  // a part of the status line; empty: the data is shown
+        bool orUnreadable;    // or the clear line where the handle does not reach us
+    } cases[] = {
+        {0x82, CreateBitmap(4, 4, 1, 32, nullptr), L"ビットマップ ハンドル（32 ビットの DIB にして表示）　104 バイト", L"", true},
+        {0x8E, tinyEmf(), L"拡張メタファイル", L"", true},
+        // Wine takes only a memory block there (and hands over a handle of
+        // its own): any value is shown as one.
+        {0x200, memory(), L"所有者だけが解釈する値", L": 所有者だけが解釈する値のため", false},
+        {0x300, memory(), L"グローバル メモリ　3 バイト", L"", false},
+    };
+    std::wstring listed;  // the previous row's
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.format);
+        putHandle(c.format, c.handle);
+        std::vector<std::wstring> items;
+        ASSERT_TRUE(WaitFor([&] {
+            return (items = app->ListItems(kIdLstClipMode)).size() == 1 && items[0] != listed;
+        }));
+        listed = items[0];
+        DoubleClick(items[0]);
+        const std::wstring number = std::to_wstring(c.format) + L"（";
+        ASSERT_TRUE(HeaderSays(number)) << Utf8(Part(kIdFormatHeader));
+        const auto shown = [&] {
+            if (Contains(Part(kIdFormatHeader), c.header))
+                return c.status.empty() ? !Shows(kIdFormatStatus) &&
+                                              SendMessageW(GetDlgItem(viewer, kIdFormatTabs), TCM_GETITEMCOUNT, 0, 0) > 0
+                                        : Contains(Part(kIdFormatStatus), c.status);
+            return c.orUnreadable && Contains(Part(kIdFormatStatus), unreadable);
+        };
+        EXPECT_TRUE(WaitFor(shown)) << Utf8(Part(kIdFormatHeader)) << " / " << Utf8(Part(kIdFormatStatus));
+        EXPECT_FALSE(c.format != 0x300 && Contains(Part(kIdFormatHeader), L"グローバル メモリ"))
+            << Utf8(Part(kIdFormatHeader));
+        EXPECT_TRUE(Responsive());
+    }
+}
+
 TEST_F(FormatViewerE2E, PrivateContentShowsItsNamesButNoData) {
     writer.PutText(L"hunter2", {{Registered(L"ExcludeClipboardContentFromMonitorProcessing"), {0}}});
     DoubleClick(L"CF_UNICODETEXT");

@@ -276,8 +276,10 @@ public:
     // Formats held other than in memory, and listed ones whose owner renders nothing.
     std::map<std::uint32_t, TFormatStorage> storage;
     TClipOwner owner;
+    std::function<void()> onCopyBlock;  // e.g. what a garbage size makes of the read
     std::optional<TFormatBlock> CopyBlock(std::uint32_t f) override {
         if (!isOpen || !Find(f)) return std::nullopt;
+        if (onCopyBlock) onCopyBlock();
         auto held = storage.find(f);
         const TFormatStorage kind = held == storage.end() ? TFormatStorage::Memory : held->second;
         if (kind == TFormatStorage::NotRendered) return TFormatBlock{kind, {}};

@@ -165,6 +165,20 @@ TEST(FormatViewer, HowTheDataIsHeldAndWhoOwnsIt) {
     EXPECT_EQ(v.saveDialog.offeredNames.back(), u"CF_BITMAP.bmp");
 }
 
+// A private format's value means something only to its owner: the page
+// shows the number, no data, nothing to save or put back.
+TEST(FormatViewer, APrivateFormatsValueIsShownAsANumber) {
+    Viewer v;
+    v.clipboard.PutByOther({{0x200, {0x34, 0x12, 0, 0, 0, 0, 0, 0}}});
+    v.clipboard.storage[0x200] = TFormatStorage::Value;
+    const TFormatPage page = v.Open(0x200, u"(0x0200)");
+    EXPECT_TRUE(Contains(page.header, u"512（0x0200）　(0x0200)　所有者だけが解釈する値　所有者: writer.exe"))
+        << U8(page.header);
+    EXPECT_FALSE(Contains(page.header, u"バイト")) << U8(page.header);
+    EXPECT_TRUE(Contains(page.status, u"値 0x0000000000001234（4660）")) << U8(page.status);
+    EXPECT_FALSE(page.bytes || page.text || page.picture || page.canSave || page.canCopy);
+}
+
 TEST(FormatViewer, FollowsTheClipboardAndSaysWhenTheFormatIsGone) {
     Viewer v;
     v.clipboard.PutTextByOther(u"first");
