@@ -111,7 +111,7 @@ void TFrmFormat::Request() {
         again_ = true;
         return;
     }
-    services_.Copier.Start(format_);  // a thread that cannot start leaves nothing out
+    services_.Copier.Start(TFormatRequest{format_, name_, shown_});  // a thread that cannot start leaves nothing out
     busy_ = true;
     again_ = false;
     copying_ = format_;
@@ -134,13 +134,13 @@ void TFrmFormat::timWaitTimer() {
     ShowStatus(NameLine() + u"　" + OwnerLine(owner), FormatText(kOwnerNotAnswering, {Decimal(kOwnerAnswerMs / 1000)}));
 }
 
-void TFrmFormat::CopyDone(const TFormatCopy& copy) {
+void TFrmFormat::CopyDone(TFormatRead read) {
     busy_ = false;
     timer_.SetEnabled(false);
     if (!open_) return;
     // A copy of a format no longer asked for is dropped; the one asked for
     // follows.
-    if (copying_ == format_) Show(copy);
+    if (copying_ == format_) Show(std::move(read));
     if (again_ || copying_ != format_) Request();
 }
 
@@ -156,29 +156,62 @@ void TFrmFormat::ShowStatus(std::u16string header, std::u16string_view status) {
     window_.ShowPage(page_);
 }
 
-std::optional<TextView> TFrmFormat::ReadText(const TFormatCopy& copy) const {
-    const TextContext context{services_.Text, copy.locale};
+namespace {
+std::optional<TextView> ReadText(const TFormatRequest& request, const TFormatCopy& copy, const ISystemText& text) {
+    const TextContext context{text, copy.locale};
     if (copy.storage != TFormatStorage::Memory) return std::nullopt;
-    if (format_ == kCfHdropFormat)
-        return ReadDrop(*copy.bytes, services_.Text, CodePageForText(copy.locale, false, services_.Text));
-    return ReadFormatText(format_, name_, Bytes(*copy.bytes), context);
+    if (request.format == kCfHdropFormat)
+        return ReadDrop(*copy.bytes, text, CodePageForText(copy.locale, false, text));
+    return ReadFormatText(request.format, request.name, Bytes(*copy.bytes), context);
 }
 
-namespace {
 // Both copies hold the same data from the same owner, read the same way.
 bool SameContent(const TFormatCopy& a, const TFormatCopy& b) {
     using R = TFormatCopy::TResult;
     return a.result == R::Copied && b.result == R::Copied && a.storage == b.storage && a.locale == b.locale &&
            a.owner == b.owner && a.bytes && b.bytes && *a.bytes == *b.bytes;
 }
+
+// Data the page shows in views: not a value, and made by its owner.
+bool HasViews(const TFormatCopy& copy) {
+    return copy.result == TFormatCopy::TResult::Copied && copy.storage != TFormatStorage::NotRendered &&
+           copy.storage != TFormatStorage::Value;
+}
 }  // namespace
 
-void TFrmFormat::Show(const TFormatCopy& copy) {
+TFormatRead ReadFormat(TClipboardAccess& access, const TFormatRequest& request, const ISystemText& text) {
+    TFormatRead read;
+    read.copy = CopyFormat(access, request.format);
+    try {
+        if (SameContent(request.shown, read.copy)) {
+            read.sameAs = request.shown.bytes;
+            read.copy.bytes = request.shown.bytes;
+            return read;
+        }
+        if (!HasViews(read.copy)) return read;
+        if (std::optional<TPictureKind> kind = PictureOf(request.format, request.name, read.copy.storage))
+            read.picture = *kind;
+        else
+            read.text = ReadText(request, read.copy, text);
+    } catch (...) {
+        // The text view of a block too large for the memory left.
+        read = TFormatRead{};
+        read.copy.error = EOutOfMemory().Message();
+    }
+    return read;
+}
+
+void TFrmFormat::Show(TFormatRead read) {
     using R = TFormatCopy::TResult;
+    const TFormatCopy& copy = read.copy;
     // The same content announced again (the system may announce one change
     // twice): the page stays, and with it the user's place and selection.
-    if (SameContent(shown_, copy)) {
-        shown_ = copy;
+    // Compared with a page since replaced, it comes again to be read whole.
+    if (read.sameAs) {
+        if (read.sameAs == shown_.bytes)
+            shown_ = copy;
+        else
+            again_ = true;
         return;
     }
     const std::u16string owner = OwnerLine(copy.owner);
@@ -218,10 +251,8 @@ void TFrmFormat::Show(const TFormatCopy& copy) {
         return;
     }
     page_.bytes = copy.bytes;
-    if (std::optional<TPictureKind> kind = PictureOf(format_, name_, copy.storage))
-        page_.picture = TPictureSource{*kind, copy.bytes};
-    else
-        page_.text = ReadText(copy);
+    if (read.picture) page_.picture = TPictureSource{*read.picture, copy.bytes};
+    page_.text = std::move(read.text);
     page_.canSave = true;
     page_.canCopy = copy.storage != TFormatStorage::MetafilePicture;
     window_.ShowPage(page_);

@@ -46,12 +46,37 @@ public:
     IFormatWindow& operator=(const IFormatWindow&) = delete;
 };
 
-// Copies a format's data away from the window's thread (CopyFormat); the
-// result comes back through TFrmFormat::CopyDone on the window's thread.
+// What the viewer asks a copy for: the format, its name as the list has it,
+// and the copy on show, so that the same content again is told apart on the
+// copy's thread.
+struct TFormatRequest {
+    std::uint32_t format = 0;
+    std::u16string name;
+    TFormatCopy shown;
+};
+
+// A copy with the parts of its page that take time in proportion to its
+// data, made on the copy's thread: the window's thread only puts them in
+// place.
+struct TFormatRead {
+    TFormatCopy copy;
+    // Set when the copy holds what the request's shown copy held: these are
+    // its bytes (copy.bytes too, so that one block stays in memory), and
+    // nothing else was made.
+    SharedBytes sameAs;
+    std::optional<TextView> text;
+    std::optional<TPictureKind> picture;
+};
+
+// The copy (CopyFormat) and its page parts; never throws.
+TFormatRead ReadFormat(TClipboardAccess& access, const TFormatRequest& request, const ISystemText& text);
+
+// Reads a format away from the window's thread (ReadFormat); the result
+// comes back through TFrmFormat::CopyDone on the window's thread.
 class IFormatCopier {
 public:
     virtual ~IFormatCopier() = default;
-    virtual void Start(std::uint32_t format) = 0;
+    virtual void Start(const TFormatRequest& request) = 0;
 
     IFormatCopier() = default;
     IFormatCopier(const IFormatCopier&) = delete;
@@ -118,7 +143,7 @@ public:
     // The clipboard changed: the same format of the new content.
     void ClipboardChanged();
     // A copy Start asked for is done.
-    void CopyDone(const TFormatCopy& copy);
+    void CopyDone(TFormatRead read);
     // The timer runs while a copy is out, to say when the owner keeps it.
     void timWaitTimer();
 
@@ -136,11 +161,10 @@ public:
 
 private:
     void Request();
-    void Show(const TFormatCopy& copy);
+    void Show(TFormatRead read);
     // A page with the title and a header of what is known, and a status.
     void ShowStatus(std::u16string header, std::u16string_view status);
     std::u16string NameLine() const;
-    std::optional<TextView> ReadText(const TFormatCopy& copy) const;
 
     TFrmFormatServices services_;
     IFormatWindow& window_;

@@ -61,29 +61,29 @@ void Win32FormatCopier::SetWindow(HWND window, UINT message) {
     mailbox_->message = message;
 }
 
-void Win32FormatCopier::Start(std::uint32_t format) {
-    std::thread([mailbox = mailbox_, format] {
+void Win32FormatCopier::Start(const TFormatRequest& request) {
+    std::thread([mailbox = mailbox_, request, &text = text_] {
         try {
-            std::optional<TFormatCopy> copy;
+            std::optional<TFormatRead> read;
             try {
                 Win32Clipboard clipboard;  // no window: opened for this thread, to read
                 TClipboardAccess access(clipboard);
-                copy = CopyFormat(access, format);
+                read = ReadFormat(access, request, text);
             } catch (...) {
                 // The message still goes: the window waits for one per copy,
                 // and shows a failure where it finds none.
             }
             std::lock_guard<std::mutex> hold(mailbox->lock);
-            mailbox->copy = std::move(copy);
+            mailbox->read = std::move(read);
             if (mailbox->window) PostMessageW(mailbox->window, mailbox->message, 0, 0);
         } catch (...) {
         }
     }).detach();
 }
 
-std::optional<TFormatCopy> Win32FormatCopier::Take() {
+std::optional<TFormatRead> Win32FormatCopier::Take() {
     std::lock_guard<std::mutex> hold(mailbox_->lock);
-    return std::exchange(mailbox_->copy, std::nullopt);
+    return std::exchange(mailbox_->read, std::nullopt);
 }
 
 // ---- The window ------------------------------------------------------------
@@ -92,6 +92,7 @@ FormatWindow::FormatWindow(Win32Application& app, TClipboardAccess& clipboard, c
                            IFileSystem& files, const IClock& clock)
     : app_(app),
       clipboard_(clipboard),
+      copier_(text),
       timWait_(kTimWaitId, kTimWaitIntervalMs),
       form_({app, clipboard, copier_, text, files, saveDialog_, clock}, *this, timWait_) {}
 
@@ -384,12 +385,12 @@ LRESULT FormatWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) 
             return 0;
         }
         case kWmCopied:
-            if (std::optional<TFormatCopy> copy = copier_.Take()) {
-                form_.CopyDone(*copy);
+            if (std::optional<TFormatRead> read = copier_.Take()) {
+                form_.CopyDone(std::move(*read));
             } else {
-                TFormatCopy failed;  // its thread could not even hand a result over
-                failed.error = EOutOfMemory().Message();
-                form_.CopyDone(failed);
+                TFormatRead failed;  // its thread could not even hand a result over
+                failed.copy.error = EOutOfMemory().Message();
+                form_.CopyDone(std::move(failed));
             }
             return 0;
         case WM_TIMER:

@@ -32,16 +32,18 @@
 // thread.
 class Win32FormatCopier final : public IFormatCopier {
 public:
+    explicit Win32FormatCopier(const ISystemText& text) : text_(text) {}
     ~Win32FormatCopier();
     void SetWindow(HWND window, UINT message);
-    void Start(std::uint32_t format) override;
+    void Start(const TFormatRequest& request) override;
     // At the posted message, on the window's thread.
-    std::optional<TFormatCopy> Take();
+    std::optional<TFormatRead> Take();
 
 private:
+    const ISystemText& text_;  // the system's: stateless, for any thread
     struct Mailbox {
         std::mutex lock;
-        std::optional<TFormatCopy> copy;
+        std::optional<TFormatRead> read;
         HWND window = nullptr;  // none once the window is gone
         UINT message = 0;
     };

@@ -26,18 +26,37 @@ class FakeCopier final : public IFormatCopier {
 public:
     explicit FakeCopier(TClipboardAccess& access) : access_(access) {}
     std::vector<std::uint32_t> started;
+    std::vector<TFormatRequest> requests;
     int outstanding = 0;
-    void Start(std::uint32_t format) override {
-        started.push_back(format);
+    void Start(const TFormatRequest& request) override {
+        started.push_back(request.format);
+        requests.push_back(request);
         ++outstanding;
     }
-    TFormatCopy Finish() {
+    TFormatRead Finish() {
         --outstanding;
-        return CopyFormat(access_, started.back());
+        return ReadFormat(access_, requests.back(), SystemText());
     }
 
 private:
     TClipboardAccess& access_;
+};
+
+// The system's text services, counting the calls the window's thread makes.
+class CountingText final : public ISystemText {
+public:
+    mutable int calls = 0;
+    std::u16string AnsiToUnicode(std::string_view b) const override { return ++calls, SystemText().AnsiToUnicode(b); }
+    std::string UnicodeToAnsi(std::u16string_view t) const override { return ++calls, SystemText().UnicodeToAnsi(t); }
+    void UpperInPlace(std::u16string& t) const override { ++calls, SystemText().UpperInPlace(t); }
+    void LowerInPlace(std::u16string& t) const override { ++calls, SystemText().LowerInPlace(t); }
+    char16_t DecimalSeparator() const override { return ++calls, SystemText().DecimalSeparator(); }
+    std::optional<std::u16string> CodePageToUnicode(unsigned page, std::string_view b) const override {
+        return ++calls, SystemText().CodePageToUnicode(page, b);
+    }
+    CodePages SystemCodePages() const override { return ++calls, SystemText().SystemCodePages(); }
+    CodePages LocaleCodePages(std::uint32_t lcid) const override { return ++calls, SystemText().LocaleCodePages(lcid); }
+    std::u16string LocaleName(std::uint32_t lcid) const override { return ++calls, SystemText().LocaleName(lcid); }
 };
 
 class FakeFormatWindow final : public IFormatWindow {
@@ -58,7 +77,8 @@ struct Viewer {
     FakeClock clock;
     FakeTimer timer;
     FakeFormatWindow window;
-    TFrmFormat viewer{{app, access, copier, SystemText(), files, saveDialog, clock}, window, timer};
+    CountingText text;  // the window's thread's
+    TFrmFormat viewer{{app, access, copier, text, files, saveDialog, clock}, window, timer};
 
     Viewer() {
         clipboard.registeredNames[kHtmlFormat] = kHtmlFormatName;
@@ -228,6 +248,53 @@ TEST(FormatViewer, TheSameContentAgainKeepsThePage) {
     again();
     ASSERT_EQ(v.window.pages.size(), pages + 2);
     EXPECT_EQ(v.viewer.Page().text->text, u"other");
+}
+
+// The work that grows with the data (the comparison with the page on show,
+// the readings of the text) is done where the copy is made: the window's
+// thread puts the parts in place and reads nothing. The same content again
+// keeps one block in memory, not two.
+TEST(FormatViewer, TheCopysThreadComparesAndReadsTheData) {
+    Viewer v;
+    v.clipboard.PutByOther({{1, {0x93, 0xfa, 0x96, 0x7b, 0}}, {16, {0x11, 0x04, 0, 0}}});
+    v.viewer.Open(1, u"CF_TEXT");
+    TFormatRead read = v.copier.Finish();
+    ASSERT_TRUE(read.text);
+    EXPECT_EQ(read.text->text, u"日本");
+    v.text.calls = 0;
+    v.viewer.CopyDone(std::move(read));
+    EXPECT_EQ(v.text.calls, 0) << "the window's thread read the data";
+    ASSERT_TRUE(v.viewer.Page().text);
+    EXPECT_EQ(v.viewer.Page().text->text, u"日本");
+    const SharedBytes shown = v.viewer.Page().bytes;
+
+    v.clipboard.PutByOther({{1, {0x93, 0xfa, 0x96, 0x7b, 0}}, {16, {0x11, 0x04, 0, 0}}});
+    v.viewer.ClipboardChanged();
+    read = v.copier.Finish();
+    EXPECT_EQ(read.sameAs, shown);
+    EXPECT_EQ(read.copy.bytes, shown) << "two blocks of the same data kept";
+    EXPECT_FALSE(read.text);
+    const size_t pages = v.window.pages.size();
+    v.viewer.CopyDone(std::move(read));
+    EXPECT_EQ(v.window.pages.size(), pages);
+    EXPECT_EQ(v.text.calls, 0);
+}
+
+// A copy compared with a page that has since gone (the owner was said not
+// to answer meanwhile) is read again, whole.
+TEST(FormatViewer, ACopyComparedWithAPageSinceGoneIsReadAgain) {
+    Viewer v;
+    v.clipboard.PutTextByOther(u"same");
+    v.Open(13, u"CF_UNICODETEXT");
+    v.viewer.ClipboardChanged();
+    v.clock.now += kOwnerAnswerMs;
+    v.viewer.timWaitTimer();
+    ASSERT_TRUE(Contains(v.viewer.Page().status, u"応答しません"));
+    v.viewer.CopyDone(v.copier.Finish());
+    ASSERT_EQ(v.copier.outstanding, 1);
+    v.viewer.CopyDone(v.copier.Finish());
+    ASSERT_TRUE(v.viewer.Page().text);
+    EXPECT_EQ(v.viewer.Page().text->text, u"same");
 }
 
 TEST(FormatViewer, PrivateContentShowsNoDataAndReadsNone) {
