@@ -111,7 +111,14 @@ void TFrmFormat::Request() {
         again_ = true;
         return;
     }
-    services_.Copier.Start(TFormatRequest{format_, name_, shown_});  // a thread that cannot start leaves nothing out
+    try {
+        services_.Copier.Start(TFormatRequest{format_, name_, shown_});
+    } catch (...) {
+        // Nothing is out: the page says so, and the next change tries again.
+        shown_ = TFormatCopy{};
+        ShowStatus(NameLine(), kFormatCannotStart);
+        return;
+    }
     busy_ = true;
     again_ = false;
     copying_ = format_;

@@ -115,6 +115,8 @@ inline constexpr std::u16string_view kFormatPrivate =
     u"この内容は表示しないよう指定されています（データは読み取っていません）";
 inline constexpr std::u16string_view kFormatGone = u"この形式はもうクリップボードにありません";
 inline constexpr std::u16string_view kFormatNoData = u"所有者がこの形式のデータを作成しませんでした";
+inline constexpr std::u16string_view kFormatCannotStart =
+    u"データを読み込むスレッドを開始できません（次にクリップボードが変わったときにもう一度試します）";
 inline constexpr std::u16string_view kFormatValue =
     u"値 %s（%s）: 所有者だけが解釈する値のため、その先は読み取っていません";
 // The system's wait for the owner's data cannot be cut short, and keeps the

@@ -183,7 +183,7 @@ bool TFrmMain::SnapshotTaken(const TClipSnapshot& snapshot) {
         if (!snapshot.text.text.empty()) ShowClipText(snapshot.text);
     } catch (...) {
         ShowInternalError();
-        FormatViewer.ClipboardChanged();
+        TellFormatViewer();
         return false;
     }
     try {
@@ -203,8 +203,17 @@ bool TFrmMain::SnapshotTaken(const TClipSnapshot& snapshot) {
     }
     // Only now: the viewer's copy holds the clipboard while an owner renders,
     // and the write back above gives up after a moment's refused opens.
-    FormatViewer.ClipboardChanged();
+    TellFormatViewer();
     return true;
+}
+
+void TFrmMain::TellFormatViewer() {
+    // The viewer says on its own page what it could not do; the snapshot
+    // (and with it the history's record of the copy) never fails for it.
+    try {
+        FormatViewer.ClipboardChanged();
+    } catch (...) {
+    }
 }
 
 void TFrmMain::ShowInternalError() {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "FormHarness.h"
@@ -28,7 +29,9 @@ public:
     std::vector<std::uint32_t> started;
     std::vector<TFormatRequest> requests;
     int outstanding = 0;
+    bool cannotStart = false;  // the system gives no thread
     void Start(const TFormatRequest& request) override {
+        if (cannotStart) throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
         started.push_back(request.format);
         requests.push_back(request);
         ++outstanding;
@@ -295,6 +298,25 @@ TEST(FormatViewer, ACopyComparedWithAPageSinceGoneIsReadAgain) {
     v.viewer.CopyDone(v.copier.Finish());
     ASSERT_TRUE(v.viewer.Page().text);
     EXPECT_EQ(v.viewer.Page().text->text, u"same");
+}
+
+// A copy whose thread cannot start says so on the page; the next change
+// tries again.
+TEST(FormatViewer, ACopyThatCannotStartSaysSoAndTheNextChangeTriesAgain) {
+    Viewer v;
+    v.clipboard.PutTextByOther(u"first");
+    v.copier.cannotStart = true;
+    v.viewer.Open(13, u"CF_UNICODETEXT");
+    EXPECT_EQ(v.viewer.Page().status, kFormatCannotStart);
+    EXPECT_FALSE(v.timer.enabled);
+    v.clipboard.PutTextByOther(u"second");
+    v.viewer.ClipboardChanged();
+    EXPECT_EQ(v.viewer.Page().status, kFormatCannotStart);
+    v.copier.cannotStart = false;
+    v.viewer.ClipboardChanged();
+    v.viewer.CopyDone(v.copier.Finish());
+    ASSERT_TRUE(v.viewer.Page().text);
+    EXPECT_EQ(v.viewer.Page().text->text, u"second");
 }
 
 TEST(FormatViewer, PrivateContentShowsNoDataAndReadsNone) {

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <optional>
+#include <system_error>
 
 #include "unit/FormHarness.h"
 
@@ -472,6 +473,25 @@ TEST(Snapshot, TheViewerIsToldOfTheChangeAfterTheWriteBack) {
     w.Settle();
     EXPECT_EQ(w.clipboard.Text(), u"converted");
     EXPECT_EQ(w.rireki.text, u"converted\r\n");
+}
+
+// A format viewer that fails to follow a change (its thread cannot start)
+// costs the history nothing: the copy is recorded once, and the same content
+// announced again is no news.
+TEST(Snapshot, AViewerThatFailsNeverCostsTheHistoryItsRecord) {
+    FormHarness w;
+    w.viewer.onChange = [] { throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again)); };
+    w.OtherCopiesText(u"kept");
+    w.Settle();
+    EXPECT_EQ(w.rireki.text, u"kept\r\n");
+    EXPECT_EQ(w.clipText.text, u"kept");
+    EXPECT_EQ(w.formats.items, kTextNames);
+    w.Changed();  // the same content announced again
+    w.Settle();
+    EXPECT_EQ(w.rireki.text, u"kept\r\n");
+    EXPECT_EQ(w.viewer.changes, 2);
+    EXPECT_TRUE(w.app.reports.empty());
+    ExpectSnapshotEnded(w);
 }
 
 // A second converter (another copy of this program, a plain-text tool) writes
