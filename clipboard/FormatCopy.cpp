@@ -3,7 +3,7 @@
 #include "platform/Exception.h"
 
 namespace {
-constexpr std::uint32_t kCfTextFormat = 1, kCfOemTextFormat = 7, kCfLocaleFormat = 16;
+constexpr std::uint32_t kCfTextFormat = 1, kCfOemTextFormat = 7, kCfHdropFormat = 15, kCfLocaleFormat = 16;
 
 std::optional<std::uint32_t> LocaleOf(TClipboardAccess& access) {
     std::optional<std::vector<std::uint8_t>> block = access.CopyClipboardData(kCfLocaleFormat);
@@ -38,8 +38,10 @@ void CopyWhileOpen(TClipboardAccess& access, std::uint32_t format, TFormatCopy& 
         return;
     }
     // In the same open, so that the locale is the text's own: the system
-    // keeps it as a few bytes beside the text, read at once.
-    if (format == kCfTextFormat || format == kCfOemTextFormat) copy.locale = LocaleOf(access);
+    // keeps it as a few bytes beside the text, read at once. A file drop's
+    // names in a code page are read in the same page as a text's.
+    if (format == kCfTextFormat || format == kCfOemTextFormat || format == kCfHdropFormat)
+        copy.locale = LocaleOf(access);
     copy.storage = block->storage;
     copy.bytes = std::make_shared<const std::vector<std::uint8_t>>(std::move(block->bytes));
     copy.result = TFormatCopy::TResult::Copied;

@@ -36,8 +36,13 @@ std::u16string SignedAt(Bytes data, std::size_t at) {
 }
 
 // CF_HDROP: the names one a line, as the main window lists them, with the
-// drop point.
-TextView ReadDrop(const std::vector<std::uint8_t>& block, const ISystemText& system, const TextCodePage& page) {
+// drop point. Names in a code page are read in the page of the clipboard's
+// CF_LOCALE, as CF_TEXT is; in the system's where the system cannot convert
+// from that one.
+TextView ReadDrop(const std::vector<std::uint8_t>& block, const ISystemText& system,
+                  std::optional<std::uint32_t> locale) {
+    TextCodePage page = CodePageForText(locale, false, system);
+    if (!system.CodePageToUnicode(page.codePage, "A")) page = CodePageForText(std::nullopt, false, system);
     TextView view;
     DropHeader header;
     if (!ReadDropHeader(block, header)) {
@@ -57,7 +62,13 @@ TextView ReadDrop(const std::vector<std::uint8_t>& block, const ISystemText& sys
     if (header.fWide)
         ForEachWideFileName(block, header.pFiles, add);
     else
-        ForEachAnsiFileName(block, header.pFiles, system, add);
+        ForEachAnsiFileName(
+            block, header.pFiles,
+            [&](std::string_view bytes) {
+                std::optional<std::u16string> name = system.CodePageToUnicode(page.codePage, bytes);
+                return name ? std::move(*name) : system.AnsiToUnicode(bytes);
+            },
+            add);
     CutToLimit(view);
     return view;
 }
@@ -168,7 +179,7 @@ std::optional<TextView> ReadText(const TFormatRequest& request, const TFormatCop
     const TextContext context{text, copy.locale};
     if (copy.storage != TFormatStorage::Memory) return std::nullopt;
     if (request.format == kCfHdropFormat)
-        return ReadDrop(*copy.bytes, text, CodePageForText(copy.locale, false, text));
+        return ReadDrop(*copy.bytes, text, copy.locale);
     return ReadFormatText(request.format, request.name, Bytes(*copy.bytes), context);
 }
 

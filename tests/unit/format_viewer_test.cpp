@@ -319,6 +319,17 @@ TEST(FormatViewer, ACopyThatCannotStartSaysSoAndTheNextChangeTriesAgain) {
     EXPECT_EQ(v.viewer.Page().text->text, u"second");
 }
 
+// A file drop's names in a code page are read in the page of the
+// clipboard's CF_LOCALE, and the reading names that page, as for CF_TEXT.
+TEST(FormatViewer, AnsiDropNamesAreReadInTheCodePageOfTheClipboardsLocale) {
+    Viewer v;
+    v.clipboard.PutByOther({{15, DropBlock::Ansi({"caf\xE9.txt"}).bytes}, {16, {0x09, 0x04, 0, 0}}});
+    const TFormatPage page = v.Open(15, u"CF_HDROP");
+    ASSERT_TRUE(page.text);
+    EXPECT_EQ(page.text->text, u"café.txt\r\n");
+    EXPECT_TRUE(Contains(page.text->reading, u"コードページ 1252")) << U8(page.text->reading);
+}
+
 TEST(FormatViewer, PrivateContentShowsNoDataAndReadsNone) {
     for (const bool viaHistoryMarker : {false, true}) {
         SCOPED_TRACE(viaHistoryMarker);
