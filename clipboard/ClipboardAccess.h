@@ -42,6 +42,8 @@ public:
     // sequence number tells our own content from another program's.
     bool HoldsOwnWrite() { return IsOwnWrite(system_.SequenceNumber()); }
     bool IsOwnWrite(std::uint32_t sequence) const { return ownSequence_ != 0 && sequence == ownSequence_; }
+    // The sequence number of this program's last write (0 before the first).
+    std::uint32_t OwnWriteSequence() const { return ownSequence_; }
     std::uint32_t SequenceNumber() { return system_.SequenceNumber(); }
 
     // Whether the program that wrote the clipboard marked its content as not

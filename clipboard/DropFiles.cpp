@@ -44,13 +44,18 @@ void ForEachWideFileName(const std::vector<std::uint8_t>& block, std::uint32_t p
 
 void ForEachAnsiFileName(const std::vector<std::uint8_t>& block, std::uint32_t pFiles, const ISystemText& text,
                          const FileNameSink& add) {
+    ForEachAnsiFileName(block, pFiles, [&text](std::string_view bytes) { return text.AnsiToUnicode(bytes); }, add);
+}
+
+void ForEachAnsiFileName(const std::vector<std::uint8_t>& block, std::uint32_t pFiles, const AnsiNameDecoder& decode,
+                         const FileNameSink& add) {
     const std::size_t end = block.size();
     std::size_t p = pFiles;
     while (p < end) {
         const void* zero = std::memchr(block.data() + p, 0, end - p);
         if (!zero) break;  // no terminator before the end
         std::size_t q = static_cast<const std::uint8_t*>(zero) - block.data();
-        add(text.AnsiToUnicode(std::string_view(reinterpret_cast<const char*>(block.data()) + p, q - p)));
+        add(decode(std::string_view(reinterpret_cast<const char*>(block.data()) + p, q - p)));
         p = q + 1;
         if (p >= end || block[p] == 0) break;
     }

@@ -27,6 +27,10 @@ using FileNameSink = std::function<void(std::u16string_view name)>;
 void ForEachWideFileName(const std::vector<std::uint8_t>& block, std::uint32_t pFiles, const FileNameSink& add);
 void ForEachAnsiFileName(const std::vector<std::uint8_t>& block, std::uint32_t pFiles, const ISystemText& text,
                          const FileNameSink& add);
+// The same, each name's bytes decoded by decode (a code page of the caller's).
+using AnsiNameDecoder = std::function<std::u16string(std::string_view bytes)>;
+void ForEachAnsiFileName(const std::vector<std::uint8_t>& block, std::uint32_t pFiles, const AnsiNameDecoder& decode,
+                         const FileNameSink& add);
 
 std::vector<std::u16string> DecodeWideFileNames(const std::vector<std::uint8_t>& block,
                                                 std::uint32_t pFiles);

@@ -3,7 +3,7 @@
 #include "platform/Exception.h"
 
 namespace {
-constexpr std::uint32_t kCfTextFormat = 1, kCfOemTextFormat = 7, kCfLocaleFormat = 16;
+constexpr std::uint32_t kCfTextFormat = 1, kCfOemTextFormat = 7, kCfHdropFormat = 15, kCfLocaleFormat = 16;
 
 std::optional<std::uint32_t> LocaleOf(TClipboardAccess& access) {
     std::optional<std::vector<std::uint8_t>> block = access.CopyClipboardData(kCfLocaleFormat);
@@ -11,28 +11,48 @@ std::optional<std::uint32_t> LocaleOf(TClipboardAccess& access) {
     const auto& b = *block;
     return std::uint32_t(b[0]) | std::uint32_t(b[1]) << 8 | std::uint32_t(b[2]) << 16 | std::uint32_t(b[3]) << 24;
 }
+
+// Asked with the clipboard closed; the page names the process without it.
+std::u16string OwnerFileName(IClipboardSystem& system, std::uint32_t processId) {
+    try {
+        return system.ProcessFileName(processId);
+    } catch (...) {
+        return {};
+    }
+}
+
+// What is read with the clipboard open: every other program waits on it
+// meanwhile, so nothing else is done there.
+void CopyWhileOpen(TClipboardAccess& access, std::uint32_t format, TFormatCopy& copy) {
+    ClipboardAccessScope scope(access);
+    IClipboardSystem& system = access.System();
+    copy.sequence = system.SequenceNumber();
+    copy.owner = system.Owner();
+    if (access.HoldsPrivateContent()) {
+        copy.result = TFormatCopy::TResult::Private;
+        return;
+    }
+    std::optional<TFormatBlock> block = system.CopyBlock(format);
+    if (!block) {
+        copy.result = TFormatCopy::TResult::Gone;
+        return;
+    }
+    // In the same open, so that the locale is the text's own: the system
+    // keeps it as a few bytes beside the text, read at once. A file drop's
+    // names in a code page are read in the same page as a text's.
+    if (format == kCfTextFormat || format == kCfOemTextFormat || format == kCfHdropFormat)
+        copy.locale = LocaleOf(access);
+    copy.storage = block->storage;
+    copy.bytes = std::make_shared<const std::vector<std::uint8_t>>(std::move(block->bytes));
+    copy.result = TFormatCopy::TResult::Copied;
+}
 }  // namespace
 
 TFormatCopy CopyFormat(TClipboardAccess& access, std::uint32_t format) {
     TFormatCopy copy;
     try {
-        ClipboardAccessScope scope(access);
-        IClipboardSystem& system = access.System();
-        copy.sequence = system.SequenceNumber();
-        copy.owner = system.Owner();
-        if (access.HoldsPrivateContent()) {
-            copy.result = TFormatCopy::TResult::Private;
-            return copy;
-        }
-        std::optional<TFormatBlock> block = system.CopyBlock(format);
-        if (!block) {
-            copy.result = TFormatCopy::TResult::Gone;
-            return copy;
-        }
-        if (format == kCfTextFormat || format == kCfOemTextFormat) copy.locale = LocaleOf(access);
-        copy.storage = block->storage;
-        copy.bytes = std::make_shared<const std::vector<std::uint8_t>>(std::move(block->bytes));
-        copy.result = TFormatCopy::TResult::Copied;
+        CopyWhileOpen(access, format, copy);
+        if (copy.owner.any) copy.owner.fileName = OwnerFileName(access.System(), copy.owner.processId);
     } catch (const Exception& e) {
         copy.result = TFormatCopy::TResult::Failed;
         copy.error = e.Message();
@@ -40,6 +60,12 @@ TFormatCopy CopyFormat(TClipboardAccess& access, std::uint32_t format) {
     } catch (const std::bad_alloc&) {
         copy.result = TFormatCopy::TResult::Failed;
         copy.error = EOutOfMemory().Message();
+        copy.bytes.reset();
+    } catch (...) {
+        // Whatever an owner's data makes of the reading (a size no vector
+        // takes), it is this format's failure, never the program's end.
+        copy.result = TFormatCopy::TResult::Failed;
+        copy.error = kFormatUnreadable;
         copy.bytes.reset();
     }
     return copy;

@@ -30,4 +30,7 @@ struct TFormatCopy {
     std::u16string error;
 };
 
+// Never throws: a failure of any kind is the copy's Failed result.
 TFormatCopy CopyFormat(TClipboardAccess& access, std::uint32_t format);
+
+inline constexpr std::u16string_view kFormatUnreadable = u"この形式のデータを読み取れません";

@@ -1,6 +1,7 @@
 #pragma once
 // The system clipboard and viewer-chain calls, one to one, so the logic above
 // can be tested against a fake that behaves like another program's clipboard.
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -19,11 +20,27 @@ struct TClipText {
 // handle kinds that are not memory are turned into the bytes of their usual
 // file form (a bitmap into a packed DIB, an enhanced metafile into its
 // records, a palette into LOGPALETTE).
-enum class TFormatStorage { Memory, Bitmap, EnhMetafile, MetafilePicture, Palette, NotRendered };
+// Value: a handle only its owner understands (the private range), never read
+// through: the bytes hold the handle's value, little-endian.
+enum class TFormatStorage { Memory, Bitmap, EnhMetafile, MetafilePicture, Palette, NotRendered, Value };
 struct TFormatBlock {
     TFormatStorage storage = TFormatStorage::Memory;
     std::vector<std::uint8_t> bytes;
 };
+
+// The size of a bitmap as a packed DIB of 32 bits a pixel (its 40-byte
+// header, then the pixels), or nullopt when it would pass limit (what a
+// vector can hold). Counted in 64 bits: a 32-bit build's size_t would wrap.
+inline std::optional<std::size_t> PackedDibSize(std::int64_t width, std::int64_t height, std::uint64_t limit) {
+    constexpr std::uint64_t kHeader = 40, kMost = std::uint64_t(1) << 62;
+    if (width <= 0 || height <= 0) return std::nullopt;
+    const auto w = std::uint64_t(width), h = std::uint64_t(height);
+    if (w > kMost / h / 4) return std::nullopt;
+    const std::uint64_t size = kHeader + w * h * 4;
+    // GetDIBits takes the pixels' size as a DWORD, the DIB header as a LONG.
+    if (size > limit || size - kHeader > 0x7FFFFFFF) return std::nullopt;
+    return static_cast<std::size_t>(size);
+}
 
 // The program whose window owns the clipboard's content.
 struct TClipOwner {
@@ -66,8 +83,11 @@ public:
     // the clipboard first when asked: only once the data is made. False when
     // the system refuses it; throws EOutOfMemory when it cannot be made.
     virtual bool PutBlock(std::uint32_t format, const TFormatBlock& block, bool emptyFirst) = 0;
-    // GetClipboardOwner, and the program behind it.
+    // GetClipboardOwner and its process, without the file name (asking the
+    // process for it takes a while: ProcessFileName, with the clipboard closed).
     virtual TClipOwner Owner() = 0;
+    // The file name of a process's program; empty when it cannot be asked.
+    virtual std::u16string ProcessFileName(std::uint32_t processId) = 0;
     // UTF-16 text of a format up to its first zero unit, never past the end
     // of its block: at most maxUnits of it. Empty when there is none; throws
     // as CopyData does.

@@ -18,6 +18,7 @@ std::u16string_view StorageName(TFormatStorage storage) {
         case TFormatStorage::MetafilePicture: return kStorageMetafilePicture;
         case TFormatStorage::Palette: return kStoragePalette;
         case TFormatStorage::NotRendered: return kStorageNotRendered;
+        case TFormatStorage::Value: return kStorageValue;
     }
     return kStorageMemory;
 }
@@ -35,8 +36,13 @@ std::u16string SignedAt(Bytes data, std::size_t at) {
 }
 
 // CF_HDROP: the names one a line, as the main window lists them, with the
-// drop point.
-TextView ReadDrop(const std::vector<std::uint8_t>& block, const ISystemText& system, const TextCodePage& page) {
+// drop point. Names in a code page are read in the page of the clipboard's
+// CF_LOCALE, as CF_TEXT is; in the system's where the system cannot convert
+// from that one.
+TextView ReadDrop(const std::vector<std::uint8_t>& block, const ISystemText& system,
+                  std::optional<std::uint32_t> locale) {
+    TextCodePage page = CodePageForText(locale, false, system);
+    if (!system.CodePageToUnicode(page.codePage, "A")) page = CodePageForText(std::nullopt, false, system);
     TextView view;
     DropHeader header;
     if (!ReadDropHeader(block, header)) {
@@ -56,7 +62,13 @@ TextView ReadDrop(const std::vector<std::uint8_t>& block, const ISystemText& sys
     if (header.fWide)
         ForEachWideFileName(block, header.pFiles, add);
     else
-        ForEachAnsiFileName(block, header.pFiles, system, add);
+        ForEachAnsiFileName(
+            block, header.pFiles,
+            [&](std::string_view bytes) {
+                std::optional<std::u16string> name = system.CodePageToUnicode(page.codePage, bytes);
+                return name ? std::move(*name) : system.AnsiToUnicode(bytes);
+            },
+            add);
     CutToLimit(view);
     return view;
 }
@@ -99,6 +111,8 @@ void TFrmFormat::Close() {
 }
 
 void TFrmFormat::ClipboardChanged() {
+    // Still the text the user copied from the page: nothing new to follow.
+    if (copiedText_ != 0 && services_.Clipboard.SequenceNumber() == copiedText_) return;
     if (open_) Request();
 }
 
@@ -108,7 +122,14 @@ void TFrmFormat::Request() {
         again_ = true;
         return;
     }
-    services_.Copier.Start(format_);  // a thread that cannot start leaves nothing out
+    try {
+        services_.Copier.Start(TFormatRequest{format_, name_, shown_});
+    } catch (...) {
+        // Nothing is out: the page says so, and the next change tries again.
+        shown_ = TFormatCopy{};
+        ShowStatus(NameLine(), kFormatCannotStart);
+        return;
+    }
     busy_ = true;
     again_ = false;
     copying_ = format_;
@@ -125,17 +146,19 @@ void TFrmFormat::timWaitTimer() {
     if (!open_ || saidNoAnswer_ || services_.Clock.NowMs() - startedMs_ < kOwnerAnswerMs) return;
     saidNoAnswer_ = true;
     shown_ = TFormatCopy{};
-    ShowStatus(NameLine() + u"　" + OwnerLine(services_.Clipboard.System().Owner()),
-               FormatText(kOwnerNotAnswering, {Decimal(kOwnerAnswerMs / 1000)}));
+    IClipboardSystem& system = services_.Clipboard.System();
+    TClipOwner owner = system.Owner();
+    if (owner.any) owner.fileName = system.ProcessFileName(owner.processId);
+    ShowStatus(NameLine() + u"　" + OwnerLine(owner), FormatText(kOwnerNotAnswering, {Decimal(kOwnerAnswerMs / 1000)}));
 }
 
-void TFrmFormat::CopyDone(const TFormatCopy& copy) {
+void TFrmFormat::CopyDone(TFormatRead read) {
     busy_ = false;
     timer_.SetEnabled(false);
     if (!open_) return;
     // A copy of a format no longer asked for is dropped; the one asked for
     // follows.
-    if (copying_ == format_) Show(copy);
+    if (copying_ == format_) Show(std::move(read));
     if (again_ || copying_ != format_) Request();
 }
 
@@ -151,29 +174,62 @@ void TFrmFormat::ShowStatus(std::u16string header, std::u16string_view status) {
     window_.ShowPage(page_);
 }
 
-std::optional<TextView> TFrmFormat::ReadText(const TFormatCopy& copy) const {
-    const TextContext context{services_.Text, copy.locale};
+namespace {
+std::optional<TextView> ReadText(const TFormatRequest& request, const TFormatCopy& copy, const ISystemText& text) {
+    const TextContext context{text, copy.locale};
     if (copy.storage != TFormatStorage::Memory) return std::nullopt;
-    if (format_ == kCfHdropFormat)
-        return ReadDrop(*copy.bytes, services_.Text, CodePageForText(copy.locale, false, services_.Text));
-    return ReadFormatText(format_, name_, Bytes(*copy.bytes), context);
+    if (request.format == kCfHdropFormat)
+        return ReadDrop(*copy.bytes, text, copy.locale);
+    return ReadFormatText(request.format, request.name, Bytes(*copy.bytes), context);
 }
 
-namespace {
 // Both copies hold the same data from the same owner, read the same way.
 bool SameContent(const TFormatCopy& a, const TFormatCopy& b) {
     using R = TFormatCopy::TResult;
     return a.result == R::Copied && b.result == R::Copied && a.storage == b.storage && a.locale == b.locale &&
            a.owner == b.owner && a.bytes && b.bytes && *a.bytes == *b.bytes;
 }
+
+// Data the page shows in views: not a value, and made by its owner.
+bool HasViews(const TFormatCopy& copy) {
+    return copy.result == TFormatCopy::TResult::Copied && copy.storage != TFormatStorage::NotRendered &&
+           copy.storage != TFormatStorage::Value;
+}
 }  // namespace
 
-void TFrmFormat::Show(const TFormatCopy& copy) {
+TFormatRead ReadFormat(TClipboardAccess& access, const TFormatRequest& request, const ISystemText& text) {
+    TFormatRead read;
+    read.copy = CopyFormat(access, request.format);
+    try {
+        if (SameContent(request.shown, read.copy)) {
+            read.sameAs = request.shown.bytes;
+            read.copy.bytes = request.shown.bytes;
+            return read;
+        }
+        if (!HasViews(read.copy)) return read;
+        if (std::optional<TPictureKind> kind = PictureOf(request.format, request.name, read.copy.storage))
+            read.picture = *kind;
+        else
+            read.text = ReadText(request, read.copy, text);
+    } catch (...) {
+        // The text view of a block too large for the memory left.
+        read = TFormatRead{};
+        read.copy.error = EOutOfMemory().Message();
+    }
+    return read;
+}
+
+void TFrmFormat::Show(TFormatRead read) {
     using R = TFormatCopy::TResult;
+    const TFormatCopy& copy = read.copy;
     // The same content announced again (the system may announce one change
     // twice): the page stays, and with it the user's place and selection.
-    if (SameContent(shown_, copy)) {
-        shown_ = copy;
+    // Compared with a page since replaced, it comes again to be read whole.
+    if (read.sameAs) {
+        if (read.sameAs == shown_.bytes)
+            shown_ = copy;
+        else
+            again_ = true;
         return;
     }
     const std::u16string owner = OwnerLine(copy.owner);
@@ -195,6 +251,16 @@ void TFrmFormat::Show(const TFormatCopy& copy) {
     shown_ = copy;
     page_ = TFormatPage{};
     page_.title = FormatText(kFormatTitle, {name_});
+    if (copy.storage == TFormatStorage::Value) {
+        // A number, not data: no views, nothing to save or put back.
+        std::uint64_t value = 0;
+        for (size_t i = copy.bytes->size(); i-- > 0;) value = value << 8 | (*copy.bytes)[i];
+        page_.header = FormatText(kFormatHeaderNoData, {Decimal(format_), HexNumber(format_, 4), name_,
+                                                        std::u16string(kStorageValue) + u"　" + owner});
+        page_.status = FormatText(kFormatValue, {HexNumber(value, int(copy.bytes->size()) * 2), Decimal(value)});
+        window_.ShowPage(page_);
+        return;
+    }
     page_.header = FormatText(kFormatHeader, {Decimal(format_), HexNumber(format_, 4), name_,
                                               StorageName(copy.storage), Decimal(copy.bytes->size()), owner});
     if (copy.storage == TFormatStorage::NotRendered) {
@@ -203,10 +269,8 @@ void TFrmFormat::Show(const TFormatCopy& copy) {
         return;
     }
     page_.bytes = copy.bytes;
-    if (std::optional<TPictureKind> kind = PictureOf(format_, name_, copy.storage))
-        page_.picture = TPictureSource{*kind, copy.bytes};
-    else
-        page_.text = ReadText(copy);
+    if (read.picture) page_.picture = TPictureSource{*read.picture, copy.bytes};
+    page_.text = std::move(read.text);
     page_.canSave = true;
     page_.canCopy = copy.storage != TFormatStorage::MetafilePicture;
     window_.ShowPage(page_);
@@ -240,4 +304,9 @@ void TFrmFormat::SaveExecute() {
 void TFrmFormat::CopyExecute() {
     if (!page_.canCopy || !shown_.bytes) return;
     services_.Clipboard.WriteClipboardBlock(format_, TFormatBlock{shown_.storage, *shown_.bytes});
+}
+
+void TFrmFormat::CopyText(std::u16string_view text) {
+    services_.Clipboard.WriteClipboardText(text);
+    copiedText_ = services_.Clipboard.OwnWriteSequence();
 }

@@ -46,12 +46,37 @@ public:
     IFormatWindow& operator=(const IFormatWindow&) = delete;
 };
 
-// Copies a format's data away from the window's thread (CopyFormat); the
-// result comes back through TFrmFormat::CopyDone on the window's thread.
+// What the viewer asks a copy for: the format, its name as the list has it,
+// and the copy on show, so that the same content again is told apart on the
+// copy's thread.
+struct TFormatRequest {
+    std::uint32_t format = 0;
+    std::u16string name;
+    TFormatCopy shown;
+};
+
+// A copy with the parts of its page that take time in proportion to its
+// data, made on the copy's thread: the window's thread only puts them in
+// place.
+struct TFormatRead {
+    TFormatCopy copy;
+    // Set when the copy holds what the request's shown copy held: these are
+    // its bytes (copy.bytes too, so that one block stays in memory), and
+    // nothing else was made.
+    SharedBytes sameAs;
+    std::optional<TextView> text;
+    std::optional<TPictureKind> picture;
+};
+
+// The copy (CopyFormat) and its page parts; never throws.
+TFormatRead ReadFormat(TClipboardAccess& access, const TFormatRequest& request, const ISystemText& text);
+
+// Reads a format away from the window's thread (ReadFormat); the result
+// comes back through TFrmFormat::CopyDone on the window's thread.
 class IFormatCopier {
 public:
     virtual ~IFormatCopier() = default;
-    virtual void Start(std::uint32_t format) = 0;
+    virtual void Start(const TFormatRequest& request) = 0;
 
     IFormatCopier() = default;
     IFormatCopier(const IFormatCopier&) = delete;
@@ -84,13 +109,21 @@ inline constexpr std::u16string_view kStorageEnhMetafile = u"拡張メタファ�
 inline constexpr std::u16string_view kStorageMetafilePicture = u"メタファイル ピクチャ";
 inline constexpr std::u16string_view kStoragePalette = u"パレット";
 inline constexpr std::u16string_view kStorageNotRendered = u"所有者がデータを作成しませんでした";
+inline constexpr std::u16string_view kStorageValue = u"所有者だけが解釈する値";
 inline constexpr std::u16string_view kFormatReading = u"読み込み中...";
 inline constexpr std::u16string_view kFormatPrivate =
     u"この内容は表示しないよう指定されています（データは読み取っていません）";
 inline constexpr std::u16string_view kFormatGone = u"この形式はもうクリップボードにありません";
 inline constexpr std::u16string_view kFormatNoData = u"所有者がこの形式のデータを作成しませんでした";
+inline constexpr std::u16string_view kFormatCannotStart =
+    u"データを読み込むスレッドを開始できません（次にクリップボードが変わったときにもう一度試します）";
+inline constexpr std::u16string_view kFormatValue =
+    u"値 %s（%s）: 所有者だけが解釈する値のため、その先は読み取っていません";
+// The system's wait for the owner's data cannot be cut short, and keeps the
+// clipboard open meanwhile: the user learns what waits, and on whom.
 inline constexpr std::u16string_view kOwnerNotAnswering =
-    u"クリップボードの所有者が応答しません（%s 秒以上待っています）";
+    u"クリップボードの所有者が応答しません（%s 秒以上待っています）。所有者が応答するか終了するまで読み込みは"
+    u"止められず、その間はどのプログラムもクリップボードを開けません";
 inline constexpr std::u16string_view kDropReadingWide = u"ファイル ドロップ（UTF-16LE の名前）";
 inline constexpr std::u16string_view kDropReadingAnsi = u"ファイル ドロップ（コードページ %s の名前）";
 inline constexpr std::u16string_view kDropPointLine = u"ドロップ位置: (%s, %s)%s";
@@ -112,7 +145,7 @@ public:
     // The clipboard changed: the same format of the new content.
     void ClipboardChanged();
     // A copy Start asked for is done.
-    void CopyDone(const TFormatCopy& copy);
+    void CopyDone(TFormatRead read);
     // The timer runs while a copy is out, to say when the owner keeps it.
     void timWaitTimer();
 
@@ -121,16 +154,19 @@ public:
     void SaveExecute();
     // 「この形式だけをコピー」: this format alone, as the program's own write.
     void CopyExecute();
+    // The views' コピー (Ctrl+C, their menu): the selection as text, as the
+    // program's own write. The viewer does not follow it: the page, the view
+    // and the selection the user copied from stay.
+    void CopyText(std::u16string_view text);
 
     const TFormatPage& Page() const { return page_; }
 
 private:
     void Request();
-    void Show(const TFormatCopy& copy);
+    void Show(TFormatRead read);
     // A page with the title and a header of what is known, and a status.
     void ShowStatus(std::u16string header, std::u16string_view status);
     std::u16string NameLine() const;
-    std::optional<TextView> ReadText(const TFormatCopy& copy) const;
 
     TFrmFormatServices services_;
     IFormatWindow& window_;
@@ -145,6 +181,8 @@ private:
     std::uint64_t startedMs_ = 0;
     bool saidNoAnswer_ = false;
     bool again_ = false;
+    // The clipboard's sequence number after the views' last copy.
+    std::uint32_t copiedText_ = 0;
     TFormatCopy shown_;
     TFormatPage page_;
 };

@@ -178,12 +178,12 @@ bool TFrmMain::SnapshotTaken(const TClipSnapshot& snapshot) {
         return false;
     }
     ShowClipFormats(snapshot.formats);  // its failure is reported, as a refused open is
-    FormatViewer.ClipboardChanged();
     try {
         // The text as read is the one recorded, no second copy from the view.
         if (!snapshot.text.text.empty()) ShowClipText(snapshot.text);
     } catch (...) {
         ShowInternalError();
+        TellFormatViewer();
         return false;
     }
     try {
@@ -201,7 +201,19 @@ bool TFrmMain::SnapshotTaken(const TClipSnapshot& snapshot) {
     } catch (...) {
         ShowInternalError();
     }
+    // Only now: the viewer's copy holds the clipboard while an owner renders,
+    // and the write back above gives up after a moment's refused opens.
+    TellFormatViewer();
     return true;
+}
+
+void TFrmMain::TellFormatViewer() {
+    // The viewer says on its own page what it could not do; the snapshot
+    // (and with it the history's record of the copy) never fails for it.
+    try {
+        FormatViewer.ClipboardChanged();
+    } catch (...) {
+    }
 }
 
 void TFrmMain::ShowInternalError() {

@@ -265,6 +265,8 @@ private:
     // Selects the next match from the selection on, or says there is none.
     void SearchHistory(const TFindQuery& query);
     // The view cleared and the internal error line listed alone.
+    // The snapshot is shown and recorded: the format viewer follows it.
+    void TellFormatViewer();
     void ShowInternalError();
 
     void ApplyStayOnTop(bool on);

@@ -50,22 +50,40 @@ PictureKind KindOf(TPictureKind kind) {
 
 // ---- The copier ------------------------------------------------------------
 
-void Win32FormatCopier::Start(std::uint32_t format) {
-    std::thread([mailbox = mailbox_, window = window_, message = message_, format] {
-        Win32Clipboard clipboard;  // no window: opened for this thread, to read
-        TClipboardAccess access(clipboard);
-        TFormatCopy copy = CopyFormat(access, format);
-        {
+Win32FormatCopier::~Win32FormatCopier() {
+    std::lock_guard<std::mutex> hold(mailbox_->lock);
+    mailbox_->window = nullptr;
+}
+
+void Win32FormatCopier::SetWindow(HWND window, UINT message) {
+    std::lock_guard<std::mutex> hold(mailbox_->lock);
+    mailbox_->window = window;
+    mailbox_->message = message;
+}
+
+void Win32FormatCopier::Start(const TFormatRequest& request) {
+    std::thread([mailbox = mailbox_, request, &text = text_] {
+        try {
+            std::optional<TFormatRead> read;
+            try {
+                Win32Clipboard clipboard;  // no window: opened for this thread, to read
+                TClipboardAccess access(clipboard);
+                read = ReadFormat(access, request, text);
+            } catch (...) {
+                // The message still goes: the window waits for one per copy,
+                // and shows a failure where it finds none.
+            }
             std::lock_guard<std::mutex> hold(mailbox->lock);
-            mailbox->copy = std::move(copy);
+            mailbox->read = std::move(read);
+            if (mailbox->window) PostMessageW(mailbox->window, mailbox->message, 0, 0);
+        } catch (...) {
         }
-        PostMessageW(window, message, 0, 0);
     }).detach();
 }
 
-std::optional<TFormatCopy> Win32FormatCopier::Take() {
+std::optional<TFormatRead> Win32FormatCopier::Take() {
     std::lock_guard<std::mutex> hold(mailbox_->lock);
-    return std::exchange(mailbox_->copy, std::nullopt);
+    return std::exchange(mailbox_->read, std::nullopt);
 }
 
 // ---- The window ------------------------------------------------------------
@@ -74,6 +92,7 @@ FormatWindow::FormatWindow(Win32Application& app, TClipboardAccess& clipboard, c
                            IFileSystem& files, const IClock& clock)
     : app_(app),
       clipboard_(clipboard),
+      copier_(text),
       timWait_(kTimWaitId, kTimWaitIntervalMs),
       form_({app, clipboard, copier_, text, files, saveDialog_, clock}, *this, timWait_) {}
 
@@ -162,10 +181,10 @@ void FormatWindow::CreateControls() {
     header_ = make(0, L"EDIT", L"", WS_VISIBLE | WS_TABSTOP | ES_READONLY | ES_AUTOHSCROLL, kIdFormatHeader);
     tabs_ = make(0, WC_TABCONTROLW, L"", WS_VISIBLE | WS_TABSTOP | WS_CLIPSIBLINGS, kIdFormatTabs);
     hex_.Create(app_, Handle(), kIdFormatHex, 0);
-    hex_.SetCopyHandler([this](std::u16string_view text) { clipboard_.WriteClipboardText(text); });
+    hex_.SetCopyHandler([this](std::u16string_view text) { form_.CopyText(text); });
     reading_ = make(0, L"EDIT", L"", WS_VSCROLL | ES_READONLY | ES_MULTILINE, kIdFormatReading);
     text_.Create(app_, Handle(), kIdFormatText, WS_TABSTOP);
-    text_.SetCopyHandler([this](std::u16string_view text) { clipboard_.WriteClipboardText(text); });
+    text_.SetCopyHandler([this](std::u16string_view text) { form_.CopyText(text); });
     pictureInfo_ = make(0, L"EDIT", L"", WS_VSCROLL | ES_READONLY | ES_MULTILINE, kIdFormatPictureInfo);
     fit_ = make(0, L"BUTTON", L"ウィンドウに合わせる", WS_TABSTOP | BS_AUTOCHECKBOX, kIdFormatFit);
     picture_.Create(app_, Handle(), kIdFormatPicture, WS_TABSTOP);
@@ -382,7 +401,13 @@ LRESULT FormatWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) 
             return 0;
         }
         case kWmCopied:
-            if (std::optional<TFormatCopy> copy = copier_.Take()) form_.CopyDone(*copy);
+            if (std::optional<TFormatRead> read = copier_.Take()) {
+                form_.CopyDone(std::move(*read));
+            } else {
+                TFormatRead failed;  // its thread could not even hand a result over
+                failed.copy.error = EOutOfMemory().Message();
+                form_.CopyDone(std::move(failed));
+            }
             return 0;
         case WM_TIMER:
             if (wParam == timWait_.Id()) form_.timWaitTimer();
@@ -414,6 +439,7 @@ LRESULT FormatWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) 
             // Gone before the main window saves the settings: its place stays.
             placement_ = Placement();
             app_.SetViewer(nullptr);
+            copier_.SetWindow(nullptr, 0);  // a copy still out posts nowhere
             return 0;
         default: return DefWindowProcW(Handle(), message, wParam, lParam);
     }

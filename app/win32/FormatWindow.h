@@ -23,27 +23,31 @@
 #include "ui/UFrmMain.h"
 
 // Each copy on a thread of its own, with a clipboard opened for that thread:
-// an owner that renders late keeps only that thread waiting. The result
-// waits in a mailbox the thread shares with the window until the posted
-// message fetches it; a window gone by then leaves it to the last owner.
+// an owner that renders late keeps only that thread waiting. An owner that
+// hangs keeps it inside the system's call, where nothing can cut it short,
+// so nobody waits for the thread: it is detached, and ends by itself once the
+// owner answers or is gone (or with the process). The result waits in a
+// mailbox the thread shares with the window until the posted message fetches
+// it; a window gone by then gets no message, and the mailbox goes with the
+// thread.
 class Win32FormatCopier final : public IFormatCopier {
 public:
-    void SetWindow(HWND window, UINT message) {
-        window_ = window;
-        message_ = message;
-    }
-    void Start(std::uint32_t format) override;
+    explicit Win32FormatCopier(const ISystemText& text) : text_(text) {}
+    ~Win32FormatCopier();
+    void SetWindow(HWND window, UINT message);
+    void Start(const TFormatRequest& request) override;
     // At the posted message, on the window's thread.
-    std::optional<TFormatCopy> Take();
+    std::optional<TFormatRead> Take();
 
 private:
+    const ISystemText& text_;  // the system's: stateless, for any thread
     struct Mailbox {
         std::mutex lock;
-        std::optional<TFormatCopy> copy;
+        std::optional<TFormatRead> read;
+        HWND window = nullptr;  // none once the window is gone
+        UINT message = 0;
     };
     std::shared_ptr<Mailbox> mailbox_ = std::make_shared<Mailbox>();
-    HWND window_ = nullptr;
-    UINT message_ = 0;
 };
 
 class FormatWindow final : public IFormatViewer, public IFormatWindow, public Win32Window<FormatWindow> {

@@ -4,11 +4,13 @@
 #include <cstring>
 
 #include "platform/Exception.h"
+#include "platform/Text.h"
 #include "platform/win32/OwnedHandle.h"
 #include "platform/win32/Win32Util.h"
 
 namespace {
 const char16_t kUnreadableData[] = u"クリップボードのデータを読み取れません";
+constexpr std::u16string_view kBitmapTooLarge = u"ビットマップが大きすぎて読み取れません（%s × %s ピクセル）";
 
 std::vector<std::uint8_t> MemoryBytes(HANDLE data) {
     GlobalLocked lock(static_cast<HGLOBAL>(data));
@@ -30,10 +32,13 @@ std::vector<std::uint8_t> BitmapBytes(HBITMAP bitmap) {
     header.biPlanes = 1;
     header.biBitCount = 32;
     header.biCompression = BI_RGB;
-    const std::uint64_t pixels = std::uint64_t(bm.bmWidth) * std::uint64_t(bm.bmHeight) * 4;
-    if (pixels > 0x7FFFFFFF) throw Exception(kUnreadableData);
+    std::vector<std::uint8_t> bytes;
+    const std::optional<std::size_t> size = PackedDibSize(bm.bmWidth, bm.bmHeight, bytes.max_size());
+    if (!size)
+        throw Exception(FormatText(kBitmapTooLarge, {IntToStr(bm.bmWidth), IntToStr(bm.bmHeight)}));
+    const std::size_t pixels = *size - sizeof header;
     header.biSizeImage = static_cast<DWORD>(pixels);
-    std::vector<std::uint8_t> bytes(sizeof header + pixels);
+    bytes.resize(*size);
     std::memcpy(bytes.data(), &header, sizeof header);
     WindowDC screen(nullptr);
     BITMAPINFO info{};
@@ -63,6 +68,14 @@ std::vector<std::uint8_t> MetafilePictureBytes(HANDLE data) {
     return bytes;
 }
 
+// The handle itself, little-endian, as wide as a handle is.
+std::vector<std::uint8_t> HandleValueBytes(HANDLE data) {
+    auto value = reinterpret_cast<std::uintptr_t>(data);
+    std::vector<std::uint8_t> bytes;
+    for (size_t i = 0; i < sizeof value; ++i, value >>= 8) bytes.push_back(static_cast<std::uint8_t>(value));
+    return bytes;
+}
+
 // LOGPALETTE: version, count, then the entries.
 std::vector<std::uint8_t> PaletteBytes(HPALETTE palette) {
     const UINT count = GetPaletteEntries(palette, 0, 0, nullptr);
@@ -72,6 +85,20 @@ std::vector<std::uint8_t> PaletteBytes(HPALETTE palette) {
     if (count && GetPaletteEntries(palette, 0, count, reinterpret_cast<PALETTEENTRY*>(bytes.data() + 4)) != count)
         throw Exception(kUnreadableData);
     return bytes;
+}
+
+// The GDI-object range: the system deletes its handles as GDI objects, but a
+// program may put a memory block there too. Each is read as what it is; a
+// handle of neither kind is shown as a value.
+TFormatBlock GdiObjectBlock(HANDLE data) {
+    switch (GetObjectType(data)) {
+        case OBJ_BITMAP: return {TFormatStorage::Bitmap, BitmapBytes(static_cast<HBITMAP>(data))};
+        case OBJ_ENHMETAFILE: return {TFormatStorage::EnhMetafile, EnhMetafileBytes(static_cast<HENHMETAFILE>(data))};
+        case OBJ_PAL: return {TFormatStorage::Palette, PaletteBytes(static_cast<HPALETTE>(data))};
+        default: break;
+    }
+    if (GlobalSize(data) > 0) return {TFormatStorage::Memory, MemoryBytes(data)};
+    return {TFormatStorage::Value, HandleValueBytes(data)};
 }
 
 // The handle the system takes for a block, or null when the bytes do not
@@ -193,11 +220,21 @@ std::optional<TFormatBlock> Win32Clipboard::CopyBlock(std::uint32_t format) {
             return TFormatBlock{TFormatStorage::MetafilePicture, MetafilePictureBytes(data)};
         case CF_PALETTE:
             return TFormatBlock{TFormatStorage::Palette, PaletteBytes(static_cast<HPALETTE>(data))};
-        default:
-            // The private and GDI-object ranges hold handles the system does
-            // not know how to copy: only memory blocks are read there.
-            return TFormatBlock{TFormatStorage::Memory, MemoryBytes(data)};
+        // The display forms are held as their ordinary kinds are.
+        case CF_DSPBITMAP:
+            return TFormatBlock{TFormatStorage::Bitmap, BitmapBytes(static_cast<HBITMAP>(data))};
+        case CF_DSPENHMETAFILE:
+            return TFormatBlock{TFormatStorage::EnhMetafile, EnhMetafileBytes(static_cast<HENHMETAFILE>(data))};
+        case CF_DSPMETAFILEPICT:
+            return TFormatBlock{TFormatStorage::MetafilePicture, MetafilePictureBytes(data)};
+        default: break;
     }
+    // Only its owner knows what a private format's value means: reading
+    // through it as memory would read whatever it happens to point at.
+    if (format >= CF_PRIVATEFIRST && format <= CF_PRIVATELAST)
+        return TFormatBlock{TFormatStorage::Value, HandleValueBytes(data)};
+    if (format >= CF_GDIOBJFIRST && format <= CF_GDIOBJLAST) return GdiObjectBlock(data);
+    return TFormatBlock{TFormatStorage::Memory, MemoryBytes(data)};
 }
 
 bool Win32Clipboard::PutBlock(std::uint32_t format, const TFormatBlock& block, bool emptyFirst) {
@@ -217,15 +254,18 @@ TClipOwner Win32Clipboard::Owner() {
     DWORD processId = 0;
     GetWindowThreadProcessId(window, &processId);
     owner.processId = processId;
+    return owner;
+}
+
+std::u16string Win32Clipboard::ProcessFileName(std::uint32_t processId) {
     FileHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId));
-    if (!process) return owner;
+    if (!process) return {};
     std::wstring path(32768, L'\0');
     DWORD size = static_cast<DWORD>(path.size());
-    if (!QueryFullProcessImageNameW(process.Get(), 0, path.data(), &size)) return owner;
+    if (!QueryFullProcessImageNameW(process.Get(), 0, path.data(), &size)) return {};
     path.resize(size);
     const size_t name = path.find_last_of(L"\\/") + 1;
-    owner.fileName = U(path.c_str() + name, path.size() - name);
-    return owner;
+    return U(path.c_str() + name, path.size() - name);
 }
 
 TClipText Win32Clipboard::ReadText(std::uint32_t format, size_t maxUnits) {

@@ -23,6 +23,7 @@ public:
     std::optional<TFormatBlock> CopyBlock(std::uint32_t format) override;
     bool PutBlock(std::uint32_t format, const TFormatBlock& block, bool emptyFirst) override;
     TClipOwner Owner() override;
+    std::u16string ProcessFileName(std::uint32_t processId) override;
     TClipText ReadText(std::uint32_t format, size_t maxUnits) override;
     bool PutText(std::uint32_t format, std::u16string_view text, bool emptyFirst) override;
     std::u16string ErrorText(std::uint32_t code) override;

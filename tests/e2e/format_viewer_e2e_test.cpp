@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/e2e/AppFixture.h"
@@ -30,6 +32,93 @@ std::vector<unsigned char> EveryByteTwice() {
 }
 
 bool Contains(const std::wstring& text, const std::wstring& part) { return text.find(part) != std::wstring::npos; }
+
+// Another program that renders one format only when asked (delayed
+// rendering), on a thread of its own; told to, it keeps the request waiting
+// as a hung program does, until it is told to answer.
+class LateOwner {
+public:
+    static constexpr wchar_t kTextPut[] = L"late text";
+    static constexpr unsigned char kRendered[] = {1, 2, 3};
+
+    explicit LateOwner(UINT format) : format_(format) {
+        answer_ = CreateEventW(nullptr, TRUE, TRUE, nullptr);
+        thread_ = std::thread([this] { Run(); });
+        WaitFor([&] { return ready_.load(); });
+    }
+    ~LateOwner() {
+        Answer();
+        PostMessageW(window_, WM_CLOSE, 0, 0);
+        thread_.join();
+        CloseHandle(answer_);
+    }
+    LateOwner(const LateOwner&) = delete;
+    LateOwner& operator=(const LateOwner&) = delete;
+
+    // Puts the format for rendering on request, with a text at once when
+    // asked; returns once it is on the clipboard.
+    bool Put(bool withText) {
+        DWORD_PTR done = 0;
+        return SendMessageTimeoutW(window_, WM_APP, withText, 0, SMTO_NORMAL, 10000, &done) && done;
+    }
+    void Hang() { ResetEvent(answer_); }
+    void Answer() { SetEvent(answer_); }
+    int Asked() const { return asked_; }  // renders asked for, answered or not
+
+private:
+    static LRESULT CALLBACK Proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+        auto* self = reinterpret_cast<LateOwner*>(GetWindowLongPtrW(w, GWLP_USERDATA));
+        switch (m) {
+            case WM_APP: {
+                if (!WaitFor([&] { return OpenClipboard(w) != FALSE; })) return 0;
+                EmptyClipboard();
+                if (wp) {
+                    const size_t size = sizeof kTextPut;
+                    HGLOBAL text = GlobalAlloc(GMEM_MOVEABLE, size);
+                    std::memcpy(GlobalLock(text), kTextPut, size);
+                    GlobalUnlock(text);
+                    SetClipboardData(CF_UNICODETEXT, text);
+                }
+                SetClipboardData(self->format_, nullptr);
+                CloseClipboard();
+                return 1;
+            }
+            case WM_RENDERFORMAT: {
+                ++self->asked_;
+                WaitForSingleObject(self->answer_, INFINITE);  // hung until told
+                HGLOBAL data = GlobalAlloc(GMEM_MOVEABLE, sizeof kRendered);
+                std::memcpy(GlobalLock(data), kRendered, sizeof kRendered);
+                GlobalUnlock(data);
+                if (!SetClipboardData(static_cast<UINT>(wp), data)) GlobalFree(data);
+                return 0;
+            }
+            case WM_RENDERALLFORMATS: return 0;  // leaves nothing behind when it goes
+            case WM_CLOSE: DestroyWindow(w); return 0;
+            case WM_DESTROY: PostQuitMessage(0); return 0;
+            default: return DefWindowProcW(w, m, wp, lp);
+        }
+    }
+    void Run() {
+        WNDCLASSW wc{};
+        wc.lpfnWndProc = Proc;
+        wc.hInstance = GetModuleHandleW(nullptr);
+        wc.lpszClassName = L"MorunamiE2ELateOwner";
+        RegisterClassW(&wc);
+        window_ = CreateWindowExW(0, wc.lpszClassName, L"late owner", 0, 0, 0, 0, 0, nullptr, nullptr,
+                                  wc.hInstance, nullptr);
+        SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+        ready_ = true;
+        MSG msg;
+        while (GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchMessageW(&msg);
+    }
+
+    const UINT format_;
+    HANDLE answer_ = nullptr;
+    std::thread thread_;
+    HWND window_ = nullptr;
+    std::atomic<bool> ready_{false};
+    std::atomic<int> asked_{0};
+};
 
 class FormatViewerE2E : public MorunamiE2E {
 protected:
@@ -249,6 +338,180 @@ TEST_F(FormatViewerE2E, TheViewsMenuSelectsAllAndCopiesFromTheMouseAndTheKeyboar
         << Utf8(ClipboardWriter::ReadText());
     EXPECT_TRUE(menuShown(false));
     EXPECT_EQ(FocusOf(viewer), hex);
+}
+
+// Ctrl+C in the hex view is the program's own write: the viewer stays on
+// its page with the selection the user copied from, and the history records
+// nothing. The same bytes put again keep the page, so a second Ctrl+C copies
+// the same selection.
+TEST_F(FormatViewerE2E, CtrlCInTheHexViewKeepsThePageAndTheSelection) {
+    const ClipboardWriter::Item bytes{Registered(kBytesName), {0x09, 0x08, 0x17}};
+    writer.PutText(L"before", {bytes});
+    ASSERT_TRUE(WaitFor([&] { return History() == L"before\r\n"; })) << Utf8(History());
+    DoubleClick(kBytesName);
+    ASSERT_TRUE(HeaderSays(L"3 バイト")) << Utf8(Part(kIdFormatHeader));
+    ASSERT_TRUE(BringToFront(viewer));
+    HWND hex = GetDlgItem(viewer, kIdFormatHex);
+    ASSERT_TRUE(WaitFor([&] { return FocusOf(viewer) == hex; }));
+    Chord({VK_CONTROL, VK_HOME});
+    Chord({VK_SHIFT, VK_RIGHT});
+    Chord({VK_SHIFT, VK_RIGHT});
+    Chord({VK_CONTROL, 'C'});
+    ASSERT_TRUE(WaitFor([&] { return ClipboardWriter::ReadText() == L"09 08"; })) << Utf8(ClipboardWriter::ReadText());
+    ASSERT_TRUE(WaitFor([&] { return View() == L"09 08"; })) << "the main window never saw the copy";
+    // A viewer that followed its own copy says so within moments.
+    EXPECT_FALSE(WaitFor([&] { return Shows(kIdFormatStatus) || !Shows(kIdFormatHex); }, 2000))
+        << Utf8(Part(kIdFormatStatus));
+    EXPECT_TRUE(Contains(Part(kIdFormatHeader), L"3 バイト")) << Utf8(Part(kIdFormatHeader));
+    EXPECT_TRUE(Shows(kIdFormatHex));
+    EXPECT_EQ(FocusOf(viewer), hex);
+    EXPECT_EQ(History(), L"before\r\n");
+
+    writer.PutText(L"(again)", {bytes});
+    ASSERT_TRUE(WaitFor([&] { return View() == L"(again)"; }));
+    ASSERT_TRUE(BringToFront(viewer));
+    Chord({VK_CONTROL, 'C'});
+    EXPECT_TRUE(WaitFor([&] { return ClipboardWriter::ReadText() == L"09 08"; }))
+        << "the selection was lost: " << Utf8(ClipboardWriter::ReadText());
+    EXPECT_TRUE(Responsive());
+}
+
+// 強制テキスト変換 writes the text back before the viewer reads the new
+// content: a viewer following a slow owner's format must not hold the
+// clipboard against the conversion (whose open gives up after 50 ms).
+TEST_F(FormatViewerE2E, TheTextConversionComesBeforeTheViewersCopy) {
+    constexpr wchar_t kLateName[] = L"Morunami Viewer Test Late";
+    LateOwner owner(Registered(kLateName));
+    ASSERT_TRUE(owner.Put(false));
+    DoubleClick(kLateName);
+    ASSERT_TRUE(HeaderSays(L"3 バイト")) << Utf8(Part(kIdFormatHeader));
+    app->Command(cmdPlanText);
+    owner.Hang();
+    ASSERT_TRUE(owner.Put(true));
+    // Converted: the text alone, from Morunami, recorded; the late format
+    // was never asked for.
+    EXPECT_TRUE(WaitFor([&] { return Contains(Part(kIdFormatStatus), L"もうクリップボードにありません"); }))
+        << Utf8(Part(kIdFormatStatus));
+    EXPECT_EQ(owner.Asked(), 1) << "the viewer asked for the late format before the conversion";
+    owner.Answer();
+    EXPECT_TRUE(WaitFor([&] { return History() == std::wstring(LateOwner::kTextPut) + L"\r\n"; }))
+        << Utf8(History());
+    const auto items = app->ListItems(kIdLstClipMode);
+    EXPECT_EQ(std::find(items.begin(), items.end(), std::wstring(kInternalErrorLine.begin(), kInternalErrorLine.end())),
+              items.end());
+    const std::vector<UINT> formats = ClipboardWriter::Formats();
+    EXPECT_EQ(std::find(formats.begin(), formats.end(), Registered(kLateName)), formats.end());
+    EXPECT_EQ(ClipboardWriter::ReadText(), LateOwner::kTextPut);
+}
+
+// An owner that hangs in its render keeps the viewer's copy waiting inside
+// the system, where nothing can cut it short: the viewer says so, the window
+// answers throughout, and once the owner answers the conversion of the next
+// content and the history's コピー work; closing while it hangs never waits.
+TEST_F(FormatViewerE2E, AHungOwnerIsNamedAndNothingOfOursWaitsForIt) {
+    constexpr wchar_t kLateName[] = L"Morunami Viewer Test Late";
+    LateOwner owner(Registered(kLateName));
+    ASSERT_TRUE(owner.Put(false));
+    DoubleClick(kLateName);
+    ASSERT_TRUE(HeaderSays(L"3 バイト")) << Utf8(Part(kIdFormatHeader));
+    app->Command(cmdPlanText);
+    owner.Hang();
+    ASSERT_TRUE(owner.Put(false));
+    ASSERT_TRUE(WaitFor([&] { return owner.Asked() == 2; }, 10000)) << "the viewer never asked for the format";
+    EXPECT_TRUE(WaitFor([&] { return Contains(Part(kIdFormatStatus), L"応答しません"); }, 10000))
+        << Utf8(Part(kIdFormatStatus));
+    EXPECT_TRUE(Contains(Part(kIdFormatHeader), L"morunami_e2e.exe")) << Utf8(Part(kIdFormatHeader));
+    EXPECT_TRUE(Responsive());
+    owner.Answer();
+    EXPECT_TRUE(HeaderSays(L"3 バイト")) << Utf8(Part(kIdFormatHeader));
+
+    writer.PutText(L"next", {{Registered(kBytesName), {4, 5}}});
+    EXPECT_TRUE(WaitFor([&] { return History() == L"next\r\n"; })) << Utf8(History());
+    EXPECT_TRUE(WaitFor([&] {
+        const std::vector<UINT> formats = ClipboardWriter::Formats();
+        return std::find(formats.begin(), formats.end(), Registered(kBytesName)) == formats.end();
+    })) << "not converted";
+    app->SetText(kIdMemRireki, L"kept line\r\n");
+    app->Command(cmdCopy);
+    EXPECT_TRUE(WaitFor([&] { return ClipboardWriter::ReadText() == L"kept line\r\n"; }))
+        << Utf8(ClipboardWriter::ReadText());
+
+    // Hung again, and the program closed meanwhile: it ends at once.
+    owner.Hang();
+    ASSERT_TRUE(owner.Put(false));
+    ASSERT_TRUE(WaitFor([&] { return owner.Asked() == 3; }, 10000)) << "the viewer never asked for the format";
+    EXPECT_EQ(app->WaitForExit(0), static_cast<DWORD>(-1));
+    PostMessageW(app->Main(), WM_CLOSE, 0, 0);
+    EXPECT_EQ(app->WaitForExit(10000), 0u) << "closing waited for the hung owner";
+    owner.Answer();
+    app.reset();
+}
+
+// Formats whose data is a handle other than memory: the display forms of a
+// bitmap and an enhanced metafile are read as those; a private format's
+// value is shown as a number, never read through; the GDI-object range may
+// hold a memory block, read as one. Each gives a page or a clear line, never
+// a handle read as memory, and the program lives on. (A GDI handle reaches
+// another process only where the system shares them, as Windows does; Wine
+// gives Morunami none for the display forms, and the line says so.)
+TEST_F(FormatViewerE2E, HandleFormatsAreReadAsWhatTheyHold) {
+    const auto putHandle = [&](UINT format, HANDLE handle) {
+        ASSERT_TRUE(WaitFor([&] { return OpenClipboard(writer.Window()) != FALSE; }));
+        EmptyClipboard();
+        SetClipboardData(format, handle);
+        CloseClipboard();
+    };
+    const auto tinyEmf = [] {
+        HDC dc = CreateEnhMetaFileW(nullptr, nullptr, nullptr, nullptr);
+        Rectangle(dc, 0, 0, 10, 10);
+        return static_cast<HANDLE>(CloseEnhMetaFile(dc));
+    };
+    const auto memory = [] {
+        HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, 3);
+        auto* bytes = static_cast<unsigned char*>(GlobalLock(block));
+        bytes[0] = 1, bytes[1] = 2, bytes[2] = 3;
+        GlobalUnlock(block);
+        return static_cast<HANDLE>(block);
+    };
+    const std::wstring unreadable = L"クリップボードのデータを読み取れません";
+    const struct {
+        UINT format;
+        HANDLE handle;
+        std::wstring header;  // a part of the header of the page
+        std::wstring status;  // a part of the status line; empty: the data is shown
+        bool orUnreadable;    // or the clear line where the handle does not reach us
+    } cases[] = {
+        {0x82, CreateBitmap(4, 4, 1, 32, nullptr), L"ビットマップ ハンドル（32 ビットの DIB にして表示）　104 バイト", L"", true},
+        {0x8E, tinyEmf(), L"拡張メタファイル", L"", true},
+        // Wine takes only a memory block there (and hands over a handle of
+        // its own): any value is shown as one.
+        {0x200, memory(), L"所有者だけが解釈する値", L": 所有者だけが解釈する値のため", false},
+        {0x300, memory(), L"グローバル メモリ　3 バイト", L"", false},
+    };
+    std::wstring listed;  // the previous row's
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.format);
+        putHandle(c.format, c.handle);
+        std::vector<std::wstring> items;
+        ASSERT_TRUE(WaitFor([&] {
+            return (items = app->ListItems(kIdLstClipMode)).size() == 1 && items[0] != listed;
+        }));
+        listed = items[0];
+        DoubleClick(items[0]);
+        const std::wstring number = std::to_wstring(c.format) + L"（";
+        ASSERT_TRUE(HeaderSays(number)) << Utf8(Part(kIdFormatHeader));
+        const auto shown = [&] {
+            if (Contains(Part(kIdFormatHeader), c.header))
+                return c.status.empty() ? !Shows(kIdFormatStatus) &&
+                                              SendMessageW(GetDlgItem(viewer, kIdFormatTabs), TCM_GETITEMCOUNT, 0, 0) > 0
+                                        : Contains(Part(kIdFormatStatus), c.status);
+            return c.orUnreadable && Contains(Part(kIdFormatStatus), unreadable);
+        };
+        EXPECT_TRUE(WaitFor(shown)) << Utf8(Part(kIdFormatHeader)) << " / " << Utf8(Part(kIdFormatStatus));
+        EXPECT_FALSE(c.format != 0x300 && Contains(Part(kIdFormatHeader), L"グローバル メモリ"))
+            << Utf8(Part(kIdFormatHeader));
+        EXPECT_TRUE(Responsive());
+    }
 }
 
 TEST_F(FormatViewerE2E, PrivateContentShowsItsNamesButNoData) {

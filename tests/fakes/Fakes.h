@@ -276,8 +276,10 @@ public:
     // Formats held other than in memory, and listed ones whose owner renders nothing.
     std::map<std::uint32_t, TFormatStorage> storage;
     TClipOwner owner;
+    std::function<void()> onCopyBlock;  // e.g. what a garbage size makes of the read
     std::optional<TFormatBlock> CopyBlock(std::uint32_t f) override {
         if (!isOpen || !Find(f)) return std::nullopt;
+        if (onCopyBlock) onCopyBlock();
         auto held = storage.find(f);
         const TFormatStorage kind = held == storage.end() ? TFormatStorage::Memory : held->second;
         if (kind == TFormatStorage::NotRendered) return TFormatBlock{kind, {}};
@@ -292,7 +294,14 @@ public:
         ++sequence;
         return true;
     }
-    TClipOwner Owner() override { return owner; }
+    // The owner's file name only through ProcessFileName, as the system
+    // gives it; whether the clipboard was open at each lookup.
+    TClipOwner Owner() override { return {owner.any, owner.processId, {}}; }
+    std::vector<bool> fileNameLookups;
+    std::u16string ProcessFileName(std::uint32_t processId) override {
+        fileNameLookups.push_back(isOpen);
+        return owner.any && processId == owner.processId ? owner.fileName : std::u16string();
+    }
     TClipText ReadText(std::uint32_t f, size_t maxUnits) override {
         std::optional<std::vector<std::uint8_t>> b = CopyData(f);
         if (!b) return {};

@@ -122,7 +122,11 @@ public:
     void ShowFormat(std::uint32_t format, std::u16string_view name) override {
         shown.push_back({format, std::u16string(name)});
     }
-    void ClipboardChanged() override { ++changes; }
+    std::function<void()> onChange;  // e.g. the copy its thread starts
+    void ClipboardChanged() override {
+        ++changes;
+        if (onChange) onChange();
+    }
 };
 
 inline constexpr char16_t kHtmlFormatName[] = u"HTML Format";

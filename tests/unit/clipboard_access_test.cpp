@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
+#include <string>
 
 #include "clipboard/ClipboardAccess.h"
+#include "clipboard/FormatCopy.h"
 #include "fakes/Fakes.h"
 #include "unit/FormHarness.h"
 
@@ -29,6 +32,7 @@ public:
         return inner_.PutBlock(f, b, emptyFirst);
     }
     TClipOwner Owner() override { return inner_.Owner(); }
+    std::u16string ProcessFileName(std::uint32_t processId) override { return inner_.ProcessFileName(processId); }
     TClipText ReadText(std::uint32_t f, size_t max) override { return inner_.ReadText(f, max); }
     bool PutText(std::uint32_t f, std::u16string_view t, bool emptyFirst) override {
         return inner_.PutText(f, t, emptyFirst);
@@ -290,6 +294,67 @@ TEST(ClipboardAccess, CopyDataAndClear) {
     EXPECT_TRUE(clipboard.entries.empty());
     EXPECT_EQ(clipboard.opens, clipboard.closes);
     EXPECT_FALSE(clipboard.isOpen);
+}
+
+// The format viewer's copy keeps the clipboard from every other program
+// while it is open: only the data and the markers that say what it may read
+// are read there, the CF_LOCALE of a text in the same open (a few bytes the
+// system keeps beside it), and the owner's file name (which asks its
+// process) once it is closed again.
+TEST(FormatCopy, HoldsTheClipboardOnlyToReadTheData) {
+    FakeClipboard clipboard;
+    TClipboardAccess access(clipboard);
+    clipboard.owner = {true, 4242, u"writer.exe"};
+    clipboard.PutByOther({{1, {'a', 'b', 0}}, {16, {0x11, 0x04, 0, 0}}});
+    const TFormatCopy copy = CopyFormat(access, 1);
+    ASSERT_EQ(copy.result, TFormatCopy::TResult::Copied) << U8(copy.error);
+    EXPECT_EQ(copy.owner, (TClipOwner{true, 4242, u"writer.exe"}));
+    EXPECT_EQ(copy.locale, std::optional<std::uint32_t>(0x0411));
+    EXPECT_EQ(clipboard.fileNameLookups, std::vector<bool>{false}) << "the owner's name was asked with the clipboard open";
+    EXPECT_EQ(clipboard.opens, 1);
+    EXPECT_FALSE(clipboard.isOpen);
+}
+
+// A block whose reading throws what no one expects (a garbage size makes
+// the vector throw length_error) is that format's failure: the copy's thread
+// would otherwise end the program.
+TEST(FormatCopy, AnyFailureOfTheReadIsTheCopysOwn) {
+    FakeClipboard clipboard;
+    TClipboardAccess access(clipboard);
+    clipboard.PutByOther({{0x201, {1}}});
+    clipboard.onCopyBlock = [] { throw std::length_error("vector::_M_default_append"); };
+    TFormatCopy copy;
+    EXPECT_NO_THROW(copy = CopyFormat(access, 0x201));
+    EXPECT_EQ(copy.result, TFormatCopy::TResult::Failed);
+    EXPECT_EQ(copy.error, kFormatUnreadable);
+    EXPECT_FALSE(copy.bytes);
+    EXPECT_FALSE(clipboard.isOpen);
+}
+
+// A bitmap read as a 32-bit DIB: its size counted where a 32-bit size_t
+// cannot wrap, and refused past what a vector holds (0x7FFFFFFF bytes in the
+// 32-bit build) or what GetDIBits takes.
+TEST(FormatCopy, APackedDibsSizeNeverWraps) {
+    constexpr std::uint64_t k32BitVector = 0x7FFFFFFF, k64BitVector = 0x7FFFFFFFFFFFFFFF;
+    const struct {
+        std::int64_t width, height;
+        std::uint64_t limit;
+        std::optional<std::size_t> size;
+    } cases[] = {
+        {4, 4, k32BitVector, 40 + 64},
+        {23170, 23170, k32BitVector, 40 + std::size_t(23170) * 23170 * 4},
+        // 536.9 M pixels of 1 bit: the pixels fit in 0x7FFFFFFF, the header no more.
+        {536870911, 1, k32BitVector, std::nullopt},
+        {1, 536870911, k64BitVector, 40 + std::size_t(536870911) * 4},
+        {1, 536870912, k64BitVector, std::nullopt},  // the pixels past a DWORD's signed range
+        {2147483647, 2147483647, k64BitVector, std::nullopt},
+        {0, 4, k32BitVector, std::nullopt},
+        {4, -4, k32BitVector, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        EXPECT_EQ(PackedDibSize(c.width, c.height, c.limit), c.size);
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "FormHarness.h"
@@ -26,18 +27,39 @@ class FakeCopier final : public IFormatCopier {
 public:
     explicit FakeCopier(TClipboardAccess& access) : access_(access) {}
     std::vector<std::uint32_t> started;
+    std::vector<TFormatRequest> requests;
     int outstanding = 0;
-    void Start(std::uint32_t format) override {
-        started.push_back(format);
+    bool cannotStart = false;  // the system gives no thread
+    void Start(const TFormatRequest& request) override {
+        if (cannotStart) throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+        started.push_back(request.format);
+        requests.push_back(request);
         ++outstanding;
     }
-    TFormatCopy Finish() {
+    TFormatRead Finish() {
         --outstanding;
-        return CopyFormat(access_, started.back());
+        return ReadFormat(access_, requests.back(), SystemText());
     }
 
 private:
     TClipboardAccess& access_;
+};
+
+// The system's text services, counting the calls the window's thread makes.
+class CountingText final : public ISystemText {
+public:
+    mutable int calls = 0;
+    std::u16string AnsiToUnicode(std::string_view b) const override { return ++calls, SystemText().AnsiToUnicode(b); }
+    std::string UnicodeToAnsi(std::u16string_view t) const override { return ++calls, SystemText().UnicodeToAnsi(t); }
+    void UpperInPlace(std::u16string& t) const override { ++calls, SystemText().UpperInPlace(t); }
+    void LowerInPlace(std::u16string& t) const override { ++calls, SystemText().LowerInPlace(t); }
+    char16_t DecimalSeparator() const override { return ++calls, SystemText().DecimalSeparator(); }
+    std::optional<std::u16string> CodePageToUnicode(unsigned page, std::string_view b) const override {
+        return ++calls, SystemText().CodePageToUnicode(page, b);
+    }
+    CodePages SystemCodePages() const override { return ++calls, SystemText().SystemCodePages(); }
+    CodePages LocaleCodePages(std::uint32_t lcid) const override { return ++calls, SystemText().LocaleCodePages(lcid); }
+    std::u16string LocaleName(std::uint32_t lcid) const override { return ++calls, SystemText().LocaleName(lcid); }
 };
 
 class FakeFormatWindow final : public IFormatWindow {
@@ -58,7 +80,8 @@ struct Viewer {
     FakeClock clock;
     FakeTimer timer;
     FakeFormatWindow window;
-    TFrmFormat viewer{{app, access, copier, SystemText(), files, saveDialog, clock}, window, timer};
+    CountingText text;  // the window's thread's
+    TFrmFormat viewer{{app, access, copier, text, files, saveDialog, clock}, window, timer};
 
     Viewer() {
         clipboard.registeredNames[kHtmlFormat] = kHtmlFormatName;
@@ -165,6 +188,20 @@ TEST(FormatViewer, HowTheDataIsHeldAndWhoOwnsIt) {
     EXPECT_EQ(v.saveDialog.offeredNames.back(), u"CF_BITMAP.bmp");
 }
 
+// A private format's value means something only to its owner: the page
+// shows the number, no data, nothing to save or put back.
+TEST(FormatViewer, APrivateFormatsValueIsShownAsANumber) {
+    Viewer v;
+    v.clipboard.PutByOther({{0x200, {0x34, 0x12, 0, 0, 0, 0, 0, 0}}});
+    v.clipboard.storage[0x200] = TFormatStorage::Value;
+    const TFormatPage page = v.Open(0x200, u"(0x0200)");
+    EXPECT_TRUE(Contains(page.header, u"512（0x0200）　(0x0200)　所有者だけが解釈する値　所有者: writer.exe"))
+        << U8(page.header);
+    EXPECT_FALSE(Contains(page.header, u"バイト")) << U8(page.header);
+    EXPECT_TRUE(Contains(page.status, u"値 0x0000000000001234（4660）")) << U8(page.status);
+    EXPECT_FALSE(page.bytes || page.text || page.picture || page.canSave || page.canCopy);
+}
+
 TEST(FormatViewer, FollowsTheClipboardAndSaysWhenTheFormatIsGone) {
     Viewer v;
     v.clipboard.PutTextByOther(u"first");
@@ -214,6 +251,83 @@ TEST(FormatViewer, TheSameContentAgainKeepsThePage) {
     again();
     ASSERT_EQ(v.window.pages.size(), pages + 2);
     EXPECT_EQ(v.viewer.Page().text->text, u"other");
+}
+
+// The work that grows with the data (the comparison with the page on show,
+// the readings of the text) is done where the copy is made: the window's
+// thread puts the parts in place and reads nothing. The same content again
+// keeps one block in memory, not two.
+TEST(FormatViewer, TheCopysThreadComparesAndReadsTheData) {
+    Viewer v;
+    v.clipboard.PutByOther({{1, {0x93, 0xfa, 0x96, 0x7b, 0}}, {16, {0x11, 0x04, 0, 0}}});
+    v.viewer.Open(1, u"CF_TEXT");
+    TFormatRead read = v.copier.Finish();
+    ASSERT_TRUE(read.text);
+    EXPECT_EQ(read.text->text, u"日本");
+    v.text.calls = 0;
+    v.viewer.CopyDone(std::move(read));
+    EXPECT_EQ(v.text.calls, 0) << "the window's thread read the data";
+    ASSERT_TRUE(v.viewer.Page().text);
+    EXPECT_EQ(v.viewer.Page().text->text, u"日本");
+    const SharedBytes shown = v.viewer.Page().bytes;
+
+    v.clipboard.PutByOther({{1, {0x93, 0xfa, 0x96, 0x7b, 0}}, {16, {0x11, 0x04, 0, 0}}});
+    v.viewer.ClipboardChanged();
+    read = v.copier.Finish();
+    EXPECT_EQ(read.sameAs, shown);
+    EXPECT_EQ(read.copy.bytes, shown) << "two blocks of the same data kept";
+    EXPECT_FALSE(read.text);
+    const size_t pages = v.window.pages.size();
+    v.viewer.CopyDone(std::move(read));
+    EXPECT_EQ(v.window.pages.size(), pages);
+    EXPECT_EQ(v.text.calls, 0);
+}
+
+// A copy compared with a page that has since gone (the owner was said not
+// to answer meanwhile) is read again, whole.
+TEST(FormatViewer, ACopyComparedWithAPageSinceGoneIsReadAgain) {
+    Viewer v;
+    v.clipboard.PutTextByOther(u"same");
+    v.Open(13, u"CF_UNICODETEXT");
+    v.viewer.ClipboardChanged();
+    v.clock.now += kOwnerAnswerMs;
+    v.viewer.timWaitTimer();
+    ASSERT_TRUE(Contains(v.viewer.Page().status, u"応答しません"));
+    v.viewer.CopyDone(v.copier.Finish());
+    ASSERT_EQ(v.copier.outstanding, 1);
+    v.viewer.CopyDone(v.copier.Finish());
+    ASSERT_TRUE(v.viewer.Page().text);
+    EXPECT_EQ(v.viewer.Page().text->text, u"same");
+}
+
+// A copy whose thread cannot start says so on the page; the next change
+// tries again.
+TEST(FormatViewer, ACopyThatCannotStartSaysSoAndTheNextChangeTriesAgain) {
+    Viewer v;
+    v.clipboard.PutTextByOther(u"first");
+    v.copier.cannotStart = true;
+    v.viewer.Open(13, u"CF_UNICODETEXT");
+    EXPECT_EQ(v.viewer.Page().status, kFormatCannotStart);
+    EXPECT_FALSE(v.timer.enabled);
+    v.clipboard.PutTextByOther(u"second");
+    v.viewer.ClipboardChanged();
+    EXPECT_EQ(v.viewer.Page().status, kFormatCannotStart);
+    v.copier.cannotStart = false;
+    v.viewer.ClipboardChanged();
+    v.viewer.CopyDone(v.copier.Finish());
+    ASSERT_TRUE(v.viewer.Page().text);
+    EXPECT_EQ(v.viewer.Page().text->text, u"second");
+}
+
+// A file drop's names in a code page are read in the page of the
+// clipboard's CF_LOCALE, and the reading names that page, as for CF_TEXT.
+TEST(FormatViewer, AnsiDropNamesAreReadInTheCodePageOfTheClipboardsLocale) {
+    Viewer v;
+    v.clipboard.PutByOther({{15, DropBlock::Ansi({"caf\xE9.txt"}).bytes}, {16, {0x09, 0x04, 0, 0}}});
+    const TFormatPage page = v.Open(15, u"CF_HDROP");
+    ASSERT_TRUE(page.text);
+    EXPECT_EQ(page.text->text, u"café.txt\r\n");
+    EXPECT_TRUE(Contains(page.text->reading, u"コードページ 1252")) << U8(page.text->reading);
 }
 
 TEST(FormatViewer, PrivateContentShowsNoDataAndReadsNone) {
@@ -339,6 +453,38 @@ TEST(FormatViewer, CopyingOneFormatLeavesItAloneAsTheProgramsOwnWrite) {
     EXPECT_EQ(v.clipboard.entries[0].bytes, (std::vector<std::uint8_t>{'<', 'b', '>'}));
     EXPECT_TRUE(v.access.HoldsOwnWrite());
     EXPECT_FALSE(v.clipboard.isOpen);
+}
+
+// Ctrl+C in a view writes its selection as text: the main window takes
+// that as a change like any other, but the viewer must not follow it away
+// from the page the user copied from. Another program's copy after it is
+// followed as ever.
+TEST(FormatViewer, TheViewsOwnCopyKeepsThePage) {
+    for (const bool wineCountsTheClose : {false, true}) {
+        SCOPED_TRACE(wineCountsTheClose);
+        Viewer v;
+        v.clipboard.closeCounts = wineCountsTheClose;
+        v.clipboard.PutByOther({{kRtfFormat, {0x09, 0x08, 0x17}}});
+        v.Open(kRtfFormat, u"Rich Text Format");
+        const size_t pages = v.window.pages.size();
+        const size_t starts = v.copier.started.size();
+        v.viewer.CopyText(u"09 08");
+        EXPECT_EQ(v.clipboard.Text(), u"09 08");
+        EXPECT_TRUE(v.access.HoldsOwnWrite());
+        v.viewer.ClipboardChanged();
+        EXPECT_EQ(v.copier.started.size(), starts) << "the viewer followed its own copy";
+        if (v.copier.outstanding) v.viewer.CopyDone(v.copier.Finish());
+        EXPECT_EQ(v.window.pages.size(), pages);
+        ASSERT_TRUE(v.viewer.Page().bytes);
+        EXPECT_EQ(*v.viewer.Page().bytes, (std::vector<std::uint8_t>{0x09, 0x08, 0x17}));
+        EXPECT_TRUE(v.viewer.Page().status.empty()) << U8(v.viewer.Page().status);
+
+        v.clipboard.PutByOther({{kRtfFormat, {'n', 'e', 'w'}}});
+        v.viewer.ClipboardChanged();
+        ASSERT_EQ(v.copier.outstanding, 1);
+        v.viewer.CopyDone(v.copier.Finish());
+        EXPECT_EQ(*v.viewer.Page().bytes, (std::vector<std::uint8_t>{'n', 'e', 'w'}));
+    }
 }
 
 TEST(FormatViewer, TheMainWindowOpensTheSelectedFormatAndTellsOfChanges) {

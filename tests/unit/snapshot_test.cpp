@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <optional>
+#include <system_error>
 
 #include "unit/FormHarness.h"
 
@@ -443,6 +444,53 @@ TEST(Snapshot, ConversionLeavesANewerCopyAlone) {
     // the older text.
     EXPECT_EQ(w.clipboard.empties, 1);
     EXPECT_EQ(w.clipboard.Text(), u"second");
+    ExpectSnapshotEnded(w);
+}
+
+// The format viewer's copy opens the clipboard on its own thread and keeps it
+// while a slow owner renders: told of the change before the write back, it
+// would hold the clipboard against it, and the conversion would fail.
+TEST(Snapshot, TheViewerIsToldOfTheChangeAfterTheWriteBack) {
+    FormHarness w;
+    w.form.actPlanText.SetChecked(true);
+    int told = 0;
+    w.viewer.onChange = [&] {
+        // The viewer's copy starts reading the content as it is now, and
+        // holds the clipboard until the test's end.
+        if (told++ == 0) {
+            EXPECT_EQ(w.clipboard.Text(), u"converted");
+            EXPECT_EQ(w.clipboard.entries.size(), 1u) << "the viewer was told before the write back";
+            w.clipboard.heldByOther = true;
+        }
+    };
+    w.OtherCopies({{kHtmlFormat, {'<'}}, {13, FakeClipboard::TextBytes(u"converted")}});
+    w.Tick();
+    EXPECT_GE(told, 1);
+    EXPECT_EQ(w.clipboard.empties, 1) << "not converted";
+    EXPECT_EQ(w.rireki.text, u"converted\r\n");
+    EXPECT_EQ(w.formats.items, (Names{kHtmlFormatName, u"CF_UNICODETEXT"}));
+    w.clipboard.heldByOther = false;
+    w.Settle();
+    EXPECT_EQ(w.clipboard.Text(), u"converted");
+    EXPECT_EQ(w.rireki.text, u"converted\r\n");
+}
+
+// A format viewer that fails to follow a change (its thread cannot start)
+// costs the history nothing: the copy is recorded once, and the same content
+// announced again is no news.
+TEST(Snapshot, AViewerThatFailsNeverCostsTheHistoryItsRecord) {
+    FormHarness w;
+    w.viewer.onChange = [] { throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again)); };
+    w.OtherCopiesText(u"kept");
+    w.Settle();
+    EXPECT_EQ(w.rireki.text, u"kept\r\n");
+    EXPECT_EQ(w.clipText.text, u"kept");
+    EXPECT_EQ(w.formats.items, kTextNames);
+    w.Changed();  // the same content announced again
+    w.Settle();
+    EXPECT_EQ(w.rireki.text, u"kept\r\n");
+    EXPECT_EQ(w.viewer.changes, 2);
+    EXPECT_TRUE(w.app.reports.empty());
     ExpectSnapshotEnded(w);
 }
 

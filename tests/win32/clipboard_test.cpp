@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "clipboard/ClipboardAccess.h"
+#include "clipboard/FormatCopy.h"
 #include "platform/Exception.h"
 #include "platform/SystemText.h"
 #include "platform/win32/Win32Clipboard.h"
@@ -174,6 +176,58 @@ TEST(Win32Clipboard, HeldOpenElsewhereGivesTheClipboardError) {
     CloseHandle(opened);
     CloseHandle(release);
     access.ClearClipboard();  // and it is free again
+}
+
+// Handles that are not memory blocks are read as what they hold: the
+// display forms as a bitmap and an enhanced metafile, a private format's
+// value as a number (never read through), and a memory block put in the
+// GDI-object range as memory. None of them ends the program.
+TEST(Win32Clipboard, HandleFormatsAreReadAsWhatTheyHold) {
+    OwnerWindow window;
+    const auto tinyEmf = [] {
+        HDC dc = CreateEnhMetaFileW(nullptr, nullptr, nullptr, nullptr);
+        Rectangle(dc, 0, 0, 10, 10);
+        return static_cast<HANDLE>(CloseEnhMetaFile(dc));
+    };
+    const auto memory = [] {
+        HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, 3);
+        auto* bytes = static_cast<unsigned char*>(GlobalLock(block));
+        bytes[0] = 1, bytes[1] = 2, bytes[2] = 3;
+        GlobalUnlock(block);
+        return static_cast<HANDLE>(block);
+    };
+    const HANDLE privateValue = memory();
+    std::vector<std::uint8_t> value(sizeof(HANDLE));
+    std::memcpy(value.data(), &privateValue, sizeof privateValue);
+    const struct {
+        UINT format;
+        HANDLE handle;
+        TFormatStorage storage;
+        std::optional<std::vector<std::uint8_t>> bytes;  // none: only the size is checked
+        size_t size;
+    } cases[] = {
+        {0x82, CreateBitmap(4, 4, 1, 32, nullptr), TFormatStorage::Bitmap, std::nullopt, 40 + 4 * 4 * 4},
+        {0x8E, tinyEmf(), TFormatStorage::EnhMetafile, std::nullopt, 0},
+        // Wine takes only a memory block there: its handle is the value.
+        {0x200, privateValue, TFormatStorage::Value, value, value.size()},
+        {0x300, memory(), TFormatStorage::Memory, std::vector<std::uint8_t>{1, 2, 3}, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.format);
+        ASSERT_TRUE(OpenClipboard(window.handle));
+        EmptyClipboard();
+        ASSERT_TRUE(SetClipboardData(c.format, c.handle));
+        CloseClipboard();
+        Win32Clipboard reader;
+        TClipboardAccess access(reader);
+        const TFormatCopy copy = CopyFormat(access, c.format);
+        ASSERT_EQ(copy.result, TFormatCopy::TResult::Copied) << std::string(copy.error.begin(), copy.error.end());
+        EXPECT_EQ(copy.storage, c.storage);
+        if (c.bytes) EXPECT_EQ(*copy.bytes, *c.bytes);
+        if (c.size) EXPECT_EQ(copy.bytes->size(), c.size);
+        else EXPECT_GT(copy.bytes->size(), 0u);
+    }
+    OtherProgramCopies(u"after");
 }
 
 TEST(Win32SystemText, JapaneseCodePageAndCaseMapping) {
