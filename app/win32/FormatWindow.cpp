@@ -91,7 +91,6 @@ std::optional<TFormatRead> Win32FormatCopier::Take() {
 FormatWindow::FormatWindow(Win32Application& app, TClipboardAccess& clipboard, const ISystemText& text,
                            IFileSystem& files, const IClock& clock)
     : app_(app),
-      clipboard_(clipboard),
       copier_(text),
       timWait_(kTimWaitId, kTimWaitIntervalMs),
       form_({app, clipboard, copier_, text, files, saveDialog_, clock}, *this, timWait_) {}

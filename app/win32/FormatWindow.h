@@ -88,7 +88,6 @@ private:
     void OnCommand(int id, int code);
 
     Win32Application& app_;
-    TClipboardAccess& clipboard_;
     Win32FormatCopier copier_;
     Win32SaveDialog saveDialog_;
     Win32Timer timWait_;
