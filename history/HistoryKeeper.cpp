@@ -41,27 +41,49 @@ void THistoryKeeper::TakeLock() {
     lock_ = std::move(lock);
 }
 
-std::u16string THistoryKeeper::Start() {
-    TakeLock();
-    if (!files_.FileExists(fileName_)) return {};
+std::optional<std::u16string> THistoryKeeper::ReadKept(std::u16string& reason) const {
+    if (!files_.FileExists(fileName_)) return std::u16string();
     std::string bytes;
     std::uint32_t error = 0;
-    std::u16string reason;
-    if (files_.ReadWholeFile(fileName_, bytes, error)) {
-        // Tolerated for a file saved by an editor that marks UTF-8.
-        std::string_view text(bytes);
-        if (text.starts_with(kUtf8Mark)) text.remove_prefix(kUtf8Mark.size());
-        if (IsValidUtf8(text)) return Utf8ToUtf16(text);
-        reason = kHistoryNotUtf8;
-    } else {
+    if (!files_.ReadWholeFile(fileName_, bytes, error)) {
         reason = TrimErrorText(files_.ErrorText(error));
+        return std::nullopt;
     }
+    // Tolerated for a file saved by an editor that marks UTF-8.
+    std::string_view text(bytes);
+    if (text.starts_with(kUtf8Mark)) text.remove_prefix(kUtf8Mark.size());
+    if (IsValidUtf8(text)) return Utf8ToUtf16(text);
+    reason = kHistoryNotUtf8;
+    return std::nullopt;
+}
+
+std::u16string THistoryKeeper::Start() {
+    TakeLock();
+    std::u16string reason;
+    if (std::optional<std::u16string> kept = ReadKept(reason)) return std::move(*kept);
     neverReplace_ = true;
     throw Exception(FormatText(kIniOpenMessage, {fileName_, reason}));
 }
 
-void THistoryKeeper::SwitchOn(std::u16string text) {
+void THistoryKeeper::SwitchOn(const Merge& merge) {
+    if (Writable()) {
+        Hand(merge(std::u16string()));
+        return;
+    }
+    // Without the lock the file may have changed since any read of ours: it
+    // is read under the lock, whatever this run did before.
+    const bool wasKeeping = Keeping();
     TakeLock();
+    std::u16string text;
+    try {
+        std::u16string reason;
+        std::optional<std::u16string> kept = ReadKept(reason);
+        if (!kept) throw Exception(FormatText(kHistoryNotLoadedMessage, {fileName_, reason}));
+        text = merge(*kept);
+    } catch (...) {
+        if (!wasKeeping) lock_.reset();
+        throw;
+    }
     neverReplace_ = false;
     {
         std::lock_guard lock(mutex_);

@@ -390,7 +390,7 @@ void TFrmMain::SaveSwitches() {
 void TFrmMain::actKeepHistoryExecute() {
     if (FBusy) return;
     if (!keeper_.Keeping()) {
-        keeper_.SwitchOn(MemRireki.GetText());
+        keeper_.SwitchOn([this](const std::u16string& kept) { return PutKeptBefore(kept); });
         keepHistory_ = true;
         actKeepHistory.SetChecked(true);
         timKeep.SetEnabled(true);
@@ -410,10 +410,7 @@ void TFrmMain::StartKeeping() {
     if (!keepHistory_) return;
     try {
         try {
-            const std::u16string text = keeper_.Start();
-            MemRireki.SetText(text);
-            MemRireki.SetSel(text.size(), text.size());
-            MemRireki.ScrollCaret();
+            ShowKeptHistory(keeper_.Start());
         } catch (...) {
             // What could not be shown must not be replaced by an empty history.
             keeper_.LeaveFileAlone();
@@ -426,6 +423,24 @@ void TFrmMain::StartKeeping() {
     }
     actKeepHistory.SetChecked(keeper_.Keeping());
     if (keeper_.Keeping()) timKeep.SetEnabled(true);
+}
+
+void TFrmMain::ShowKeptHistory(const std::u16string& text) {
+    // A new text, not a replace: the control's undo must not take the kept
+    // part away, to be written over at the next change.
+    MemRireki.SetText(text);
+    MemRireki.SetSel(text.size(), text.size());
+    MemRireki.ScrollCaret();
+}
+
+std::u16string TFrmMain::PutKeptBefore(const std::u16string& kept) {
+    std::u16string history = MemRireki.GetText();
+    if (kept.empty()) return history;
+    std::u16string whole = kept;
+    if (!history.empty() && !EndsWithCrLf(kept)) whole += kCrLf;
+    whole += history;
+    ShowKeptHistory(whole);
+    return whole;
 }
 
 void TFrmMain::HistoryChanged() { keeper_.Changed(services_.Clock.NowMs()); }

@@ -274,6 +274,10 @@ private:
     void SaveSwitches();
     // Reads a kept history into the history box, before any copy is recorded.
     void StartKeeping();
+    // The kept history into the box, the caret at its end.
+    void ShowKeptHistory(const std::u16string& text);
+    // Switching on: the kept text, then this run's history; the whole to write.
+    std::u16string PutKeptBefore(const std::u16string& kept);
     void ReportKeeperFailures();
 
     TFrmMainServices services_;

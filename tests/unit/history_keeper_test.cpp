@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -19,6 +20,11 @@ const std::u16string kFile = kFolder + u"\\Morunami.history.txt";
 const std::u16string kLockFile = kFolder + u"\\Morunami.history.lock";
 const std::u16string kHeldElsewhere = u"同じフォルダーの別の Morunami が履歴ファイル " + kFile +
                                       u" を使っています。この Morunami は履歴を引き継ぎません。";
+
+// Switching on with this run's history after the kept text.
+THistoryKeeper::Merge Then(std::u16string history) {
+    return [history](const std::u16string& kept) { return kept + history; };
+}
 
 std::u16string MessageOf(const std::function<void()>& action) {
     try {
@@ -145,7 +151,7 @@ TEST_F(HistoryKeeperTest, SwitchingOffAndOnAgainReplacesAnUnreadableFile) {
     keeper.SwitchOff();
     EXPECT_EQ(fs.files.count(kFile), 0u);
     EXPECT_FALSE(keeper.Keeping());
-    keeper.SwitchOn(u"typed since");
+    keeper.SwitchOn(Then(u"typed since"));
     keeper.Flush(std::nullopt);
     EXPECT_EQ(Bytes(), "typed since");
 }
@@ -277,12 +283,94 @@ TEST_F(HistoryKeeperTest, AFileThatCannotBeDeletedKeepsKeepingOn) {
     EXPECT_EQ(Bytes(), "waiting");
 }
 
-TEST_F(HistoryKeeperTest, SwitchingOnWritesTheHistoryAtOnce) {
-    fs.files[kFile] = "left by an older run";
-    keeper.SwitchOn(u"current");
+// A run never replaces a file it has not loaded: switching on reads it under
+// the lock, whatever happened at start, and writes the merged history at once.
+TEST_F(HistoryKeeperTest, SwitchingOnLoadsTheKeptFileFirstAndWritesAtOnce) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> kept;
+        std::function<void(FakeFileSystem&, THistoryKeeper&)> before;  // this run so far
+        std::u16string merged;
+    };
+    const Case cases[] = {
+        {"no file", std::nullopt, nullptr, u"current"},
+        {"not started", "old\r\n", nullptr, u"old\r\ncurrent"},
+        {"held at start, let go since", "old\r\n",
+         [](FakeFileSystem& f, THistoryKeeper& k) {
+             f.locks.insert(kLockFile);
+             EXPECT_EQ(MessageOf([&] { k.Start(); }), kHeldElsewhere);
+             f.locks.clear();
+         },
+         u"old\r\ncurrent"},
+        {"unreadable at start, readable since", "old\r\n",
+         [](FakeFileSystem& f, THistoryKeeper& k) {
+             f.lockedAgainstReading.insert(kFile);
+             EXPECT_NE(MessageOf([&] { k.Start(); }), u"(no exception)");
+             f.lockedAgainstReading.clear();
+         },
+         u"old\r\ncurrent"},
+        {"read at start, switched off, written by another copy since", std::nullopt,
+         [](FakeFileSystem& f, THistoryKeeper& k) {
+             k.Start();
+             k.SwitchOff();
+             f.files[kFile] = "another copy's\r\n";
+         },
+         u"another copy's\r\ncurrent"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeFileSystem files;
+        if (c.kept) files.files[kFile] = *c.kept;
+        THistoryKeeper k(files);
+        if (c.before) c.before(files, k);
+        std::optional<std::u16string> given;
+        k.SwitchOn([&](const std::u16string& kept) {
+            given = kept;
+            return kept + u"current";
+        });
+        EXPECT_TRUE(k.Keeping());
+        k.Flush(std::nullopt);
+        EXPECT_EQ(Utf8ToUtf16(files.files[kFile]), c.merged);
+        EXPECT_EQ(given.value_or(u"(not called)") + u"current", c.merged);
+    }
+}
+
+TEST_F(HistoryKeeperTest, SwitchingOnRefusesAFileItCannotReadOrMerge) {
+    const std::u16string notLoaded =
+        u"ファイル " + kFile + u" は開けません。 " + Reason(fs.kSharingViolation) +
+        u" 読み込めるまで、この Morunami は履歴を引き継ぎません。";
+    fs.files[kFile] = "old";
+    fs.lockedAgainstReading.insert(kFile);
+    bool merged = false;
+    EXPECT_EQ(MessageOf([&] { keeper.SwitchOn([&](const std::u16string&) {
+                  merged = true;
+                  return std::u16string(u"x");
+              }); }),
+              notLoaded);
+    EXPECT_FALSE(merged);
+    EXPECT_FALSE(keeper.Keeping());
+    EXPECT_TRUE(fs.locks.empty());  // another copy may keep the file meanwhile
+
+    // The window could not show it: nothing written, nothing kept.
+    fs.lockedAgainstReading.clear();
+    EXPECT_EQ(MessageOf([&] { keeper.SwitchOn([](const std::u16string&) -> std::u16string {
+                  throw Exception(u"too long");
+              }); }),
+              u"too long");
+    EXPECT_FALSE(keeper.Keeping());
+    EXPECT_TRUE(fs.locks.empty());
+
+    // Unreadable at start: still so at the switch, the file stays, this run holds on.
+    fs.lockedAgainstReading.insert(kFile);
+    EXPECT_NE(MessageOf([&] { keeper.Start(); }), u"(no exception)");
+    EXPECT_EQ(MessageOf([&] { keeper.SwitchOn(Then(u"x")); }), notLoaded);
     EXPECT_TRUE(keeper.Keeping());
-    keeper.Flush(std::nullopt);
-    EXPECT_EQ(Bytes(), "current");
+    fs.lockedAgainstReading.clear();
+    keeper.Flush(std::u16string(u"x"));
+    keeper.Changed(0);
+    EXPECT_FALSE(keeper.WriteDue(1'000'000));
+    EXPECT_EQ(fs.writes, 0);
+    EXPECT_EQ(Bytes(), "old");
 }
 
 // Two copies from one folder: the second keeps nothing, and tells so.
@@ -296,7 +384,7 @@ TEST_F(HistoryKeeperTest, ASecondCopyDoesNotKeepUntilTheFirstLetsGo) {
         second.Changed(0);
         EXPECT_FALSE(second.WriteDue(1'000'000));
         second.Flush(std::u16string(u"second's"));
-        EXPECT_EQ(MessageOf([&] { second.SwitchOn(u"second's"); }), kHeldElsewhere);
+        EXPECT_EQ(MessageOf([&] { second.SwitchOn(Then(u"second's")); }), kHeldElsewhere);
         // Switching off there must not delete the first one's file.
         EXPECT_EQ(MessageOf([&] { second.SwitchOff(); }), kHeldElsewhere);
         EXPECT_EQ(fs.writes, 0);
@@ -319,11 +407,11 @@ TEST_F(HistoryKeeperTest, ALockHeldByAnotherProcessOrThatCannotBeMadeKeepsThisRu
     EXPECT_EQ(MessageOf([&] { keeper.Start(); }), kHeldElsewhere);
     fs.locks.clear();  // it ended
     fs.readOnlyFolders.insert(kFolder);
-    EXPECT_EQ(MessageOf([&] { keeper.SwitchOn(u"x"); }),
+    EXPECT_EQ(MessageOf([&] { keeper.SwitchOn(Then(u"x")); }),
               u"ファイル \"" + kLockFile + u"\" を作成できません。" + Reason(fs.kAccessDenied));
     EXPECT_FALSE(keeper.Keeping());
     fs.readOnlyFolders.clear();
-    keeper.SwitchOn(u"x");
+    keeper.SwitchOn(Then(u"x"));
     keeper.Flush(std::nullopt);
     EXPECT_EQ(Bytes(), "x");
 }

@@ -207,6 +207,72 @@ TEST_F(Keeping, ACopyStartedSecondDoesNotKeepButLeavesTheSettingOn) {
     EXPECT_TRUE(HasLine(w.files, u"KeepHistory=-1"));
 }
 
+// A run that has not loaded the kept file never replaces it: switching on
+// reads it first and puts this run's history after it, or refuses.
+TEST_F(Keeping, SwitchingOnLoadsAFileThisRunHasNotLoadedFirst) {
+    const std::u16string lock = u"C:\\Tools\\Morunami\\Morunami.history.lock";
+    struct Case {
+        const char* name;
+        std::string settings;  // the switch as the file says at start
+        std::string kept;      // empty: no file
+        bool heldAtStart;      // another copy kept the file at start, and then ended
+        std::u16string history;  // the history once on
+    };
+    const Case cases[] = {
+        {"held at start, let go since", "KeepHistory=1\r\n", "old\r\n", true, u"old\r\nthis run\r\n"},
+        {"left while keeping was off", "", "old\r\n", false, u"old\r\nthis run\r\n"},
+        {"kept without a last break", "", "old", false, u"old\r\nthis run\r\n"},
+        {"no file", "", "", false, u"this run\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KeepingRun run;
+        FormHarness& h = run.w;
+        if (!c.settings.empty()) WriteSettings(h.files, c.settings);
+        if (!c.kept.empty()) h.files.files[kKept] = c.kept;
+        if (c.heldAtStart) h.files.locks.insert(lock);
+        run.Create();
+        EXPECT_FALSE(h.form.actKeepHistory.Checked());
+        h.OtherCopiesText(u"this run");
+        h.Settle();
+        h.files.locks.clear();
+        h.app.reports.clear();
+
+        run.Switch(h.form.actKeepHistory);
+        EXPECT_TRUE(h.app.reports.empty());
+        EXPECT_TRUE(h.form.actKeepHistory.Checked());
+        EXPECT_EQ(h.rireki.text, c.history);
+        EXPECT_EQ(h.rireki.selStart, c.history.size());
+        // The kept part cannot be undone away and then written over.
+        EXPECT_FALSE(!c.kept.empty() && h.rireki.Undo());
+        EXPECT_EQ(run.KeptAfterWrites(), U8(c.history));
+        h.OtherCopiesText(u"next");
+        h.Settle();
+        run.Close();
+        EXPECT_EQ(h.files.files[kKept], U8(c.history + u"next\r\n"));
+    }
+}
+
+TEST_F(Keeping, SwitchingOnRefusesAFileItCannotReadAndLeavesItAlone) {
+    w.files.files[kKept] = "\x82\xa0 Shift_JIS";
+    Create();
+    w.OtherCopiesText(u"this run");
+    w.Settle();
+    Switch(w.form.actKeepHistory);
+    ASSERT_EQ(w.app.reports.size(), 1u);
+    EXPECT_EQ(w.app.reports[0], ErrorReportText(u"ファイル " + kKept +
+                                                u" は開けません。 UTF-8 のテキストではありません 読み込めるまで、この "
+                                                u"Morunami は履歴を引き継ぎません。"));
+    EXPECT_FALSE(w.form.actKeepHistory.Checked());
+    EXPECT_EQ(w.rireki.text, u"this run\r\n");
+    w.clock.now += 10'000;
+    Tick();
+    Close();
+    EXPECT_EQ(w.files.files[kKept], "\x82\xa0 Shift_JIS");
+    EXPECT_FALSE(w.files.files.count(u"C:\\Tools\\Morunami\\Morunami.history.lock"));
+    EXPECT_TRUE(HasLine(w.files, u"KeepHistory=0"));
+}
+
 TEST_F(Keeping, AFailedWriteIsReportedOncePerKindUntilOneSucceeds) {
     Create();
     Switch(w.form.actKeepHistory);
