@@ -368,7 +368,7 @@ void TFrmMain::actShowFormatExecute() {
 
 void TFrmMain::actStayOnTopExecute() {
     ApplyStayOnTop(!actStayOnTop.Checked());
-    SaveSwitches();
+    SaveSwitch(TMainWindowSwitch::StayOnTop);
 }
 
 void TFrmMain::ApplyStayOnTop(bool on) {
@@ -383,8 +383,10 @@ TMainWindowSettings TFrmMain::CurrentSettings() const {
     return settings;
 }
 
-void TFrmMain::SaveSwitches() {
-    if (FIniData) FIniData->WriteMainWindowSettings(CurrentSettings());
+void TFrmMain::SaveSwitch(TMainWindowSwitch changed) {
+    if (!FIniData) return;
+    FIniData->SwitchChosen(changed);
+    FIniData->WriteMainWindowSettings(CurrentSettings());
 }
 
 void TFrmMain::actKeepHistoryExecute() {
@@ -401,7 +403,7 @@ void TFrmMain::actKeepHistoryExecute() {
         actKeepHistory.SetChecked(false);
         timKeep.SetEnabled(false);
     }
-    SaveSwitches();
+    SaveSwitch(TMainWindowSwitch::KeepHistory);
 }
 
 // ---- Keeping the history ----------------------------------------------------

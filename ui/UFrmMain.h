@@ -271,7 +271,7 @@ private:
     // The window's settings with the two switches, as the file keeps them.
     TMainWindowSettings CurrentSettings() const;
     // A switch is saved when it changes: a crash must not take it back.
-    void SaveSwitches();
+    void SaveSwitch(TMainWindowSwitch changed);
     // Reads a kept history into the history box, before any copy is recorded.
     void StartKeeping();
     // The kept history into the box, the caret at its end.

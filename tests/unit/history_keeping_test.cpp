@@ -306,6 +306,39 @@ TEST_F(Keeping, StayOnTopIsAppliedAtStartAndSaved) {
     EXPECT_TRUE(HasLine(w.files, u"StayOnTop=0"));
 }
 
+// A settings file held at start (a virus scanner at logon) leaves the window
+// without its switches: they are written back as found, never as defaults;
+// one the user sets in this run is written as set.
+TEST_F(Keeping, SwitchesThatCouldNotBeReadAreWrittenBackAsFound) {
+    struct Case {
+        const char* name;
+        std::string settings;
+        std::function<void(KeepingRun&)> during;
+        std::vector<std::u16string> switches;
+    };
+    const Case cases[] = {
+        {"both on, readable at exit", "StayOnTop=1\r\nKeepHistory=1\r\n", nullptr,
+         {u"StayOnTop=1", u"KeepHistory=1"}},
+        {"both off, readable at exit", "StayOnTop=0\r\nKeepHistory=0\r\n", nullptr,
+         {u"StayOnTop=0", u"KeepHistory=0"}},
+        {"on top switched by the user", "StayOnTop=0\r\nKeepHistory=1\r\n",
+         [](KeepingRun& r) { r.Switch(r.w.form.actStayOnTop); }, {u"StayOnTop=-1", u"KeepHistory=1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KeepingRun run;
+        FormHarness& h = run.w;
+        WriteSettings(h.files, c.settings);
+        h.files.lockedAgainstReading.insert(kIni);
+        run.Create();
+        ASSERT_EQ(h.app.reports.size(), 1u);
+        h.files.lockedAgainstReading.clear();
+        if (c.during) c.during(run);
+        run.Close();
+        for (const std::u16string& line : c.switches) EXPECT_TRUE(HasLine(h.files, line));
+    }
+}
+
 // An earlier version's file, or none: the window's own keys keep their
 // places and the two switches follow them.
 TEST_F(Keeping, TheSwitchesAreSavedAfterTheWindowsKeys) {
