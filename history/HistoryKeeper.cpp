@@ -57,8 +57,18 @@ std::optional<std::u16string> THistoryKeeper::ReadKept(std::u16string& reason) c
     return std::nullopt;
 }
 
+void THistoryKeeper::RemoveLeftovers() {
+    const size_t slash = fileName_.find_last_of(u"\\/");
+    if (slash == std::u16string::npos) return;
+    // One that cannot go now goes at a later start.
+    std::uint32_t error = 0;
+    for (const std::u16string& temp : files_.LeftoverTempFiles(std::u16string_view(fileName_).substr(0, slash)))
+        files_.RemoveFile(temp, error);
+}
+
 std::u16string THistoryKeeper::Start() {
     TakeLock();
+    RemoveLeftovers();
     std::u16string reason;
     if (std::optional<std::u16string> kept = ReadKept(reason)) return std::move(*kept);
     neverReplace_ = true;
@@ -109,6 +119,7 @@ void THistoryKeeper::SwitchOff() {
             dueAt_ = 0;
         throw Exception(FormatText(kFileDeleteMessage, {fileName_, TrimErrorText(files_.ErrorText(error))}));
     }
+    RemoveLeftovers();
     lock_.reset();
     neverReplace_ = false;
     dueAt_.reset();

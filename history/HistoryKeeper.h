@@ -11,6 +11,9 @@
 // While keeping, the keeper holds a lock beside the file: a second copy
 // started from the same folder does not keep (the file is the first one's).
 //
+// A write killed part-way leaves its temporary file, a copy of the whole
+// history; holding the lock, the start and switching off remove those.
+//
 // A run never replaces a file it has not loaded: the history it holds may be
 // the only copy. A file that could not be read at start stays as it is; the
 // user's way out is switching keeping off (which deletes that file when the
@@ -104,6 +107,9 @@ public:
 
 private:
     void TakeLock();
+    // The temporary files of writes whose writer is gone: no write of ours is
+    // under way when this is called.
+    void RemoveLeftovers();
     // The kept text, or nullopt with the reason it cannot be had.
     std::optional<std::u16string> ReadKept(std::u16string& reason) const;
     void StartWorker();

@@ -156,6 +156,45 @@ TEST_F(HistoryKeeperTest, SwitchingOffAndOnAgainReplacesAnUnreadableFile) {
     EXPECT_EQ(Bytes(), "typed since");
 }
 
+// A write killed part-way leaves a whole copy of the history behind. Only
+// files of the writes' own naming in our folder whose writer is gone go, and
+// only while this run holds the lock: another copy's settings save running now
+// keeps its file.
+TEST_F(HistoryKeeperTest, TemporaryFilesOfGoneWritersAreRemovedAtStartAndWhenSwitchedOff) {
+    const std::u16string ours = kFolder + u"\\" + fs.TempName(fs.kOwnProcess, 7);  // an earlier run's id, or a failed delete
+    const std::u16string gone = kFolder + u"\\" + fs.TempName(77, 0);
+    const std::u16string running = kFolder + u"\\" + fs.TempName(88, 0);
+    const std::vector<std::u16string> notOurs = {
+        kFolder + u"\\~mrnotes.tmp", kFolder + u"\\notes~mrn77-0.tmp", kFolder + u"\\~mrn77-0.tmp.txt",
+        u"C:\\Tools\\" + fs.TempName(77, 0), kFolder + u"\\sub\\" + fs.TempName(77, 0)};
+    auto plant = [&] {
+        for (const auto& path : notOurs) fs.files[path] = "kept";
+        for (const auto& path : {ours, gone, running}) fs.files[path] = "the whole history";
+    };
+    auto stays = [&](const std::u16string& path) { return fs.files.count(path) == 1; };
+    fs.runningProcesses.insert(88);
+    plant();
+
+    fs.locks.insert(kLockFile);  // another copy keeps: its folder, its files
+    EXPECT_EQ(MessageOf([&] { keeper.Start(); }), kHeldElsewhere);
+    EXPECT_TRUE(stays(ours) && stays(gone) && stays(running));
+    fs.locks.clear();
+
+    keeper.Start();
+    EXPECT_FALSE(stays(ours));
+    EXPECT_FALSE(stays(gone));
+    EXPECT_TRUE(stays(running));
+    for (const auto& path : notOurs) EXPECT_TRUE(stays(path)) << Utf16ToUtf8(path);
+
+    plant();
+    fs.runningProcesses.clear();  // the other copy ended
+    keeper.SwitchOff();
+    EXPECT_FALSE(stays(ours));
+    EXPECT_FALSE(stays(gone));
+    EXPECT_FALSE(stays(running));
+    for (const auto& path : notOurs) EXPECT_TRUE(stays(path)) << Utf16ToUtf8(path);
+}
+
 TEST_F(HistoryKeeperTest, ManyTextsHandedDuringASlowWriteCoalesceIntoTheLast) {
     keeper.Start();
     fs.writeGate.Close();
