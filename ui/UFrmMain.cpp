@@ -177,6 +177,7 @@ bool TFrmMain::SnapshotTaken(const TClipSnapshot& snapshot) {
         ShowInternalError();
         return false;
     }
+    const bool atStart = std::exchange(startsAfterKept_, false);
     ShowClipFormats(snapshot.formats);  // its failure is reported, as a refused open is
     FormatViewer.ClipboardChanged();
     try {
@@ -188,7 +189,8 @@ bool TFrmMain::SnapshotTaken(const TClipSnapshot& snapshot) {
     }
     try {
         if (snapshot.Recordable()) {
-            if (actTextRec.Checked()) {
+            // The run before recorded it: the clipboard outlived that run.
+            if (actTextRec.Checked() && !(atStart && HistoryEndsWithRecord(snapshot.text.text))) {
                 TMemoLines(MemRireki).Append(snapshot.text.text);
                 HistoryChanged();
             }
@@ -412,7 +414,9 @@ void TFrmMain::StartKeeping() {
     if (!keepHistory_) return;
     try {
         try {
-            ShowKeptHistory(keeper_.Start());
+            const std::u16string text = keeper_.Start();
+            ShowKeptHistory(text);
+            startsAfterKept_ = !text.empty();
         } catch (...) {
             // What could not be shown must not be replaced by an empty history.
             keeper_.LeaveFileAlone();
@@ -443,6 +447,21 @@ std::u16string TFrmMain::PutKeptBefore(const std::u16string& kept) {
     whole += history;
     ShowKeptHistory(whole);
     return whole;
+}
+
+bool TFrmMain::HistoryEndsWithRecord(std::u16string_view text) const {
+    // Only the tail is read: as TMemoLines::Append puts a text, either the
+    // text and a break, or a break and the text, each after a break.
+    const size_t length = MemRireki.GetTextLength(), most = text.size() + 2 * kCrLf.size();
+    const size_t from = length > most ? length - most : 0;
+    const std::u16string tail = MemRireki.GetTextRange(from, length);
+    auto lineEndsAt = [&](size_t end) {
+        if (end < text.size()) return false;
+        const size_t start = end - text.size();
+        if (std::u16string_view(tail).substr(start, text.size()) != text) return false;
+        return (start == 0 && from == 0) || EndsWithCrLf(std::u16string_view(tail).substr(0, start));
+    };
+    return (EndsWithCrLf(tail) && lineEndsAt(tail.size() - kCrLf.size())) || lineEndsAt(tail.size());
 }
 
 void TFrmMain::HistoryChanged() { keeper_.Changed(services_.Clock.NowMs()); }

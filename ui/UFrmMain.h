@@ -278,6 +278,8 @@ private:
     void ShowKeptHistory(const std::u16string& text);
     // Switching on: the kept text, then this run's history; the whole to write.
     std::u16string PutKeptBefore(const std::u16string& kept);
+    // The history's last record is this text, as a copy of it was recorded.
+    bool HistoryEndsWithRecord(std::u16string_view text) const;
     void ReportKeeperFailures();
 
     TFrmMainServices services_;
@@ -295,4 +297,6 @@ private:
     // A history command runs (its bracket pumps messages).
     bool FBusy = false;
     bool historyHadFocus_ = false;
+    // A kept history was shown at start and the first snapshot is still to come.
+    bool startsAfterKept_ = false;
 };

@@ -67,6 +67,30 @@ TEST_F(KeepingE2E, SwitchedOnTheHistoryOutlivesAnAbruptEnd) {
     EXPECT_EQ(History(), kept + L"after the restart\r\n");
 }
 
+// The clipboard outlives the program: its text at the next start is the
+// last copy already recorded, and is not recorded again; copied once more
+// afterwards, it is.
+TEST_F(KeepingE2E, TheLastCopyIsKeptOnceAcrossRestarts) {
+    app->SystemCommand(kKeepItem);
+    Settle(L"older copy");
+    Settle(L"the last copy");
+    const std::wstring kept = L"older copy\r\nthe last copy\r\n";
+    ASSERT_EQ(History(), kept);
+    ASSERT_EQ(app->Close(), 0u);
+    Restart();
+    ASSERT_TRUE(WaitFor([&] { return View() == L"the last copy"; }));
+    app->Sync();
+    EXPECT_EQ(History(), kept);
+    app->Terminate();  // ended abruptly, the same
+    Restart();
+    ASSERT_TRUE(WaitFor([&] { return View() == L"the last copy"; }));
+    app->Sync();
+    EXPECT_EQ(History(), kept);
+
+    Settle(L"the last copy");
+    EXPECT_EQ(History(), kept + L"the last copy\r\n");
+}
+
 TEST_F(KeepingE2E, SwitchingOffAsksAndOnlyYesDeletesTheFile) {
     Settle(L"before keeping");
     app->SystemCommand(kKeepItem);

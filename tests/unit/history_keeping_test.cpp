@@ -70,6 +70,48 @@ TEST_F(Keeping, AKeptHistoryIsTheHistoryBeforeAnyCopyIsRecorded) {
     EXPECT_TRUE(w.app.reports.empty());
 }
 
+// The clipboard at start often holds the last copy of the run before, which
+// its history already ends with: recorded once, not once per restart. A new
+// copy of the same text afterwards is the user's, and recorded.
+TEST_F(Keeping, TheStartDoesNotRecordTheLastKeptCopyAgain) {
+    struct Case {
+        const char* name;
+        std::u16string kept, clipboard, afterStart;
+    };
+    const Case cases[] = {
+        {"ends with it and its break", u"older\r\nlast copy\r\n", u"last copy", u"older\r\nlast copy\r\n"},
+        {"ends with it, no break", u"older\r\nlast copy", u"last copy", u"older\r\nlast copy"},
+        {"it alone", u"last copy\r\n", u"last copy", u"last copy\r\n"},
+        {"lines of one copy", u"older\r\ntwo\r\nlines\r\n", u"two\r\nlines", u"older\r\ntwo\r\nlines\r\n"},
+        {"a copy ending in a break", u"older\r\nwith break\r\n\r\n", u"with break\r\n",
+         u"older\r\nwith break\r\n\r\n"},
+        {"ends with a longer line", u"older\r\nnot the last copy\r\n", u"last copy",
+         u"older\r\nnot the last copy\r\nlast copy\r\n"},
+        {"an older copy", u"last copy\r\nnewer\r\n", u"last copy", u"last copy\r\nnewer\r\nlast copy\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KeepingRun run;
+        FormHarness& h = run.w;
+        WriteSettings(h.files, "KeepHistory=1\r\n");
+        h.files.files[kKept] = U8(c.kept);
+        h.ContentBeforeStart(TextContent(c.clipboard));
+        h.chainProbe.onJoin = [&] { h.Notice(); };
+        run.Create();
+        h.Settle();
+        EXPECT_EQ(h.rireki.text, c.afterStart);
+        EXPECT_EQ(h.clipText.text, c.clipboard);  // shown all the same
+
+        h.OtherCopiesText(c.clipboard);
+        h.Settle();
+        FakeMemo recorded;  // as any copy is recorded
+        recorded.text = c.afterStart;
+        TMemoLines(recorded).Append(c.clipboard);
+        EXPECT_EQ(h.rireki.text, recorded.text);
+        run.Close();
+    }
+}
+
 TEST_F(Keeping, WithoutTheSettingNothingIsReadOrWritten) {
     w.files.files[kKept] = "left by an earlier run";
     Create();
