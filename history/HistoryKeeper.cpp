@@ -160,6 +160,14 @@ void THistoryKeeper::Hand(std::u16string text) {
     changed_.notify_all();
 }
 
+void THistoryKeeper::TextUnreadable() {
+    if (!Writable()) return;
+    dueAt_.reset();
+    std::lock_guard lock(mutex_);
+    lastFailed_ = true;
+    if (reportedCodes_.insert(kOutOfMemoryKind).second) reports_.push_back(kOutOfMemoryKind);
+}
+
 void THistoryKeeper::Flush(std::optional<std::u16string> text) {
     if (!Writable()) return;
     if (text) Hand(std::move(*text));

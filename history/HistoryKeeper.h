@@ -97,6 +97,9 @@ public:
     // The whole text, read on the window's thread, for the worker to write.
     // A newer text replaces one still waiting: the latest wins.
     void Hand(std::u16string text);
+    // The window could not read the text for want of memory: a failed write,
+    // tried again later and reported as one.
+    void TextUnreadable();
     // At exit, WM_ENDSESSION or suspend: hands the text when given, then
     // waits until the worker has written it (or a newer one) or failed.
     void Flush(std::optional<std::u16string> text);

@@ -468,7 +468,16 @@ void TFrmMain::HistoryChanged() { keeper_.Changed(services_.Clock.NowMs()); }
 
 void TFrmMain::timKeepTimer() {
     // A command running now has the history in hand; the next tick reads it.
-    if (!FBusy && keeper_.WriteDue(services_.Clock.NowMs())) keeper_.Hand(MemRireki.GetText());
+    if (!FBusy && keeper_.WriteDue(services_.Clock.NowMs())) {
+        std::optional<std::u16string> text;
+        try {
+            text = MemRireki.GetText();
+        } catch (const std::bad_alloc&) {
+            // Left to the keeper: thrown from here it would be reported at every tick.
+            keeper_.TextUnreadable();
+        }
+        if (text) keeper_.Hand(std::move(*text));
+    }
     ReportKeeperFailures();
 }
 
@@ -477,6 +486,14 @@ void TFrmMain::KeepHistoryNow() {
 }
 
 void TFrmMain::ReportKeeperFailures() {
+    // The box's message loop runs the keep timer: a report taken there would
+    // open a box over this one. It waits for the next tick after this box.
+    if (reportingKeeper_) return;
+    reportingKeeper_ = true;
+    struct Done {
+        bool& reporting;
+        ~Done() { reporting = false; }
+    } done{reportingKeeper_};
     for (const std::u16string& report : keeper_.TakeReports()) services_.Application.ShowException(Exception(report));
 }
 

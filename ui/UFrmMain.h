@@ -297,6 +297,8 @@ private:
     // A history command runs (its bracket pumps messages).
     bool FBusy = false;
     bool historyHadFocus_ = false;
+    // A report of the keeper's is on screen.
+    bool reportingKeeper_ = false;
     // A kept history was shown at start and the first snapshot is still to come.
     bool startsAfterKept_ = false;
 };

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <new>
 #include <optional>
 #include <string>
 #include <utility>
@@ -28,9 +29,11 @@ public:
     std::optional<std::u16string> undoText;
     // setTextCalls: writes of the whole text, by SetText or ReplaceAll.
     int getTextCalls = 0, setTextCalls = 0, scrollCalls = 0;
+    bool outOfMemory = false;  // a copy of the whole text cannot be had
 
     std::u16string GetText() const override {
         ++const_cast<FakeMemo*>(this)->getTextCalls;
+        if (outOfMemory) throw std::bad_alloc();
         return text;
     }
     size_t GetTextLength() const override { return text.size(); }
@@ -152,7 +155,12 @@ public:
         busyCursor = busy;
         log.push_back(busy ? "hourglass" : "default cursor");
     }
-    void ShowException(const Exception& e) override { reports.push_back(ErrorReportText(e.Message())); }
+    // Runs while the report's box is up: its message loop runs the program's timers.
+    std::function<void()> whileReportShown;
+    void ShowException(const Exception& e) override {
+        reports.push_back(ErrorReportText(e.Message()));
+        if (whileReportShown) whileReportShown();
+    }
     std::vector<std::u16string> questions;
     bool answer = false;
     bool AskYesNo(std::u16string_view question) override {

@@ -337,6 +337,78 @@ TEST_F(Keeping, AFailedWriteIsReportedOncePerKindUntilOneSucceeds) {
     EXPECT_EQ(KeptAfterWrites(), U8(w.rireki.text));
 }
 
+// The keep timer ticks on inside a report's box (its message loop): a failure
+// that repeats there, or a second one, must not open box over box. One report
+// per kind until it clears; the next kind once the box is closed.
+TEST_F(Keeping, ARepeatingFailureOpensOneBoxNotOnePerTick) {
+    struct Case {
+        const char* name;
+        std::function<void(FormHarness&)> fail;
+        std::function<void(FormHarness&)> failOtherwise;  // while the first box is up
+        std::function<void(FormHarness&)> heal;
+        size_t reports;
+    };
+    const Case cases[] = {
+        {"the history cannot be read for lack of memory", [](FormHarness& h) { h.rireki.outOfMemory = true; },
+         nullptr, [](FormHarness& h) { h.rireki.outOfMemory = false; }, 1},
+        {"the disk is full, then the file read-only", [](FormHarness& h) { h.files.diskFullAfter = 0; },
+         [](FormHarness& h) {
+             h.files.diskFullAfter.reset();
+             h.files.readOnlyFiles.insert(kKept);
+         },
+         [](FormHarness& h) {
+             h.files.diskFullAfter.reset();
+             h.files.readOnlyFiles.clear();
+         },
+         2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KeepingRun run;
+        FormHarness& h = run.w;
+        run.Create();
+        run.Switch(h.form.actKeepHistory);
+        run.KeptAfterWrites();
+        // A tick a quarter second after the last, the write it asks for waited out.
+        auto step = [&] {
+            h.clock.now += 250;
+            run.Tick();
+            if (!h.rireki.outOfMemory) h.form.KeepHistoryNow();
+        };
+        int depth = 0, deepest = 0;
+        h.app.whileReportShown = [&] {
+            if (depth == 2) return;  // deep enough to tell
+            ++depth;
+            deepest = std::max(deepest, depth);
+            if (c.failOtherwise) c.failOtherwise(h);
+            for (int tick = 0; tick < 20; ++tick) step();
+            --depth;
+        };
+        c.fail(h);
+        h.rireki.text += u"typed";
+        h.form.HistoryChanged();
+        for (int tick = 0; tick < 60; ++tick) step();
+        EXPECT_EQ(deepest, 1);
+        EXPECT_EQ(h.app.reports.size(), c.reports);
+        EXPECT_TRUE(std::all_of(h.app.reports.begin(), h.app.reports.end(),
+                                [](const std::u16string& r) { return r.find(kKept) != std::u16string::npos; }));
+
+        // Cleared by a write, a new failure is news again.
+        h.app.whileReportShown = nullptr;
+        c.heal(h);
+        h.clock.now += THistoryKeeper::kRetryDelayMs;
+        step();
+        step();
+        EXPECT_EQ(run.KeptAfterWrites(), U8(h.rireki.text));
+        c.fail(h);
+        h.rireki.text += u" more";
+        h.form.HistoryChanged();
+        for (int tick = 0; tick < 60; ++tick) step();
+        EXPECT_EQ(h.app.reports.size(), c.reports + 1);
+        c.heal(h);
+    }
+}
+
 TEST_F(Keeping, StayOnTopIsAppliedAtStartAndSaved) {
     WriteSettings(w.files, "StayOnTop=1\r\n");
     Create();
