@@ -415,7 +415,7 @@ void TFrmMain::StartKeeping() {
     try {
         try {
             const std::u16string text = keeper_.Start();
-            ShowKeptHistory(text);
+            ShowKeptHistory(text, u"");
             startsAfterKept_ = !text.empty();
         } catch (...) {
             // What could not be shown must not be replaced by an empty history.
@@ -431,10 +431,15 @@ void TFrmMain::StartKeeping() {
     if (keeper_.Keeping()) timKeep.SetEnabled(true);
 }
 
-void TFrmMain::ShowKeptHistory(const std::u16string& text) {
+void TFrmMain::ShowKeptHistory(const std::u16string& text, const std::u16string& before) {
     // A new text, not a replace: the control's undo must not take the kept
     // part away, to be written over at the next change.
     MemRireki.SetText(text);
+    // The control ends a text at a NUL: what it shows would be written back.
+    if (MemRireki.GetTextLength() != text.size()) {
+        MemRireki.SetText(before);
+        throw Exception(FormatText(kIniOpenMessage, {keeper_.FileName(), kHistoryNotShownReason}));
+    }
     MemRireki.SetSel(text.size(), text.size());
     MemRireki.ScrollCaret();
 }
@@ -445,7 +450,7 @@ std::u16string TFrmMain::PutKeptBefore(const std::u16string& kept) {
     std::u16string whole = kept;
     if (!history.empty() && !EndsWithCrLf(kept)) whole += kCrLf;
     whole += history;
-    ShowKeptHistory(whole);
+    ShowKeptHistory(whole, history);
     return whole;
 }
 

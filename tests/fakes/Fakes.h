@@ -50,7 +50,8 @@ public:
     void SetText(const std::u16string& t) override {
         ++setTextCalls;
         if (t.size() > limit) throw Exception(std::u16string(kMemoLimitMessage));
-        text.assign(t);
+        // The control takes the text as a C string: it ends at the first NUL.
+        text.assign(t.c_str());
         selStart = selEnd = 0;
         undoText.reset();
     }

@@ -175,6 +175,8 @@ TEST_F(Keeping, TheLastChangeIsWrittenAtExitWithoutWaiting) {
 TEST_F(Keeping, AFileThatCannotBeReadIsReportedAndNeverReplaced) {
     const std::vector<std::pair<const char*, std::function<void(FakeFileSystem&)>>> cases = {
         {"not UTF-8", [](FakeFileSystem& f) { f.files[kKept] = "\x82\xa0 Shift_JIS"; }},
+        // The box would show the part before it, which the next change would write.
+        {"holding a NUL", [](FakeFileSystem& f) { f.files[kKept] = std::string("before\0after\r\n", 14); }},
         {"locked", [](FakeFileSystem& f) {
              f.files[kKept] = "held";
              f.lockedAgainstReading.insert(kKept);
