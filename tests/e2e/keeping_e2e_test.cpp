@@ -87,8 +87,8 @@ TEST_F(KeepingE2E, TheLastCopyIsKeptOnceAcrossRestarts) {
     app->Sync();
     EXPECT_EQ(History(), kept);
 
-    Settle(L"the last copy");
-    EXPECT_EQ(History(), kept + L"the last copy\r\n");
+    writer.PutText(L"the last copy");
+    EXPECT_TRUE(WaitFor([&] { return History() == kept + L"the last copy\r\n"; })) << windriver::Utf8(History());
 }
 
 TEST_F(KeepingE2E, SwitchingOffAsksAndOnlyYesDeletesTheFile) {
