@@ -41,27 +41,59 @@ void THistoryKeeper::TakeLock() {
     lock_ = std::move(lock);
 }
 
-std::u16string THistoryKeeper::Start() {
-    TakeLock();
-    if (!files_.FileExists(fileName_)) return {};
+std::optional<std::u16string> THistoryKeeper::ReadKept(std::u16string& reason) const {
+    if (!files_.FileExists(fileName_)) return std::u16string();
     std::string bytes;
     std::uint32_t error = 0;
-    std::u16string reason;
-    if (files_.ReadWholeFile(fileName_, bytes, error)) {
-        // Tolerated for a file saved by an editor that marks UTF-8.
-        std::string_view text(bytes);
-        if (text.starts_with(kUtf8Mark)) text.remove_prefix(kUtf8Mark.size());
-        if (IsValidUtf8(text)) return Utf8ToUtf16(text);
-        reason = kHistoryNotUtf8;
-    } else {
+    if (!files_.ReadWholeFile(fileName_, bytes, error)) {
         reason = TrimErrorText(files_.ErrorText(error));
+        return std::nullopt;
     }
+    // Tolerated for a file saved by an editor that marks UTF-8.
+    std::string_view text(bytes);
+    if (text.starts_with(kUtf8Mark)) text.remove_prefix(kUtf8Mark.size());
+    if (IsValidUtf8(text)) return Utf8ToUtf16(text);
+    reason = kHistoryNotUtf8;
+    return std::nullopt;
+}
+
+void THistoryKeeper::RemoveLeftovers() {
+    const size_t slash = fileName_.find_last_of(u"\\/");
+    if (slash == std::u16string::npos) return;
+    // One that cannot go now goes at a later start.
+    std::uint32_t error = 0;
+    for (const std::u16string& temp : files_.LeftoverTempFiles(std::u16string_view(fileName_).substr(0, slash)))
+        files_.RemoveFile(temp, error);
+}
+
+std::u16string THistoryKeeper::Start() {
+    TakeLock();
+    RemoveLeftovers();
+    std::u16string reason;
+    if (std::optional<std::u16string> kept = ReadKept(reason)) return std::move(*kept);
     neverReplace_ = true;
     throw Exception(FormatText(kIniOpenMessage, {fileName_, reason}));
 }
 
-void THistoryKeeper::SwitchOn(std::u16string text) {
+void THistoryKeeper::SwitchOn(const Merge& merge) {
+    if (Writable()) {
+        Hand(merge(std::u16string()));
+        return;
+    }
+    // Without the lock the file may have changed since any read of ours: it
+    // is read under the lock, whatever this run did before.
+    const bool wasKeeping = Keeping();
     TakeLock();
+    std::u16string text;
+    try {
+        std::u16string reason;
+        std::optional<std::u16string> kept = ReadKept(reason);
+        if (!kept) throw Exception(FormatText(kHistoryNotLoadedMessage, {fileName_, reason}));
+        text = merge(*kept);
+    } catch (...) {
+        if (!wasKeeping) lock_.reset();
+        throw;
+    }
     neverReplace_ = false;
     {
         std::lock_guard lock(mutex_);
@@ -87,6 +119,7 @@ void THistoryKeeper::SwitchOff() {
             dueAt_ = 0;
         throw Exception(FormatText(kFileDeleteMessage, {fileName_, TrimErrorText(files_.ErrorText(error))}));
     }
+    RemoveLeftovers();
     lock_.reset();
     neverReplace_ = false;
     dueAt_.reset();
@@ -125,6 +158,14 @@ void THistoryKeeper::Hand(std::u16string text) {
         lastFailed_ = false;
     }
     changed_.notify_all();
+}
+
+void THistoryKeeper::TextUnreadable() {
+    if (!Writable()) return;
+    dueAt_.reset();
+    std::lock_guard lock(mutex_);
+    lastFailed_ = true;
+    if (reportedCodes_.insert(kOutOfMemoryKind).second) reports_.push_back(kOutOfMemoryKind);
 }
 
 void THistoryKeeper::Flush(std::optional<std::u16string> text) {

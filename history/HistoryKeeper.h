@@ -11,11 +11,16 @@
 // While keeping, the keeper holds a lock beside the file: a second copy
 // started from the same folder does not keep (the file is the first one's).
 //
-// A file that could not be read at start is never replaced by this run: the
-// history it holds may be the only copy. The user's way out is switching
-// keeping off (which deletes that file when the user agrees) and on again.
+// A write killed part-way leaves its temporary file, a copy of the whole
+// history; holding the lock, the start and switching off remove those.
+//
+// A run never replaces a file it has not loaded: the history it holds may be
+// the only copy. A file that could not be read at start stays as it is; the
+// user's way out is switching keeping off (which deletes that file when the
+// user agrees) and on again. Switching on loads the file first.
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -31,6 +36,9 @@ inline constexpr std::u16string_view kHistoryLockExt = u".history.lock";
 inline constexpr std::u16string_view kHistoryNotUtf8 = u"UTF-8 のテキストではありません";
 inline constexpr std::u16string_view kHistoryHeldElsewhereMessage =
     u"同じフォルダーの別の Morunami が履歴ファイル %s を使っています。この Morunami は履歴を引き継ぎません。";
+// Switching on refused: the file's path, then why it cannot be read.
+inline constexpr std::u16string_view kHistoryNotLoadedMessage =
+    u"ファイル %s は開けません。 %s 読み込めるまで、この Morunami は履歴を引き継ぎません。";
 
 class THistoryKeeper {
 public:
@@ -64,10 +72,13 @@ public:
     // file, as if it could not be read.
     void LeaveFileAlone() { neverReplace_ = true; }
 
-    // The user switched keeping on: the current history is written at once.
-    // Throws, and does not keep, when the lock cannot be taken. A file that
-    // could not be read at start is replaced from now on.
-    void SwitchOn(std::u16string text);
+    // The user switched keeping on. Unless this run keeps the file already,
+    // the file is read first: merge gets the kept text (empty when there is
+    // no file) and gives the whole history, which is written at once. Throws,
+    // and keeps as before, when the lock cannot be taken, the file cannot be
+    // read or is not UTF-8 (kHistoryNotLoadedMessage), or merge throws.
+    using Merge = std::function<std::u16string(const std::u16string& kept)>;
+    void SwitchOn(const Merge& merge);
     // The user switched keeping off and agreed to delete the file: waits for
     // the write in hand, drops any newer one, deletes the file and lets go of
     // the lock. Throws, and keeps on as before, when the file cannot be
@@ -86,6 +97,9 @@ public:
     // The whole text, read on the window's thread, for the worker to write.
     // A newer text replaces one still waiting: the latest wins.
     void Hand(std::u16string text);
+    // The window could not read the text for want of memory: a failed write,
+    // tried again later and reported as one.
+    void TextUnreadable();
     // At exit, WM_ENDSESSION or suspend: hands the text when given, then
     // waits until the worker has written it (or a newer one) or failed.
     void Flush(std::optional<std::u16string> text);
@@ -96,6 +110,11 @@ public:
 
 private:
     void TakeLock();
+    // The temporary files of writes whose writer is gone: no write of ours is
+    // under way when this is called.
+    void RemoveLeftovers();
+    // The kept text, or nullopt with the reason it cannot be had.
+    std::optional<std::u16string> ReadKept(std::u16string& reason) const;
     void StartWorker();
     void Work();
     void WaitIdle(std::unique_lock<std::mutex>& lock);
@@ -104,7 +123,7 @@ private:
     IFileSystem& files_;
     const std::u16string fileName_, lockName_;
     std::unique_ptr<IFileLock> lock_;
-    bool neverReplace_ = false;             // the file at start could not be read
+    bool neverReplace_ = false;           // the file at start could not be read
     std::optional<std::uint64_t> dueAt_;  // when the oldest unhanded change is due
 
     // Shared with the worker, under mutex_.

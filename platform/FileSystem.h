@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The reports of a file that cannot be read, written or deleted: the file's
 // path, then the system's reason (TrimErrorText of ErrorText).
@@ -48,6 +49,14 @@ public:
     // (open elsewhere, read-only, a folder) returns false with the error code
     // and the file stays.
     virtual bool RemoveFile(std::u16string_view path, std::uint32_t& error) = 0;
+
+    // The full paths of the temporary files WriteWholeFile left in the folder
+    // (files of its own naming only) whose writer is gone: a process that no
+    // longer runs (killed, crashed, logged off mid-write, or whose clean-up
+    // failed) or this process, which must have no write under way when it
+    // asks. A file another running process may still be writing is never
+    // among them. None when the folder cannot be listed.
+    virtual std::vector<std::u16string> LeftoverTempFiles(std::u16string_view folder) const = 0;
 
     // Locks the file at path (created when missing) against every other
     // holder, in this process or another, until the owner returned goes. Null

@@ -16,7 +16,12 @@ constexpr std::u16string_view kFormatHeightKey = u"FormatViewHeight";
 }  // namespace
 
 bool TIniFrmMain::ReadMainWindowSettings(TMainWindowSettings& settings) {
-    if (!LoadFormFile()) return false;
+    try {
+        if (!LoadFormFile()) return false;
+    } catch (...) {
+        stayOnTopUnread_ = keepHistoryUnread_ = true;
+        throw;
+    }
     ReadFormProperty(settings.Form);
     ReadFont(settings.Font, u"FrmMain");
     ReadFont(settings.MemRirekiFont, u"MemRireki");
@@ -38,8 +43,8 @@ void TIniFrmMain::WriteMainWindowSettings(const TMainWindowSettings& settings) {
     WriteFont(settings.MemRirekiFont, u"MemRireki");
     WriteInteger(kPnlTopHeightKey, settings.PnlTopHeight);
     WriteInteger(kLstClipModeWidthKey, settings.LstClipModeWidth);
-    WriteBool(kStayOnTopKey, settings.StayOnTop);
-    WriteBool(kKeepHistoryKey, settings.KeepHistory);
+    if (!stayOnTopUnread_) WriteBool(kStayOnTopKey, settings.StayOnTop);
+    if (!keepHistoryUnread_) WriteBool(kKeepHistoryKey, settings.KeepHistory);
     // Only once the viewer has been placed: a file of a user who never
     // opened it stays as earlier versions wrote it.
     const TFormPlacement& viewer = settings.FormatWindow;
@@ -50,4 +55,8 @@ void TIniFrmMain::WriteMainWindowSettings(const TMainWindowSettings& settings) {
         WriteInteger(kFormatHeightKey, viewer.Height);
     }
     SaveToIni();
+}
+
+void TIniFrmMain::SwitchChosen(TMainWindowSwitch which) {
+    (which == TMainWindowSwitch::StayOnTop ? stayOnTopUnread_ : keepHistoryUnread_) = false;
 }

@@ -53,6 +53,8 @@ public:
     IMainWindowSettings& operator=(const IMainWindowSettings&) = delete;
 };
 
+enum class TMainWindowSwitch { StayOnTop, KeepHistory };
+
 class TIniFrmMain : public TFormPropertyToIniData {
 public:
     using TFormPropertyToIniData::TFormPropertyToIniData;
@@ -63,6 +65,13 @@ public:
     // cannot be read.
     bool ReadMainWindowSettings(TMainWindowSettings& settings);
     // Writes the settings and saves the file (throws the create error), unless
-    // the file could never be read: then it is left as it is.
+    // the file could never be read: then it is left as it is. A switch the
+    // read could not take over is written back as the file has it: the
+    // window's default is no choice of the user's.
     void WriteMainWindowSettings(const TMainWindowSettings& settings);
+    // The user set the switch in this run: it is written as the window has it.
+    void SwitchChosen(TMainWindowSwitch which);
+
+private:
+    bool stayOnTopUnread_ = false, keepHistoryUnread_ = false;
 };

@@ -177,6 +177,7 @@ bool TFrmMain::SnapshotTaken(const TClipSnapshot& snapshot) {
         ShowInternalError();
         return false;
     }
+    const bool atStart = std::exchange(startsAfterKept_, false);
     ShowClipFormats(snapshot.formats);  // its failure is reported, as a refused open is
     try {
         // The text as read is the one recorded, no second copy from the view.
@@ -188,7 +189,8 @@ bool TFrmMain::SnapshotTaken(const TClipSnapshot& snapshot) {
     }
     try {
         if (snapshot.Recordable()) {
-            if (actTextRec.Checked()) {
+            // The run before recorded it: the clipboard outlived that run.
+            if (actTextRec.Checked() && !(atStart && HistoryEndsWithRecord(snapshot.text.text))) {
                 TMemoLines(MemRireki).Append(snapshot.text.text);
                 HistoryChanged();
             }
@@ -380,7 +382,7 @@ void TFrmMain::actShowFormatExecute() {
 
 void TFrmMain::actStayOnTopExecute() {
     ApplyStayOnTop(!actStayOnTop.Checked());
-    SaveSwitches();
+    SaveSwitch(TMainWindowSwitch::StayOnTop);
 }
 
 void TFrmMain::ApplyStayOnTop(bool on) {
@@ -395,14 +397,16 @@ TMainWindowSettings TFrmMain::CurrentSettings() const {
     return settings;
 }
 
-void TFrmMain::SaveSwitches() {
-    if (FIniData) FIniData->WriteMainWindowSettings(CurrentSettings());
+void TFrmMain::SaveSwitch(TMainWindowSwitch changed) {
+    if (!FIniData) return;
+    FIniData->SwitchChosen(changed);
+    FIniData->WriteMainWindowSettings(CurrentSettings());
 }
 
 void TFrmMain::actKeepHistoryExecute() {
     if (FBusy) return;
     if (!keeper_.Keeping()) {
-        keeper_.SwitchOn(MemRireki.GetText());
+        keeper_.SwitchOn([this](const std::u16string& kept) { return PutKeptBefore(kept); });
         keepHistory_ = true;
         actKeepHistory.SetChecked(true);
         timKeep.SetEnabled(true);
@@ -413,7 +417,7 @@ void TFrmMain::actKeepHistoryExecute() {
         actKeepHistory.SetChecked(false);
         timKeep.SetEnabled(false);
     }
-    SaveSwitches();
+    SaveSwitch(TMainWindowSwitch::KeepHistory);
 }
 
 // ---- Keeping the history ----------------------------------------------------
@@ -423,9 +427,8 @@ void TFrmMain::StartKeeping() {
     try {
         try {
             const std::u16string text = keeper_.Start();
-            MemRireki.SetText(text);
-            MemRireki.SetSel(text.size(), text.size());
-            MemRireki.ScrollCaret();
+            ShowKeptHistory(text, u"");
+            startsAfterKept_ = !text.empty();
         } catch (...) {
             // What could not be shown must not be replaced by an empty history.
             keeper_.LeaveFileAlone();
@@ -440,11 +443,58 @@ void TFrmMain::StartKeeping() {
     if (keeper_.Keeping()) timKeep.SetEnabled(true);
 }
 
+void TFrmMain::ShowKeptHistory(const std::u16string& text, const std::u16string& before) {
+    // A new text, not a replace: the control's undo must not take the kept
+    // part away, to be written over at the next change.
+    MemRireki.SetText(text);
+    // The control ends a text at a NUL: what it shows would be written back.
+    if (MemRireki.GetTextLength() != text.size()) {
+        MemRireki.SetText(before);
+        throw Exception(FormatText(kIniOpenMessage, {keeper_.FileName(), kHistoryNotShownReason}));
+    }
+    MemRireki.SetSel(text.size(), text.size());
+    MemRireki.ScrollCaret();
+}
+
+std::u16string TFrmMain::PutKeptBefore(const std::u16string& kept) {
+    std::u16string history = MemRireki.GetText();
+    if (kept.empty()) return history;
+    std::u16string whole = kept;
+    if (!history.empty() && !EndsWithCrLf(kept)) whole += kCrLf;
+    whole += history;
+    ShowKeptHistory(whole, history);
+    return whole;
+}
+
+bool TFrmMain::HistoryEndsWithRecord(std::u16string_view text) const {
+    // Only the tail is read: as TMemoLines::Append puts a text, either the
+    // text and a break, or a break and the text, each after a break.
+    const size_t length = MemRireki.GetTextLength(), most = text.size() + 2 * kCrLf.size();
+    const size_t from = length > most ? length - most : 0;
+    const std::u16string tail = MemRireki.GetTextRange(from, length);
+    auto lineEndsAt = [&](size_t end) {
+        if (end < text.size()) return false;
+        const size_t start = end - text.size();
+        if (std::u16string_view(tail).substr(start, text.size()) != text) return false;
+        return (start == 0 && from == 0) || EndsWithCrLf(std::u16string_view(tail).substr(0, start));
+    };
+    return (EndsWithCrLf(tail) && lineEndsAt(tail.size() - kCrLf.size())) || lineEndsAt(tail.size());
+}
+
 void TFrmMain::HistoryChanged() { keeper_.Changed(services_.Clock.NowMs()); }
 
 void TFrmMain::timKeepTimer() {
     // A command running now has the history in hand; the next tick reads it.
-    if (!FBusy && keeper_.WriteDue(services_.Clock.NowMs())) keeper_.Hand(MemRireki.GetText());
+    if (!FBusy && keeper_.WriteDue(services_.Clock.NowMs())) {
+        std::optional<std::u16string> text;
+        try {
+            text = MemRireki.GetText();
+        } catch (const std::bad_alloc&) {
+            // Left to the keeper: thrown from here it would be reported at every tick.
+            keeper_.TextUnreadable();
+        }
+        if (text) keeper_.Hand(std::move(*text));
+    }
     ReportKeeperFailures();
 }
 
@@ -453,6 +503,14 @@ void TFrmMain::KeepHistoryNow() {
 }
 
 void TFrmMain::ReportKeeperFailures() {
+    // The box's message loop runs the keep timer: a report taken there would
+    // open a box over this one. It waits for the next tick after this box.
+    if (reportingKeeper_) return;
+    reportingKeeper_ = true;
+    struct Done {
+        bool& reporting;
+        ~Done() { reporting = false; }
+    } done{reportingKeeper_};
     for (const std::u16string& report : keeper_.TakeReports()) services_.Application.ShowException(Exception(report));
 }
 

@@ -104,6 +104,8 @@ inline constexpr std::u16string_view kNotFoundMessage = u"「%s」が見つか�
 inline constexpr int kTextRecOnImage = 2;
 inline constexpr int kTextRecOffImage = 3;
 inline constexpr std::u16string_view kHistoryFileName = u"テキスト履歴.txt";
+// Why a kept file is not shown (after kIniOpenMessage's path).
+inline constexpr std::u16string_view kHistoryNotShownReason = u"NUL 文字を含むため、履歴欄に表示できません";
 inline constexpr std::u16string_view kDeleteKeptHistoryQuestion = u"保存した履歴ファイルを削除しますか?";
 
 class TFrmMain;
@@ -273,9 +275,16 @@ private:
     // The window's settings with the two switches, as the file keeps them.
     TMainWindowSettings CurrentSettings() const;
     // A switch is saved when it changes: a crash must not take it back.
-    void SaveSwitches();
+    void SaveSwitch(TMainWindowSwitch changed);
     // Reads a kept history into the history box, before any copy is recorded.
     void StartKeeping();
+    // The kept history into the box, the caret at its end. Throws, the box
+    // holding before again, when the box cannot hold it whole.
+    void ShowKeptHistory(const std::u16string& text, const std::u16string& before);
+    // Switching on: the kept text, then this run's history; the whole to write.
+    std::u16string PutKeptBefore(const std::u16string& kept);
+    // The history's last record is this text, as a copy of it was recorded.
+    bool HistoryEndsWithRecord(std::u16string_view text) const;
     void ReportKeeperFailures();
 
     TFrmMainServices services_;
@@ -293,4 +302,8 @@ private:
     // A history command runs (its bracket pumps messages).
     bool FBusy = false;
     bool historyHadFocus_ = false;
+    // A report of the keeper's is on screen.
+    bool reportingKeeper_ = false;
+    // A kept history was shown at start and the first snapshot is still to come.
+    bool startsAfterKept_ = false;
 };

@@ -1,10 +1,13 @@
 #include "platform/posix/PosixFileSystem.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <utility>
@@ -50,6 +53,21 @@ private:
     Fd fd_;  // closing it lets go of the lock
 };
 
+constexpr std::string_view kTempPrefix = ".~mrn";
+
+// A name of WriteWholeFile's making whose writer no longer runs.
+bool LeftBehind(std::string_view name) {
+    if (!name.starts_with(kTempPrefix)) return false;
+    name.remove_prefix(kTempPrefix.size());
+    const size_t dash = name.find('-');
+    if (dash == 0 || dash == std::string_view::npos || dash > 9 || name.size() - dash - 1 != 6) return false;
+    const std::string_view id = name.substr(0, dash);
+    if (!std::all_of(id.begin(), id.end(), [](char c) { return c >= '0' && c <= '9'; })) return false;
+    const pid_t writer = static_cast<pid_t>(std::stol(std::string(id)));
+    if (writer == getpid()) return true;
+    return kill(writer, 0) != 0 && errno == ESRCH;
+}
+
 }  // namespace
 
 bool PosixFileSystem::FileExists(std::u16string_view path) const {
@@ -85,7 +103,8 @@ bool PosixFileSystem::WriteWholeFile(std::u16string_view path, std::string_view 
     if (exists && S_ISDIR(st.st_mode)) return Fail(error, EISDIR);
     size_t slash = target.find_last_of('/');
     std::string pattern =
-        (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) + ".~mrnXXXXXX";
+        (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) + std::string(kTempPrefix) +
+        std::to_string(getpid()) + "-XXXXXX";
     std::vector<char> temp(pattern.begin(), pattern.end());
     temp.push_back('\0');
     Fd f(mkstemp(temp.data()));
@@ -118,6 +137,17 @@ bool PosixFileSystem::RemoveFile(std::u16string_view path, std::uint32_t& error)
     if (stat(target.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return Fail(error, EISDIR);
     if (unlink(target.c_str()) != 0 && errno != ENOENT) return Fail(error, errno);
     return true;
+}
+
+std::vector<std::u16string> PosixFileSystem::LeftoverTempFiles(std::u16string_view folder) const {
+    std::vector<std::u16string> leftovers;
+    const std::string base = Utf16ToUtf8(folder);
+    DIR* dir = opendir(base.c_str());
+    if (!dir) return leftovers;
+    while (const dirent* entry = readdir(dir))
+        if (LeftBehind(entry->d_name)) leftovers.push_back(Utf8ToUtf16(base + "/" + entry->d_name));
+    closedir(dir);
+    return leftovers;
 }
 
 std::unique_ptr<IFileLock> PosixFileSystem::TryLockExclusive(std::u16string_view path, bool& heldElsewhere,

@@ -15,6 +15,9 @@ public:
     bool WriteWholeFile(std::u16string_view path, std::string_view bytes,
                         std::uint32_t& error) override;
     bool RemoveFile(std::u16string_view path, std::uint32_t& error) override;
+    // ".~mrn<process id>-XXXXXX" of a process id that names no running
+    // process (or this one's).
+    std::vector<std::u16string> LeftoverTempFiles(std::u16string_view folder) const override;
     std::unique_ptr<IFileLock> TryLockExclusive(std::u16string_view path, bool& heldElsewhere,
                                                 std::uint32_t& error) override;
     std::u16string ExecutablePath() const override;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/Text.h"
@@ -53,6 +54,33 @@ std::u16string TemporaryBeside(const std::u16string& target, unsigned n) {
     const size_t slash = target.find_last_of(u"\\/");
     const std::u16string folder = slash == std::u16string::npos ? std::u16string() : target.substr(0, slash + 1);
     return folder + u"~mrn" + IntToStr(GetCurrentProcessId()) + u"-" + IntToStr(n) + u".tmp";
+}
+
+// The writer's process id from a name of TemporaryBeside's making.
+std::optional<DWORD> TemporaryWriter(std::u16string_view name) {
+    constexpr std::u16string_view prefix = u"~mrn", suffix = u".tmp";
+    if (!name.starts_with(prefix) || !name.ends_with(suffix)) return std::nullopt;
+    name = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+    const size_t dash = name.find(u'-');
+    if (dash == 0 || dash == std::u16string_view::npos || dash + 1 == name.size() || dash > 10) return std::nullopt;
+    auto digits = [](std::u16string_view part) {
+        return std::all_of(part.begin(), part.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; });
+    };
+    if (!digits(name.substr(0, dash)) || !digits(name.substr(dash + 1))) return std::nullopt;
+    unsigned long long id = 0;
+    for (char16_t c : name.substr(0, dash)) id = id * 10 + (c - u'0');
+    if (id > 0xFFFFFFFFull) return std::nullopt;
+    return static_cast<DWORD>(id);
+}
+
+bool ProcessRuns(DWORD id) {
+    if (id == GetCurrentProcessId()) return false;
+    HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, id);
+    // Not ours to open (another user's service, say): it runs.
+    if (!process) return GetLastError() != ERROR_INVALID_PARAMETER;
+    const bool runs = WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
+    CloseHandle(process);
+    return runs;
 }
 
 }  // namespace
@@ -146,6 +174,23 @@ bool Win32FileSystem::RemoveFile(std::u16string_view path, std::uint32_t& error)
     DWORD code = GetLastError();
     if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) return true;
     return Fail(error, code);
+}
+
+std::vector<std::u16string> Win32FileSystem::LeftoverTempFiles(std::u16string_view folder) const {
+    std::vector<std::u16string> leftovers;
+    const std::u16string base = std::u16string(folder) + u"\\";
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileW(W(LongPathForm(base + u"~mrn*.tmp")), &data);
+    if (find == INVALID_HANDLE_VALUE) return leftovers;
+    do {
+        if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+        // The pattern also matches short names: the long one must be ours.
+        const std::u16string name = U(data.cFileName, wcslen(data.cFileName));
+        const std::optional<DWORD> writer = TemporaryWriter(name);
+        if (writer && !ProcessRuns(*writer)) leftovers.push_back(base + name);
+    } while (FindNextFileW(find, &data));
+    FindClose(find);
+    return leftovers;
 }
 
 std::unique_ptr<IFileLock> Win32FileSystem::TryLockExclusive(std::u16string_view path, bool& heldElsewhere,

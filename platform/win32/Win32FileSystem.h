@@ -15,6 +15,10 @@ public:
     bool WriteWholeFile(std::u16string_view path, std::string_view bytes,
                         std::uint32_t& error) override;
     bool RemoveFile(std::u16string_view path, std::uint32_t& error) override;
+    // "~mrn<process id>-<n>.tmp" of a process id that names no running
+    // process (or this one's). An id the system gave to a new process since
+    // keeps its files until that one ends too.
+    std::vector<std::u16string> LeftoverTempFiles(std::u16string_view folder) const override;
     // The file opened with no sharing and deleted on close: the system closes
     // the handle when the process ends, however it ends, and the file goes
     // with it. A file left by a plain copy or an older run is simply reused.

@@ -39,6 +39,14 @@ protected:
         app->Sync();
     }
 
+    // The temporary files of the program's saves in its folder.
+    std::vector<std::wstring> TemporaryFiles() const {
+        std::vector<std::wstring> temps;
+        for (const std::wstring& name : FolderEntries(app->Folder()))
+            if (name.starts_with(L"~mrn") && name.ends_with(L".tmp")) temps.push_back(name);
+        return temps;
+    }
+
 private:
     std::vector<std::unique_ptr<MorunamiProcess>> earlier_;
 };
@@ -57,6 +65,30 @@ TEST_F(KeepingE2E, SwitchedOnTheHistoryOutlivesAnAbruptEnd) {
     // Recording goes on after the kept text.
     Settle(L"after the restart");
     EXPECT_EQ(History(), kept + L"after the restart\r\n");
+}
+
+// The clipboard outlives the program: its text at the next start is the
+// last copy already recorded, and is not recorded again; copied once more
+// afterwards, it is.
+TEST_F(KeepingE2E, TheLastCopyIsKeptOnceAcrossRestarts) {
+    app->SystemCommand(kKeepItem);
+    Settle(L"older copy");
+    Settle(L"the last copy");
+    const std::wstring kept = L"older copy\r\nthe last copy\r\n";
+    ASSERT_EQ(History(), kept);
+    ASSERT_EQ(app->Close(), 0u);
+    Restart();
+    ASSERT_TRUE(WaitFor([&] { return View() == L"the last copy"; }));
+    app->Sync();
+    EXPECT_EQ(History(), kept);
+    app->Terminate();  // ended abruptly, the same
+    Restart();
+    ASSERT_TRUE(WaitFor([&] { return View() == L"the last copy"; }));
+    app->Sync();
+    EXPECT_EQ(History(), kept);
+
+    writer.PutText(L"the last copy");
+    EXPECT_TRUE(WaitFor([&] { return History() == kept + L"the last copy\r\n"; })) << windriver::Utf8(History());
 }
 
 TEST_F(KeepingE2E, SwitchingOffAsksAndOnlyYesDeletesTheFile) {
@@ -110,13 +142,17 @@ TEST_F(KeepingAbruptEndE2E, EveryAbruptEndLeavesOneWholeHistory) {
 
     std::mt19937 random(20261217);
     constexpr int kRuns = 200;
-    int endsAfterAWrite = 0;
+    int endsAfterAWrite = 0, endsInsideAWrite = 0;
     for (int run = 0; run < kRuns; ++run) {
         SCOPED_TRACE("run " + std::to_string(run));
         std::string before = ReadBytes(Kept());
         if (before.size() > 4'000'000) WriteBytes(Kept(), before = seed);
+        if (!TemporaryFiles().empty()) ++endsInsideAWrite;
         writer.Empty();
         Restart();
+        // A copy of a whole history, left by the end inside a write, is gone
+        // once the next run keeps; nothing of its own is written yet.
+        EXPECT_EQ(TemporaryFiles(), std::vector<std::wstring>{});
 
         // Copies one after another until the end comes.
         const int endAfterMs = std::uniform_int_distribution<int>(0, 2000)(random);
@@ -148,9 +184,11 @@ TEST_F(KeepingAbruptEndE2E, EveryAbruptEndLeavesOneWholeHistory) {
                            << before.size() << " before";
         if (after.size() > before.size()) ++endsAfterAWrite;
     }
-    std::printf("%d of %d abrupt ends came after a write of the run\n", endsAfterAWrite, kRuns);
+    std::printf("%d of %d abrupt ends came after a write of the run, %d inside one\n", endsAfterAWrite, kRuns,
+                endsInsideAWrite);
     writer.Empty();
     Restart();
+    EXPECT_EQ(TemporaryFiles(), std::vector<std::wstring>{});
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 
 #include "platform/FileSystem.h"
 #include "platform/Text.h"
+#include "settings/IniValues.h"
 
 class FakeFileSystem final : public IFileSystem {
 public:
@@ -35,6 +36,13 @@ public:
     std::optional<size_t> diskFullAfter;  // a write fails after this many bytes
     int reads = 0, writes = 0;
     std::vector<std::u16string> tempFiles;  // every temporary file a write used
+    // Temporary files are named "~mrn<process id>-<n>.tmp"; this process's id,
+    // and those of the other processes that run.
+    static constexpr std::uint32_t kOwnProcess = 4000;
+    std::set<std::uint32_t> runningProcesses;
+    static std::u16string TempName(std::uint32_t process, int n) {
+        return u"~mrn" + IntToStr(process) + u"-" + IntToStr(n) + u".tmp";
+    }
     std::set<std::u16string> locks;  // held by a lock of ours or, put there by a test, by another process
 
     // Every write passes it first; while closed it holds them there. The
@@ -98,7 +106,7 @@ public:
         std::u16string p(path);
         std::u16string folder = p.substr(0, p.find_last_of(u'\\'));
         if (readOnlyFolders.count(folder)) return Fail(error, kAccessDenied);
-        std::u16string temp = folder + u"\\~mrn" + IntToStr(std::ssize(tempFiles)) + u".tmp";
+        std::u16string temp = folder + u"\\" + TempName(kOwnProcess, static_cast<int>(std::ssize(tempFiles)));
         tempFiles.push_back(temp);
         // The part written so far is only ever in the temporary file, which goes.
         if (diskFullAfter && bytes.size() > *diskFullAfter) return Fail(error, kDiskFull);
@@ -126,6 +134,26 @@ public:
         if (lockedAgainstReading.count(p)) return Fail(error, kSharingViolation);
         files.erase(p);
         return true;
+    }
+
+    std::vector<std::u16string> LeftoverTempFiles(std::u16string_view folder) const override {
+        std::lock_guard lock(mutex_);
+        std::vector<std::u16string> leftovers;
+        const std::u16string base = std::u16string(folder) + u"\\";
+        for (const auto& [path, bytes] : files) {
+            if (!path.starts_with(base) || folders.count(path)) continue;
+            const std::u16string name = path.substr(base.size());
+            if (!name.starts_with(u"~mrn") || !name.ends_with(u".tmp") || name.find(u'\\') != std::u16string::npos)
+                continue;
+            const size_t dash = name.find(u'-');
+            if (dash == std::u16string::npos) continue;
+            std::int32_t process = 0;
+            if (!TryTextToInt(name.substr(4, dash - 4), process)) continue;
+            if (static_cast<std::uint32_t>(process) == kOwnProcess ||
+                !runningProcesses.count(static_cast<std::uint32_t>(process)))
+                leftovers.push_back(path);
+        }
+        return leftovers;
     }
 
     std::unique_ptr<IFileLock> TryLockExclusive(std::u16string_view path, bool& heldElsewhere,

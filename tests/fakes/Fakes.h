@@ -4,6 +4,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <new>
 #include <optional>
 #include <string>
 #include <utility>
@@ -28,9 +29,11 @@ public:
     std::optional<std::u16string> undoText;
     // setTextCalls: writes of the whole text, by SetText or ReplaceAll.
     int getTextCalls = 0, setTextCalls = 0, scrollCalls = 0;
+    bool outOfMemory = false;  // a copy of the whole text cannot be had
 
     std::u16string GetText() const override {
         ++const_cast<FakeMemo*>(this)->getTextCalls;
+        if (outOfMemory) throw std::bad_alloc();
         return text;
     }
     size_t GetTextLength() const override { return text.size(); }
@@ -47,7 +50,8 @@ public:
     void SetText(const std::u16string& t) override {
         ++setTextCalls;
         if (t.size() > limit) throw Exception(std::u16string(kMemoLimitMessage));
-        text.assign(t);
+        // The control takes the text as a C string: it ends at the first NUL.
+        text.assign(t.c_str());
         selStart = selEnd = 0;
         undoText.reset();
     }
@@ -152,7 +156,12 @@ public:
         busyCursor = busy;
         log.push_back(busy ? "hourglass" : "default cursor");
     }
-    void ShowException(const Exception& e) override { reports.push_back(ErrorReportText(e.Message())); }
+    // Runs while the report's box is up: its message loop runs the program's timers.
+    std::function<void()> whileReportShown;
+    void ShowException(const Exception& e) override {
+        reports.push_back(ErrorReportText(e.Message()));
+        if (whileReportShown) whileReportShown();
+    }
     std::vector<std::u16string> questions;
     bool answer = false;
     bool AskYesNo(std::u16string_view question) override {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -19,6 +20,11 @@ const std::u16string kFile = kFolder + u"\\Morunami.history.txt";
 const std::u16string kLockFile = kFolder + u"\\Morunami.history.lock";
 const std::u16string kHeldElsewhere = u"同じフォルダーの別の Morunami が履歴ファイル " + kFile +
                                       u" を使っています。この Morunami は履歴を引き継ぎません。";
+
+// Switching on with this run's history after the kept text.
+THistoryKeeper::Merge Then(std::u16string history) {
+    return [history](const std::u16string& kept) { return kept + history; };
+}
 
 std::u16string MessageOf(const std::function<void()>& action) {
     try {
@@ -145,9 +151,48 @@ TEST_F(HistoryKeeperTest, SwitchingOffAndOnAgainReplacesAnUnreadableFile) {
     keeper.SwitchOff();
     EXPECT_EQ(fs.files.count(kFile), 0u);
     EXPECT_FALSE(keeper.Keeping());
-    keeper.SwitchOn(u"typed since");
+    keeper.SwitchOn(Then(u"typed since"));
     keeper.Flush(std::nullopt);
     EXPECT_EQ(Bytes(), "typed since");
+}
+
+// A write killed part-way leaves a whole copy of the history behind. Only
+// files of the writes' own naming in our folder whose writer is gone go, and
+// only while this run holds the lock: another copy's settings save running now
+// keeps its file.
+TEST_F(HistoryKeeperTest, TemporaryFilesOfGoneWritersAreRemovedAtStartAndWhenSwitchedOff) {
+    const std::u16string ours = kFolder + u"\\" + fs.TempName(fs.kOwnProcess, 7);  // an earlier run's id, or a failed delete
+    const std::u16string gone = kFolder + u"\\" + fs.TempName(77, 0);
+    const std::u16string running = kFolder + u"\\" + fs.TempName(88, 0);
+    const std::vector<std::u16string> notOurs = {
+        kFolder + u"\\~mrnotes.tmp", kFolder + u"\\notes~mrn77-0.tmp", kFolder + u"\\~mrn77-0.tmp.txt",
+        u"C:\\Tools\\" + fs.TempName(77, 0), kFolder + u"\\sub\\" + fs.TempName(77, 0)};
+    auto plant = [&] {
+        for (const auto& path : notOurs) fs.files[path] = "kept";
+        for (const auto& path : {ours, gone, running}) fs.files[path] = "the whole history";
+    };
+    auto stays = [&](const std::u16string& path) { return fs.files.count(path) == 1; };
+    fs.runningProcesses.insert(88);
+    plant();
+
+    fs.locks.insert(kLockFile);  // another copy keeps: its folder, its files
+    EXPECT_EQ(MessageOf([&] { keeper.Start(); }), kHeldElsewhere);
+    EXPECT_TRUE(stays(ours) && stays(gone) && stays(running));
+    fs.locks.clear();
+
+    keeper.Start();
+    EXPECT_FALSE(stays(ours));
+    EXPECT_FALSE(stays(gone));
+    EXPECT_TRUE(stays(running));
+    for (const auto& path : notOurs) EXPECT_TRUE(stays(path)) << Utf16ToUtf8(path);
+
+    plant();
+    fs.runningProcesses.clear();  // the other copy ended
+    keeper.SwitchOff();
+    EXPECT_FALSE(stays(ours));
+    EXPECT_FALSE(stays(gone));
+    EXPECT_FALSE(stays(running));
+    for (const auto& path : notOurs) EXPECT_TRUE(stays(path)) << Utf16ToUtf8(path);
 }
 
 TEST_F(HistoryKeeperTest, ManyTextsHandedDuringASlowWriteCoalesceIntoTheLast) {
@@ -277,12 +322,94 @@ TEST_F(HistoryKeeperTest, AFileThatCannotBeDeletedKeepsKeepingOn) {
     EXPECT_EQ(Bytes(), "waiting");
 }
 
-TEST_F(HistoryKeeperTest, SwitchingOnWritesTheHistoryAtOnce) {
-    fs.files[kFile] = "left by an older run";
-    keeper.SwitchOn(u"current");
+// A run never replaces a file it has not loaded: switching on reads it under
+// the lock, whatever happened at start, and writes the merged history at once.
+TEST_F(HistoryKeeperTest, SwitchingOnLoadsTheKeptFileFirstAndWritesAtOnce) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> kept;
+        std::function<void(FakeFileSystem&, THistoryKeeper&)> before;  // this run so far
+        std::u16string merged;
+    };
+    const Case cases[] = {
+        {"no file", std::nullopt, nullptr, u"current"},
+        {"not started", "old\r\n", nullptr, u"old\r\ncurrent"},
+        {"held at start, let go since", "old\r\n",
+         [](FakeFileSystem& f, THistoryKeeper& k) {
+             f.locks.insert(kLockFile);
+             EXPECT_EQ(MessageOf([&] { k.Start(); }), kHeldElsewhere);
+             f.locks.clear();
+         },
+         u"old\r\ncurrent"},
+        {"unreadable at start, readable since", "old\r\n",
+         [](FakeFileSystem& f, THistoryKeeper& k) {
+             f.lockedAgainstReading.insert(kFile);
+             EXPECT_NE(MessageOf([&] { k.Start(); }), u"(no exception)");
+             f.lockedAgainstReading.clear();
+         },
+         u"old\r\ncurrent"},
+        {"read at start, switched off, written by another copy since", std::nullopt,
+         [](FakeFileSystem& f, THistoryKeeper& k) {
+             k.Start();
+             k.SwitchOff();
+             f.files[kFile] = "another copy's\r\n";
+         },
+         u"another copy's\r\ncurrent"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeFileSystem files;
+        if (c.kept) files.files[kFile] = *c.kept;
+        THistoryKeeper k(files);
+        if (c.before) c.before(files, k);
+        std::optional<std::u16string> given;
+        k.SwitchOn([&](const std::u16string& kept) {
+            given = kept;
+            return kept + u"current";
+        });
+        EXPECT_TRUE(k.Keeping());
+        k.Flush(std::nullopt);
+        EXPECT_EQ(Utf8ToUtf16(files.files[kFile]), c.merged);
+        EXPECT_EQ(given.value_or(u"(not called)") + u"current", c.merged);
+    }
+}
+
+TEST_F(HistoryKeeperTest, SwitchingOnRefusesAFileItCannotReadOrMerge) {
+    const std::u16string notLoaded =
+        u"ファイル " + kFile + u" は開けません。 " + Reason(fs.kSharingViolation) +
+        u" 読み込めるまで、この Morunami は履歴を引き継ぎません。";
+    fs.files[kFile] = "old";
+    fs.lockedAgainstReading.insert(kFile);
+    bool merged = false;
+    EXPECT_EQ(MessageOf([&] { keeper.SwitchOn([&](const std::u16string&) {
+                  merged = true;
+                  return std::u16string(u"x");
+              }); }),
+              notLoaded);
+    EXPECT_FALSE(merged);
+    EXPECT_FALSE(keeper.Keeping());
+    EXPECT_TRUE(fs.locks.empty());  // another copy may keep the file meanwhile
+
+    // The window could not show it: nothing written, nothing kept.
+    fs.lockedAgainstReading.clear();
+    EXPECT_EQ(MessageOf([&] { keeper.SwitchOn([](const std::u16string&) -> std::u16string {
+                  throw Exception(u"too long");
+              }); }),
+              u"too long");
+    EXPECT_FALSE(keeper.Keeping());
+    EXPECT_TRUE(fs.locks.empty());
+
+    // Unreadable at start: still so at the switch, the file stays, this run holds on.
+    fs.lockedAgainstReading.insert(kFile);
+    EXPECT_NE(MessageOf([&] { keeper.Start(); }), u"(no exception)");
+    EXPECT_EQ(MessageOf([&] { keeper.SwitchOn(Then(u"x")); }), notLoaded);
     EXPECT_TRUE(keeper.Keeping());
-    keeper.Flush(std::nullopt);
-    EXPECT_EQ(Bytes(), "current");
+    fs.lockedAgainstReading.clear();
+    keeper.Flush(std::u16string(u"x"));
+    keeper.Changed(0);
+    EXPECT_FALSE(keeper.WriteDue(1'000'000));
+    EXPECT_EQ(fs.writes, 0);
+    EXPECT_EQ(Bytes(), "old");
 }
 
 // Two copies from one folder: the second keeps nothing, and tells so.
@@ -296,7 +423,7 @@ TEST_F(HistoryKeeperTest, ASecondCopyDoesNotKeepUntilTheFirstLetsGo) {
         second.Changed(0);
         EXPECT_FALSE(second.WriteDue(1'000'000));
         second.Flush(std::u16string(u"second's"));
-        EXPECT_EQ(MessageOf([&] { second.SwitchOn(u"second's"); }), kHeldElsewhere);
+        EXPECT_EQ(MessageOf([&] { second.SwitchOn(Then(u"second's")); }), kHeldElsewhere);
         // Switching off there must not delete the first one's file.
         EXPECT_EQ(MessageOf([&] { second.SwitchOff(); }), kHeldElsewhere);
         EXPECT_EQ(fs.writes, 0);
@@ -319,11 +446,11 @@ TEST_F(HistoryKeeperTest, ALockHeldByAnotherProcessOrThatCannotBeMadeKeepsThisRu
     EXPECT_EQ(MessageOf([&] { keeper.Start(); }), kHeldElsewhere);
     fs.locks.clear();  // it ended
     fs.readOnlyFolders.insert(kFolder);
-    EXPECT_EQ(MessageOf([&] { keeper.SwitchOn(u"x"); }),
+    EXPECT_EQ(MessageOf([&] { keeper.SwitchOn(Then(u"x")); }),
               u"ファイル \"" + kLockFile + u"\" を作成できません。" + Reason(fs.kAccessDenied));
     EXPECT_FALSE(keeper.Keeping());
     fs.readOnlyFolders.clear();
-    keeper.SwitchOn(u"x");
+    keeper.SwitchOn(Then(u"x"));
     keeper.Flush(std::nullopt);
     EXPECT_EQ(Bytes(), "x");
 }

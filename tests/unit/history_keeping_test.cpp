@@ -70,6 +70,48 @@ TEST_F(Keeping, AKeptHistoryIsTheHistoryBeforeAnyCopyIsRecorded) {
     EXPECT_TRUE(w.app.reports.empty());
 }
 
+// The clipboard at start often holds the last copy of the run before, which
+// its history already ends with: recorded once, not once per restart. A new
+// copy of the same text afterwards is the user's, and recorded.
+TEST_F(Keeping, TheStartDoesNotRecordTheLastKeptCopyAgain) {
+    struct Case {
+        const char* name;
+        std::u16string kept, clipboard, afterStart;
+    };
+    const Case cases[] = {
+        {"ends with it and its break", u"older\r\nlast copy\r\n", u"last copy", u"older\r\nlast copy\r\n"},
+        {"ends with it, no break", u"older\r\nlast copy", u"last copy", u"older\r\nlast copy"},
+        {"it alone", u"last copy\r\n", u"last copy", u"last copy\r\n"},
+        {"lines of one copy", u"older\r\ntwo\r\nlines\r\n", u"two\r\nlines", u"older\r\ntwo\r\nlines\r\n"},
+        {"a copy ending in a break", u"older\r\nwith break\r\n\r\n", u"with break\r\n",
+         u"older\r\nwith break\r\n\r\n"},
+        {"ends with a longer line", u"older\r\nnot the last copy\r\n", u"last copy",
+         u"older\r\nnot the last copy\r\nlast copy\r\n"},
+        {"an older copy", u"last copy\r\nnewer\r\n", u"last copy", u"last copy\r\nnewer\r\nlast copy\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KeepingRun run;
+        FormHarness& h = run.w;
+        WriteSettings(h.files, "KeepHistory=1\r\n");
+        h.files.files[kKept] = U8(c.kept);
+        h.ContentBeforeStart(TextContent(c.clipboard));
+        h.chainProbe.onJoin = [&] { h.Notice(); };
+        run.Create();
+        h.Settle();
+        EXPECT_EQ(h.rireki.text, c.afterStart);
+        EXPECT_EQ(h.clipText.text, c.clipboard);  // shown all the same
+
+        h.OtherCopiesText(c.clipboard);
+        h.Settle();
+        FakeMemo recorded;  // as any copy is recorded
+        recorded.text = c.afterStart;
+        TMemoLines(recorded).Append(c.clipboard);
+        EXPECT_EQ(h.rireki.text, recorded.text);
+        run.Close();
+    }
+}
+
 TEST_F(Keeping, WithoutTheSettingNothingIsReadOrWritten) {
     w.files.files[kKept] = "left by an earlier run";
     Create();
@@ -133,6 +175,8 @@ TEST_F(Keeping, TheLastChangeIsWrittenAtExitWithoutWaiting) {
 TEST_F(Keeping, AFileThatCannotBeReadIsReportedAndNeverReplaced) {
     const std::vector<std::pair<const char*, std::function<void(FakeFileSystem&)>>> cases = {
         {"not UTF-8", [](FakeFileSystem& f) { f.files[kKept] = "\x82\xa0 Shift_JIS"; }},
+        // The box would show the part before it, which the next change would write.
+        {"holding a NUL", [](FakeFileSystem& f) { f.files[kKept] = std::string("before\0after\r\n", 14); }},
         {"locked", [](FakeFileSystem& f) {
              f.files[kKept] = "held";
              f.lockedAgainstReading.insert(kKept);
@@ -207,6 +251,72 @@ TEST_F(Keeping, ACopyStartedSecondDoesNotKeepButLeavesTheSettingOn) {
     EXPECT_TRUE(HasLine(w.files, u"KeepHistory=-1"));
 }
 
+// A run that has not loaded the kept file never replaces it: switching on
+// reads it first and puts this run's history after it, or refuses.
+TEST_F(Keeping, SwitchingOnLoadsAFileThisRunHasNotLoadedFirst) {
+    const std::u16string lock = u"C:\\Tools\\Morunami\\Morunami.history.lock";
+    struct Case {
+        const char* name;
+        std::string settings;  // the switch as the file says at start
+        std::string kept;      // empty: no file
+        bool heldAtStart;      // another copy kept the file at start, and then ended
+        std::u16string history;  // the history once on
+    };
+    const Case cases[] = {
+        {"held at start, let go since", "KeepHistory=1\r\n", "old\r\n", true, u"old\r\nthis run\r\n"},
+        {"left while keeping was off", "", "old\r\n", false, u"old\r\nthis run\r\n"},
+        {"kept without a last break", "", "old", false, u"old\r\nthis run\r\n"},
+        {"no file", "", "", false, u"this run\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KeepingRun run;
+        FormHarness& h = run.w;
+        if (!c.settings.empty()) WriteSettings(h.files, c.settings);
+        if (!c.kept.empty()) h.files.files[kKept] = c.kept;
+        if (c.heldAtStart) h.files.locks.insert(lock);
+        run.Create();
+        EXPECT_FALSE(h.form.actKeepHistory.Checked());
+        h.OtherCopiesText(u"this run");
+        h.Settle();
+        h.files.locks.clear();
+        h.app.reports.clear();
+
+        run.Switch(h.form.actKeepHistory);
+        EXPECT_TRUE(h.app.reports.empty());
+        EXPECT_TRUE(h.form.actKeepHistory.Checked());
+        EXPECT_EQ(h.rireki.text, c.history);
+        EXPECT_EQ(h.rireki.selStart, c.history.size());
+        // The kept part cannot be undone away and then written over.
+        EXPECT_FALSE(!c.kept.empty() && h.rireki.Undo());
+        EXPECT_EQ(run.KeptAfterWrites(), U8(c.history));
+        h.OtherCopiesText(u"next");
+        h.Settle();
+        run.Close();
+        EXPECT_EQ(h.files.files[kKept], U8(c.history + u"next\r\n"));
+    }
+}
+
+TEST_F(Keeping, SwitchingOnRefusesAFileItCannotReadAndLeavesItAlone) {
+    w.files.files[kKept] = "\x82\xa0 Shift_JIS";
+    Create();
+    w.OtherCopiesText(u"this run");
+    w.Settle();
+    Switch(w.form.actKeepHistory);
+    ASSERT_EQ(w.app.reports.size(), 1u);
+    EXPECT_EQ(w.app.reports[0], ErrorReportText(u"ファイル " + kKept +
+                                                u" は開けません。 UTF-8 のテキストではありません 読み込めるまで、この "
+                                                u"Morunami は履歴を引き継ぎません。"));
+    EXPECT_FALSE(w.form.actKeepHistory.Checked());
+    EXPECT_EQ(w.rireki.text, u"this run\r\n");
+    w.clock.now += 10'000;
+    Tick();
+    Close();
+    EXPECT_EQ(w.files.files[kKept], "\x82\xa0 Shift_JIS");
+    EXPECT_FALSE(w.files.files.count(u"C:\\Tools\\Morunami\\Morunami.history.lock"));
+    EXPECT_TRUE(HasLine(w.files, u"KeepHistory=0"));
+}
+
 TEST_F(Keeping, AFailedWriteIsReportedOncePerKindUntilOneSucceeds) {
     Create();
     Switch(w.form.actKeepHistory);
@@ -229,6 +339,78 @@ TEST_F(Keeping, AFailedWriteIsReportedOncePerKindUntilOneSucceeds) {
     EXPECT_EQ(KeptAfterWrites(), U8(w.rireki.text));
 }
 
+// The keep timer ticks on inside a report's box (its message loop): a failure
+// that repeats there, or a second one, must not open box over box. One report
+// per kind until it clears; the next kind once the box is closed.
+TEST_F(Keeping, ARepeatingFailureOpensOneBoxNotOnePerTick) {
+    struct Case {
+        const char* name;
+        std::function<void(FormHarness&)> fail;
+        std::function<void(FormHarness&)> failOtherwise;  // while the first box is up
+        std::function<void(FormHarness&)> heal;
+        size_t reports;
+    };
+    const Case cases[] = {
+        {"the history cannot be read for lack of memory", [](FormHarness& h) { h.rireki.outOfMemory = true; },
+         nullptr, [](FormHarness& h) { h.rireki.outOfMemory = false; }, 1},
+        {"the disk is full, then the file read-only", [](FormHarness& h) { h.files.diskFullAfter = 0; },
+         [](FormHarness& h) {
+             h.files.diskFullAfter.reset();
+             h.files.readOnlyFiles.insert(kKept);
+         },
+         [](FormHarness& h) {
+             h.files.diskFullAfter.reset();
+             h.files.readOnlyFiles.clear();
+         },
+         2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KeepingRun run;
+        FormHarness& h = run.w;
+        run.Create();
+        run.Switch(h.form.actKeepHistory);
+        run.KeptAfterWrites();
+        // A tick a quarter second after the last, the write it asks for waited out.
+        auto step = [&] {
+            h.clock.now += 250;
+            run.Tick();
+            if (!h.rireki.outOfMemory) h.form.KeepHistoryNow();
+        };
+        int depth = 0, deepest = 0;
+        h.app.whileReportShown = [&] {
+            if (depth == 2) return;  // deep enough to tell
+            ++depth;
+            deepest = std::max(deepest, depth);
+            if (c.failOtherwise) c.failOtherwise(h);
+            for (int tick = 0; tick < 20; ++tick) step();
+            --depth;
+        };
+        c.fail(h);
+        h.rireki.text += u"typed";
+        h.form.HistoryChanged();
+        for (int tick = 0; tick < 60; ++tick) step();
+        EXPECT_EQ(deepest, 1);
+        EXPECT_EQ(h.app.reports.size(), c.reports);
+        EXPECT_TRUE(std::all_of(h.app.reports.begin(), h.app.reports.end(),
+                                [](const std::u16string& r) { return r.find(kKept) != std::u16string::npos; }));
+
+        // Cleared by a write, a new failure is news again.
+        h.app.whileReportShown = nullptr;
+        c.heal(h);
+        h.clock.now += THistoryKeeper::kRetryDelayMs;
+        step();
+        step();
+        EXPECT_EQ(run.KeptAfterWrites(), U8(h.rireki.text));
+        c.fail(h);
+        h.rireki.text += u" more";
+        h.form.HistoryChanged();
+        for (int tick = 0; tick < 60; ++tick) step();
+        EXPECT_EQ(h.app.reports.size(), c.reports + 1);
+        c.heal(h);
+    }
+}
+
 TEST_F(Keeping, StayOnTopIsAppliedAtStartAndSaved) {
     WriteSettings(w.files, "StayOnTop=1\r\n");
     Create();
@@ -238,6 +420,39 @@ TEST_F(Keeping, StayOnTopIsAppliedAtStartAndSaved) {
     EXPECT_FALSE(w.window.stayOnTop);
     // Saved at once: an abrupt end keeps it too.
     EXPECT_TRUE(HasLine(w.files, u"StayOnTop=0"));
+}
+
+// A settings file held at start (a virus scanner at logon) leaves the window
+// without its switches: they are written back as found, never as defaults;
+// one the user sets in this run is written as set.
+TEST_F(Keeping, SwitchesThatCouldNotBeReadAreWrittenBackAsFound) {
+    struct Case {
+        const char* name;
+        std::string settings;
+        std::function<void(KeepingRun&)> during;
+        std::vector<std::u16string> switches;
+    };
+    const Case cases[] = {
+        {"both on, readable at exit", "StayOnTop=1\r\nKeepHistory=1\r\n", nullptr,
+         {u"StayOnTop=1", u"KeepHistory=1"}},
+        {"both off, readable at exit", "StayOnTop=0\r\nKeepHistory=0\r\n", nullptr,
+         {u"StayOnTop=0", u"KeepHistory=0"}},
+        {"on top switched by the user", "StayOnTop=0\r\nKeepHistory=1\r\n",
+         [](KeepingRun& r) { r.Switch(r.w.form.actStayOnTop); }, {u"StayOnTop=-1", u"KeepHistory=1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KeepingRun run;
+        FormHarness& h = run.w;
+        WriteSettings(h.files, c.settings);
+        h.files.lockedAgainstReading.insert(kIni);
+        run.Create();
+        ASSERT_EQ(h.app.reports.size(), 1u);
+        h.files.lockedAgainstReading.clear();
+        if (c.during) c.during(run);
+        run.Close();
+        for (const std::u16string& line : c.switches) EXPECT_TRUE(HasLine(h.files, line));
+    }
 }
 
 // An earlier version's file, or none: the window's own keys keep their

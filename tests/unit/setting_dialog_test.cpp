@@ -266,13 +266,15 @@ TEST(MainWindowLifecycleSettings, AFileLockedAgainstReadingEndsCreationOutsideTh
     EXPECT_EQ(w.window.applies, 0);
 
     // Once the other program lets go, the exit reads the file after all and
-    // writes the window's values over its lines; the others stay.
+    // writes the window's values over its lines; the others stay, and so do
+    // the two switches it never read (absent here).
     w.files.lockedAgainstReading.clear();
     w.window.top = 9;
     w.form.FormDestroy();
     std::vector<std::u16string> expected = {u"FormTop=9", u"Unknown=kept?"};
     for (const auto& line : kDesignedKeys)
-        if (!line.starts_with(u"FormTop=")) expected.push_back(line);
+        if (!line.starts_with(u"FormTop=") && !line.starts_with(u"StayOnTop=") && !line.starts_with(u"KeepHistory="))
+            expected.push_back(line);
     EXPECT_EQ(IniLines(w), expected);
 }
 

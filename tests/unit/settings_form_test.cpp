@@ -276,14 +276,18 @@ TEST_F(MainWindowSettings, AnUnreadableFileStopsTheRestore) {
     EXPECT_EQ(store->Count(), 0u);
 
     // At exit the file is read again, so its lines stay under the window's
-    // values.
+    // values; the switches it never read stay as found (absent here).
     files.lockedAgainstReading.clear();
     store->WriteMainWindowSettings(window.Current());
     store.reset();
+    std::vector<std::u16string> others = kDesignedOtherKeys;
+    std::erase_if(others, [](const std::u16string& line) {
+        return line.starts_with(u"StayOnTop=") || line.starts_with(u"KeepHistory=");
+    });
     EXPECT_EQ(FileLines(files.files[kIni]),
               Concat({u"FormWindowState=0", u"Unknown=1", u"FormTop=120", u"FormLeft=240", u"FormWidth=485",
                       u"FormHeight=560"},
-                     kDesignedOtherKeys));
+                     others));
 }
 
 // A virus scanner or a second copy of the program holds the file through the

@@ -3,12 +3,14 @@
 #ifndef _WIN32
 #include <dirent.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <set>
+#include <string>
 
 #include "platform/Text.h"
 #include "platform/posix/PosixFileSystem.h"
@@ -44,6 +46,28 @@ protected:
     PosixFileSystem files;
     std::string dir_;
 };
+
+// Only the write's own naming, and only of a writer that no longer runs.
+TEST_F(PosixFiles, LeftoverTemporaryFilesAreThoseOfGoneWriters) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) _exit(0);
+    ASSERT_EQ(waitpid(child, nullptr, 0), child);  // reaped: its id names no process
+    auto temp = [](pid_t writer) { return ".~mrn" + std::to_string(writer) + "-a1B2c3"; };
+    const std::set<std::string> leftovers = {temp(getpid()), temp(child)};
+    const std::set<std::string> others = {temp(getppid()), ".~mrnXXXXXX", ".~mrn-a1B2c3", "~mrn1-0.tmp",
+                                          temp(child) + ".txt"};
+    for (const auto& names : {leftovers, others})
+        for (const auto& name : names) {
+            std::uint32_t error = 0;
+            ASSERT_TRUE(files.WriteWholeFile(Utf8ToUtf16(dir_ + "/" + name), "history", error)) << error;
+        }
+    std::set<std::string> found;
+    for (const auto& path : files.LeftoverTempFiles(Utf8ToUtf16(dir_))) found.insert(Utf16ToUtf8(path));
+    std::set<std::string> expected;
+    for (const auto& name : leftovers) expected.insert(dir_ + "/" + name);
+    EXPECT_EQ(found, expected);
+}
 
 TEST_F(PosixFiles, WritesReplaceTheWholeFileAndLeaveNoTemporaryFile) {
     const std::u16string ini = Path("Morunami.ini");

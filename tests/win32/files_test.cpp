@@ -36,6 +36,9 @@ public:
         return real.WriteWholeFile(p, b, e);
     }
     bool RemoveFile(std::u16string_view p, std::uint32_t& e) override { return real.RemoveFile(p, e); }
+    std::vector<std::u16string> LeftoverTempFiles(std::u16string_view f) const override {
+        return real.LeftoverTempFiles(f);
+    }
     std::unique_ptr<IFileLock> TryLockExclusive(std::u16string_view p, bool& h, std::uint32_t& e) override {
         return real.TryLockExclusive(p, h, e);
     }
@@ -391,11 +394,21 @@ TEST_F(Win32Files, ALockHeldByAKilledProcessIsFreeAgain) {
         EXPECT_EQ(e.Message(), FormatText(kHistoryHeldElsewhereMessage, {second.FileName()}));
     }
 
+    // A write of the holder's under way, as far as anyone can tell: not ours to remove.
+    const std::u16string itsTemp = folder_ + u"\\~mrn" + IntToStr(info.dwProcessId) + u"-0.tmp";
+    const std::u16string oursTemp = folder_ + u"\\~mrn" + IntToStr(GetCurrentProcessId()) + u"-3.tmp";
+    for (const auto& temp : {itsTemp, oursTemp, folder_ + u"\\~mrnotes.tmp"})
+        ASSERT_TRUE(files_.real.WriteWholeFile(temp, "the whole history", error)) << error;
+    EXPECT_EQ(files_.real.LeftoverTempFiles(folder_), std::vector<std::u16string>{oursTemp});
+
     // Killed, not ended: nothing of its own runs to let go.
     ASSERT_TRUE(TerminateProcess(process.Get(), 1));
     ASSERT_EQ(WaitForSingleObject(process.Get(), 60000), WAIT_OBJECT_0);
     EXPECT_EQ(second.Start(), u"");
     EXPECT_TRUE(second.Keeping());
+    std::vector<std::u16string> names = Names();
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::u16string>{u"Morunami.history.lock", u"~mrnotes.tmp"}));
 }
 
 TEST_F(Win32Files, TheKeptHistoryOnRealFiles) {
