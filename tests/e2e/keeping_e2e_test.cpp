@@ -127,6 +127,32 @@ TEST_F(KeepingE2E, StayOnTopSetsTheStyleAndSurvivesARestart) {
     EXPECT_FALSE(OnTop());
 }
 
+// The history box cannot hold a NUL: shown cut at it, the kept file would be
+// replaced by the shorter text at the next change.
+TEST_F(KeepingE2E, AKeptFileHoldingANulIsReportedAndNeverReplaced) {
+    const std::string kept = std::string("before\0after\r\n", 14) + "last\r\n";
+    MorunamiProcess::Options options;
+    options.waitVisible = false;
+    options.prepare = [&](const std::wstring& folder) {
+        WriteBytes(folder + L"\\Morunami.ini", "KeepHistory=1\r\n");
+        WriteBytes(folder + L"\\Morunami.history.txt", kept);
+    };
+    MorunamiProcess nul(options);
+    HWND box = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (box = nul.FindMessageBox()) != nullptr; }, 20000)) << "no report";
+    EXPECT_NE(MorunamiProcess::MessageBoxText(box).find(L"NUL"), std::wstring::npos)
+        << windriver::Utf8(MorunamiProcess::MessageBoxText(box));
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(WaitFor([&] { return nul.FindMain() && IsWindowVisible(nul.Main()); }, 20000));
+    nul.Sync();
+
+    writer.PutText(L"a copy after the report");
+    ASSERT_TRUE(WaitFor([&] { return nul.Text(kIdMemRireki).ends_with(L"a copy after the report\r\n"); }));
+    // The exit writes what is unwritten: a history this run may replace would be written now.
+    EXPECT_EQ(nul.Close(), 0u);
+    EXPECT_EQ(ReadBytes(nul.Folder() + L"\\Morunami.history.txt"), kept);
+}
+
 // Ends the program abruptly at random moments while its kept history grows:
 // each time the file reads back as exactly one of the histories it held.
 // A suite of its own: the test command runs it apart from the others.
