@@ -16,6 +16,7 @@
 #include "tests/e2e/AppFixture.h"
 #include "tests/e2e/Files.h"
 #include "tests/e2e/WindowDriver.h"
+#include "tests/win32/SampleHandles.h"
 #include "ui/UFrmMain.h"
 
 using namespace windriver;
@@ -178,6 +179,17 @@ protected:
         return WaitFor([&] { return Contains(Part(kIdFormatHeader), part); }, timeoutMs);
     }
     UINT Registered(const wchar_t* name) const { return RegisterClipboardFormatW(name); }
+
+    static constexpr wchar_t kLateName[] = L"Morunami Viewer Test Late";
+    // The viewer on the owner's format, 強制テキスト変換 on, and the owner
+    // told to hang at the next request.
+    void FollowWithConversion(LateOwner& owner) {
+        ASSERT_TRUE(owner.Put(false));
+        DoubleClick(kLateName);
+        ASSERT_TRUE(HeaderSays(L"3 バイト")) << Utf8(Part(kIdFormatHeader));
+        app->Command(cmdPlanText);
+        owner.Hang();
+    }
 
     HWND viewer = nullptr;
 };
@@ -380,13 +392,8 @@ TEST_F(FormatViewerE2E, CtrlCInTheHexViewKeepsThePageAndTheSelection) {
 // content: a viewer following a slow owner's format must not hold the
 // clipboard against the conversion (whose open gives up after 50 ms).
 TEST_F(FormatViewerE2E, TheTextConversionComesBeforeTheViewersCopy) {
-    constexpr wchar_t kLateName[] = L"Morunami Viewer Test Late";
     LateOwner owner(Registered(kLateName));
-    ASSERT_TRUE(owner.Put(false));
-    DoubleClick(kLateName);
-    ASSERT_TRUE(HeaderSays(L"3 バイト")) << Utf8(Part(kIdFormatHeader));
-    app->Command(cmdPlanText);
-    owner.Hang();
+    ASSERT_NO_FATAL_FAILURE(FollowWithConversion(owner));
     ASSERT_TRUE(owner.Put(true));
     // Converted: the text alone, from Morunami, recorded; the late format
     // was never asked for.
@@ -409,13 +416,8 @@ TEST_F(FormatViewerE2E, TheTextConversionComesBeforeTheViewersCopy) {
 // answers throughout, and once the owner answers the conversion of the next
 // content and the history's コピー work; closing while it hangs never waits.
 TEST_F(FormatViewerE2E, AHungOwnerIsNamedAndNothingOfOursWaitsForIt) {
-    constexpr wchar_t kLateName[] = L"Morunami Viewer Test Late";
     LateOwner owner(Registered(kLateName));
-    ASSERT_TRUE(owner.Put(false));
-    DoubleClick(kLateName);
-    ASSERT_TRUE(HeaderSays(L"3 バイト")) << Utf8(Part(kIdFormatHeader));
-    app->Command(cmdPlanText);
-    owner.Hang();
+    ASSERT_NO_FATAL_FAILURE(FollowWithConversion(owner));
     ASSERT_TRUE(owner.Put(false));
     ASSERT_TRUE(WaitFor([&] { return owner.Asked() == 2; }, 10000)) << "the viewer never asked for the format";
     EXPECT_TRUE(WaitFor([&] { return Contains(Part(kIdFormatStatus), L"応答しません"); }, 10000))
@@ -461,18 +463,6 @@ TEST_F(FormatViewerE2E, HandleFormatsAreReadAsWhatTheyHold) {
         SetClipboardData(format, handle);
         CloseClipboard();
     };
-    const auto tinyEmf = [] {
-        HDC dc = CreateEnhMetaFileW(nullptr, nullptr, nullptr, nullptr);
-        Rectangle(dc, 0, 0, 10, 10);
-        return static_cast<HANDLE>(CloseEnhMetaFile(dc));
-    };
-    const auto memory = [] {
-        HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, 3);
-        auto* bytes = static_cast<unsigned char*>(GlobalLock(block));
-        bytes[0] = 1, bytes[1] = 2, bytes[2] = 3;
-        GlobalUnlock(block);
-        return static_cast<HANDLE>(block);
-    };
     const std::wstring unreadable = L"クリップボードのデータを読み取れません";
     const struct {
         UINT format;
@@ -482,11 +472,11 @@ TEST_F(FormatViewerE2E, HandleFormatsAreReadAsWhatTheyHold) {
         bool orUnreadable;    // or the clear line where the handle does not reach us
     } cases[] = {
         {0x82, CreateBitmap(4, 4, 1, 32, nullptr), L"ビットマップ ハンドル（32 ビットの DIB にして表示）　104 バイト", L"", true},
-        {0x8E, tinyEmf(), L"拡張メタファイル", L"", true},
+        {0x8E, TinyEnhMetafile(), L"拡張メタファイル", L"", true},
         // Wine takes only a memory block there (and hands over a handle of
         // its own): any value is shown as one.
-        {0x200, memory(), L"所有者だけが解釈する値", L": 所有者だけが解釈する値のため", false},
-        {0x300, memory(), L"グローバル メモリ　3 バイト", L"", false},
+        {0x200, ThreeByteBlock(), L"所有者だけが解釈する値", L": 所有者だけが解釈する値のため", false},
+        {0x300, ThreeByteBlock(), L"グローバル メモリ　3 バイト", L"", false},
     };
     std::wstring listed;  // the previous row's
     for (const auto& c : cases) {

@@ -15,6 +15,7 @@
 #include "platform/Exception.h"
 #include "platform/SystemText.h"
 #include "platform/win32/Win32Clipboard.h"
+#include "tests/win32/SampleHandles.h"
 
 namespace {
 
@@ -184,19 +185,7 @@ TEST(Win32Clipboard, HeldOpenElsewhereGivesTheClipboardError) {
 // GDI-object range as memory. None of them ends the program.
 TEST(Win32Clipboard, HandleFormatsAreReadAsWhatTheyHold) {
     OwnerWindow window;
-    const auto tinyEmf = [] {
-        HDC dc = CreateEnhMetaFileW(nullptr, nullptr, nullptr, nullptr);
-        Rectangle(dc, 0, 0, 10, 10);
-        return static_cast<HANDLE>(CloseEnhMetaFile(dc));
-    };
-    const auto memory = [] {
-        HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, 3);
-        auto* bytes = static_cast<unsigned char*>(GlobalLock(block));
-        bytes[0] = 1, bytes[1] = 2, bytes[2] = 3;
-        GlobalUnlock(block);
-        return static_cast<HANDLE>(block);
-    };
-    const HANDLE privateValue = memory();
+    const HANDLE privateValue = ThreeByteBlock();
     std::vector<std::uint8_t> value(sizeof(HANDLE));
     std::memcpy(value.data(), &privateValue, sizeof privateValue);
     const struct {
@@ -207,10 +196,10 @@ TEST(Win32Clipboard, HandleFormatsAreReadAsWhatTheyHold) {
         size_t size;
     } cases[] = {
         {0x82, CreateBitmap(4, 4, 1, 32, nullptr), TFormatStorage::Bitmap, std::nullopt, 40 + 4 * 4 * 4},
-        {0x8E, tinyEmf(), TFormatStorage::EnhMetafile, std::nullopt, 0},
+        {0x8E, TinyEnhMetafile(), TFormatStorage::EnhMetafile, std::nullopt, 0},
         // Wine takes only a memory block there: its handle is the value.
         {0x200, privateValue, TFormatStorage::Value, value, value.size()},
-        {0x300, memory(), TFormatStorage::Memory, std::vector<std::uint8_t>{1, 2, 3}, 3},
+        {0x300, ThreeByteBlock(), TFormatStorage::Memory, std::vector<std::uint8_t>{1, 2, 3}, 3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.format);
