@@ -29,7 +29,9 @@ if [ "${2:-}" = i386 ]; then
   cp -n /usr/i686-w64-mingw32/lib/zlib1.dll "$WINEPREFIX/drive_c/windows/system32/"
 else
   export WINE=/usr/lib/wine/wine64
-  export WINEPREFIX="$_wine_build/wineprefix"
+  # A test layer that runs beside others names a prefix of its own
+  # (MORUNAMI_WINE_LANE): a Wine server holds one clipboard for its prefix.
+  export WINEPREFIX="$_wine_build/wineprefix${MORUNAMI_WINE_LANE:+-$MORUNAMI_WINE_LANE}"
   export WINEARCH=win64
 fi
 export WINELOADER=$WINE
