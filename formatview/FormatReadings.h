@@ -10,11 +10,6 @@
 #include "platform/ClipboardSystem.h"
 #include "platform/SystemText.h"
 
-// kCfText and kCfUnicodeText come with the clipboard's port.
-inline constexpr std::uint32_t kCfOemText = 7, kCfDib = 8, kCfEnhMetafile = 14, kCfLocale = 16, kCfDibV5 = 17;
-// Numbers from here on are registered by name.
-inline constexpr std::uint32_t kFirstRegisteredFormat = 0xC000;
-
 struct TextContext {
     const ISystemText& system;
     // The clipboard's CF_LOCALE, when it has one (LocaleOfBlock).

@@ -8,8 +8,6 @@
 #include "platform/Text.h"
 
 namespace {
-constexpr std::uint32_t kCfHdropFormat = 15;
-
 std::u16string_view StorageName(TFormatStorage storage) {
     switch (storage) {
         case TFormatStorage::Memory: return kStorageMemory;
@@ -178,7 +176,7 @@ namespace {
 std::optional<TextView> ReadText(const TFormatRequest& request, const TFormatCopy& copy, const ISystemText& text) {
     const TextContext context{text, copy.locale};
     if (copy.storage != TFormatStorage::Memory) return std::nullopt;
-    if (request.format == kCfHdropFormat)
+    if (request.format == kCfHdrop)
         return ReadDrop(*copy.bytes, text, copy.locale);
     return ReadFormatText(request.format, request.name, Bytes(*copy.bytes), context);
 }
