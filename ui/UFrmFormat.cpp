@@ -70,7 +70,6 @@ TextView ReadDrop(const std::vector<std::uint8_t>& block, const ISystemText& sys
     CutToLimit(view);
     return view;
 }
-
 }  // namespace
 
 std::u16string FormatFileName(std::u16string_view name, std::u16string_view extension) {
