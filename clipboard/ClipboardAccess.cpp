@@ -96,7 +96,6 @@ bool TClipboardAccess::HoldsPrivateContent() {
 }
 
 bool HoldsOnlyPlainText(const std::vector<std::uint32_t>& formats) {
-    constexpr std::uint32_t kCfOemText = 7, kCfLocale = 16;
     for (std::uint32_t format : formats)
         if (format != kCfText && format != kCfUnicodeText && format != kCfOemText && format != kCfLocale)
             return false;

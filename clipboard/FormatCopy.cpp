@@ -3,10 +3,8 @@
 #include "platform/Exception.h"
 
 namespace {
-constexpr std::uint32_t kCfTextFormat = 1, kCfOemTextFormat = 7, kCfHdropFormat = 15, kCfLocaleFormat = 16;
-
 std::optional<std::uint32_t> LocaleOf(TClipboardAccess& access) {
-    std::optional<std::vector<std::uint8_t>> block = access.CopyClipboardData(kCfLocaleFormat);
+    std::optional<std::vector<std::uint8_t>> block = access.CopyClipboardData(kCfLocale);
     if (!block || block->size() < 4) return std::nullopt;
     const auto& b = *block;
     return std::uint32_t(b[0]) | std::uint32_t(b[1]) << 8 | std::uint32_t(b[2]) << 16 | std::uint32_t(b[3]) << 24;
@@ -40,7 +38,7 @@ void CopyWhileOpen(TClipboardAccess& access, std::uint32_t format, TFormatCopy& 
     // In the same open, so that the locale is the text's own: the system
     // keeps it as a few bytes beside the text, read at once. A file drop's
     // names in a code page are read in the same page as a text's.
-    if (format == kCfTextFormat || format == kCfOemTextFormat || format == kCfHdropFormat)
+    if (format == kCfText || format == kCfOemText || format == kCfHdrop)
         copy.locale = LocaleOf(access);
     copy.storage = block->storage;
     copy.bytes = std::make_shared<const std::vector<std::uint8_t>>(std::move(block->bytes));

@@ -1,19 +1,14 @@
 #pragma once
-// Which reading the text view uses for a format, by its number or registered
-// name, and the file name extension it is saved under.
+// The text view of a format's bytes, read the way the catalogue names for it.
 #include <cstdint>
 #include <optional>
 #include <string_view>
 
 #include "formatview/Bytes.h"
+#include "formatview/FormatCatalogue.h"
 #include "formatview/TextReadings.h"
 #include "platform/ClipboardSystem.h"
 #include "platform/SystemText.h"
-
-// kCfText and kCfUnicodeText come with the clipboard's port.
-inline constexpr std::uint32_t kCfOemText = 7, kCfDib = 8, kCfEnhMetafile = 14, kCfLocale = 16, kCfDibV5 = 17;
-// Numbers from here on are registered by name.
-inline constexpr std::uint32_t kFirstRegisteredFormat = 0xC000;
 
 struct TextContext {
     const ISystemText& system;
@@ -21,10 +16,8 @@ struct TextContext {
     std::optional<std::uint32_t> locale;
 };
 
-// The text view of a format; nothing when no text reading fits it.
+// Nothing for None, and for FileDrop, whose header the clipboard room reads.
+std::optional<TextView> ReadFormatText(FormatReading reading, Bytes data, const TextContext& context);
+// The reading of a format held in memory, by its number or registered name.
 std::optional<TextView> ReadFormatText(std::uint32_t format, std::u16string_view name, Bytes data,
                                        const TextContext& context);
-
-// ".txt", ".html", ".rtf", ".png", ".bmp" (a DIB, saved with a file header),
-// ".emf", else ".bin".
-std::u16string_view DefaultExtension(std::uint32_t format, std::u16string_view name);

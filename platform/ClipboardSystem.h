@@ -121,8 +121,17 @@ public:
     IViewerChain& operator=(const IViewerChain&) = delete;
 };
 
+// The system's own format numbers that the program reads by number; every
+// room takes them from here.
 inline constexpr std::uint32_t kCfText = 1;
+inline constexpr std::uint32_t kCfOemText = 7;
+inline constexpr std::uint32_t kCfDib = 8;
 inline constexpr std::uint32_t kCfUnicodeText = 13;
+inline constexpr std::uint32_t kCfEnhMetafile = 14;
 inline constexpr std::uint32_t kCfHdrop = 15;
+inline constexpr std::uint32_t kCfLocale = 16;
+inline constexpr std::uint32_t kCfDibV5 = 17;
+// Numbers from here on are registered by name.
+inline constexpr std::uint32_t kFirstRegisteredFormat = 0xC000;
 inline constexpr std::uint32_t kWmDrawClipboard = 0x0308;
 inline constexpr std::uint32_t kWmChangeCbChain = 0x030D;

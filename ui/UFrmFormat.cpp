@@ -8,8 +8,6 @@
 #include "platform/Text.h"
 
 namespace {
-constexpr std::uint32_t kCfHdropFormat = 15;
-
 std::u16string_view StorageName(TFormatStorage storage) {
     switch (storage) {
         case TFormatStorage::Memory: return kStorageMemory;
@@ -71,18 +69,6 @@ TextView ReadDrop(const std::vector<std::uint8_t>& block, const ISystemText& sys
             add);
     CutToLimit(view);
     return view;
-}
-
-std::optional<TPictureKind> PictureOf(std::uint32_t format, std::u16string_view name, TFormatStorage storage) {
-    if (storage == TFormatStorage::Bitmap || format == kCfDib || format == kCfDibV5) return TPictureKind::Dib;
-    if (storage == TFormatStorage::EnhMetafile) return TPictureKind::EnhMetafile;
-    if (format >= kFirstRegisteredFormat && (SameAsciiName(name, u"PNG") || SameAsciiName(name, u"image/png")))
-        return TPictureKind::Png;
-    return std::nullopt;
-}
-
-bool IsDib(const TFormatCopy& copy, std::uint32_t format) {
-    return copy.storage == TFormatStorage::Bitmap || format == kCfDib || format == kCfDibV5;
 }
 }  // namespace
 
@@ -175,12 +161,9 @@ void TFrmFormat::ShowStatus(std::u16string header, std::u16string_view status) {
 }
 
 namespace {
-std::optional<TextView> ReadText(const TFormatRequest& request, const TFormatCopy& copy, const ISystemText& text) {
-    const TextContext context{text, copy.locale};
-    if (copy.storage != TFormatStorage::Memory) return std::nullopt;
-    if (request.format == kCfHdropFormat)
-        return ReadDrop(*copy.bytes, text, copy.locale);
-    return ReadFormatText(request.format, request.name, Bytes(*copy.bytes), context);
+std::optional<TextView> ReadText(FormatReading reading, const TFormatCopy& copy, const ISystemText& text) {
+    if (reading == FormatReading::FileDrop) return ReadDrop(*copy.bytes, text, copy.locale);
+    return ReadFormatText(reading, Bytes(*copy.bytes), TextContext{text, copy.locale});
 }
 
 // Both copies hold the same data from the same owner, read the same way.
@@ -207,10 +190,11 @@ TFormatRead ReadFormat(TClipboardAccess& access, const TFormatRequest& request, 
             return read;
         }
         if (!HasViews(read.copy)) return read;
-        if (std::optional<TPictureKind> kind = PictureOf(request.format, request.name, read.copy.storage))
-            read.picture = *kind;
+        const FormatFacts facts = FactsOf(request.format, request.name, read.copy.storage);
+        if (facts.picture)
+            read.picture = facts.picture;
         else
-            read.text = ReadText(request, read.copy, text);
+            read.text = ReadText(facts.reading, read.copy, text);
     } catch (...) {
         // The text view of a block too large for the memory left.
         read = TFormatRead{};
@@ -281,11 +265,12 @@ void TFrmFormat::SaveExecute() {
     // Kept while the dialog is up: a change meanwhile must not swap the bytes.
     const TFormatCopy copy = shown_;
     const std::vector<std::uint8_t>& bytes = *copy.bytes;
+    const FormatFacts facts = FactsOf(format_, name_, copy.storage);
+    const bool dib = facts.picture == PictureKind::Dib;
     std::optional<std::array<std::uint8_t, kBmpFileHeaderSize>> fileHeader;
-    if (IsDib(copy, format_)) fileHeader = BmpFileHeader(ReadDib(Bytes(bytes)), bytes.size());
+    if (dib) fileHeader = BmpFileHeader(ReadDib(Bytes(bytes)), bytes.size());
     // A DIB whose pixels cannot be found is saved as it is, not as a broken .bmp.
-    const std::u16string_view extension =
-        IsDib(copy, format_) ? (fileHeader ? u".bmp" : u".bin") : DefaultExtension(format_, name_);
+    const std::u16string_view extension = dib && !fileHeader ? u".bin" : facts.extension;
     std::optional<std::u16string> path = services_.SaveDialog.AskSavePath(FormatFileName(name_, extension));
     if (!path) return;
     std::string file;

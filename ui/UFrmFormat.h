@@ -10,6 +10,7 @@
 
 #include "clipboard/ClipboardAccess.h"
 #include "clipboard/FormatCopy.h"
+#include "formatview/FormatCatalogue.h"
 #include "formatview/TextReadings.h"
 #include "platform/Application.h"
 #include "platform/Clock.h"
@@ -18,9 +19,8 @@
 #include "platform/SaveDialog.h"
 #include "platform/SystemText.h"
 
-enum class TPictureKind { Dib, Png, EnhMetafile };
 struct TPictureSource {
-    TPictureKind kind = TPictureKind::Dib;
+    PictureKind kind = PictureKind::Dib;
     SharedBytes bytes;
 };
 
@@ -65,7 +65,7 @@ struct TFormatRead {
     // nothing else was made.
     SharedBytes sameAs;
     std::optional<TextView> text;
-    std::optional<TPictureKind> picture;
+    std::optional<PictureKind> picture;
 };
 
 // The copy (CopyFormat) and its page parts; never throws.

@@ -37,15 +37,6 @@ void SetText(HWND control, std::u16string_view text) {
     std::u16string copy(text);
     SetWindowTextW(control, W(copy));
 }
-
-PictureKind KindOf(TPictureKind kind) {
-    switch (kind) {
-        case TPictureKind::Png: return PictureKind::Png;
-        case TPictureKind::EnhMetafile: return PictureKind::EnhMetafile;
-        case TPictureKind::Dib: break;
-    }
-    return PictureKind::Dib;
-}
 }  // namespace
 
 // ---- The copier ------------------------------------------------------------
@@ -368,7 +359,7 @@ void FormatWindow::FillView() {
         textFilled_ = true;
     }
     if (view == View::Picture && !pictureFilled_ && page.picture) {
-        DecodedPicture picture = DecodePicture(KindOf(page.picture->kind), page.picture->bytes);
+        DecodedPicture picture = DecodePicture(page.picture->kind, page.picture->bytes);
         SetText(pictureInfo_, JoinLines(picture.lines));
         picture_.SetPicture(std::move(picture));
         pictureFilled_ = true;

@@ -10,9 +10,8 @@
 #include <vector>
 
 #include "clipboard/FormatCopy.h"
+#include "formatview/FormatCatalogue.h"
 #include "platform/win32/OwnedHandle.h"
-
-enum class PictureKind { Dib, Png, EnhMetafile };
 
 // COM for the thread, from construction to the end of the scope; WIC needs
 // it. Failing to start it leaves the PNG decoder to say so.

@@ -5,14 +5,16 @@
 // Arrows, Home/End, Page Up/Down and Ctrl+Home/End move the caret (Shift
 // selects), the mouse selects, Ctrl+A selects all, Ctrl+C (or the menu)
 // hands the selection to the copy handler. WM_GETTEXT gives the whole text.
+// The lines and the caret are the portable TextLayout's: this window turns
+// keys and the mouse into it and paints what it says.
 #include <windows.h>
 
 #include <functional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "app/win32/Win32CaretView.h"
+#include "formatview/TextLayout.h"
 #include "platform/Application.h"
 
 class Win32TextView final : public Win32CaretView<Win32TextView> {
@@ -25,10 +27,10 @@ public:
     void SetCopyHandler(CopyHandler handler) { copy_ = std::move(handler); }
 
     std::size_t TopLine() const { return topLine_; }
-    std::size_t LineCount() const { return lineStarts_.size(); }
+    std::size_t LineCount() const { return layout_.LineCount(); }
     // The selection as offsets into the text, begin <= end.
-    std::size_t SelectionBegin() const { return std::min(caret_, anchor_); }
-    std::size_t SelectionEnd() const { return std::max(caret_, anchor_); }
+    std::size_t SelectionBegin() const { return caret_.Begin(); }
+    std::size_t SelectionEnd() const { return caret_.End(); }
 
 private:
     friend class Win32Window<Win32TextView>;
@@ -36,25 +38,18 @@ private:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void OnNcDestroy() { SetText({}); }
 
-    std::size_t LineOf(std::size_t offset) const;
-    std::size_t LineEnd(std::size_t line) const;  // before its line break
-    // The offset in a line nearest a cell column, and a column of an offset.
-    std::size_t OffsetAtColumn(std::size_t line, long long column) const;
-    long long ColumnOf(std::size_t offset) const;
     void UpdateScrollBars();
     void OnKey(WPARAM key);
-    void MoveCaret(std::size_t offset, bool extend);
-    bool HasSelection() const { return SelectionBegin() < SelectionEnd(); }
+    // The caret moved: into sight, moving as little as possible, and painted.
+    void Show(TextCaret caret);
+    bool HasSelection() const { return caret_.HasSelection(); }
     void CopySelection();
     void SelectAll();
     void OnMouse(LPARAM lParam, bool pressed, bool shift);
     void PlaceCaret();
     void Paint();
 
-    std::u16string text_;
-    std::vector<std::size_t> lineStarts_{0};
-    long long widestLine_ = 0;  // in cells
+    TextLayout layout_;
+    TextCaret caret_;
     CopyHandler copy_;
-    std::size_t caret_ = 0, anchor_ = 0;
-    long long wantedColumn_ = 0;  // where Up and Down aim
 };

@@ -128,7 +128,7 @@ TEST(FormatViewer, ShowsTheHeaderAndTheViewsThatFitTheFormat) {
         std::u16string header;   // a part of the header line
         std::u16string reading;  // a part of the text view's reading; empty: no text view
         std::u16string text;     // a part of the text
-        std::optional<TPictureKind> picture;
+        std::optional<PictureKind> picture;
     } cases[] = {
         {13, u"CF_UNICODETEXT", FakeClipboard::TextBytes(u"こんにちは"), u"13（0x000D）　CF_UNICODETEXT　グローバル メモリ　12 バイト",
          u"UTF-16LE", u"こんにちは", std::nullopt},
@@ -138,8 +138,8 @@ TEST(FormatViewer, ShowsTheHeaderAndTheViewsThatFitTheFormat) {
          std::nullopt},
         {15, u"CF_HDROP", DropBlock::Wide({u"C:\\a.txt", u"C:\\b c.txt"}).bytes, u"CF_HDROP", u"ファイル ドロップ",
          u"C:\\a.txt\r\nC:\\b c.txt\r\n", std::nullopt},
-        {8, u"CF_DIB", SmallDib(), u"48 バイト", u"", u"", TPictureKind::Dib},
-        {kPngFormat, u"PNG", {0x89, 'P', 'N', 'G', 13, 10, 26, 10}, u"PNG", u"", u"", TPictureKind::Png},
+        {8, u"CF_DIB", SmallDib(), u"48 バイト", u"", u"", PictureKind::Dib},
+        {kPngFormat, u"PNG", {0x89, 'P', 'N', 'G', 13, 10, 26, 10}, u"PNG", u"", u"", PictureKind::Png},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(U8(c.name));
@@ -182,7 +182,7 @@ TEST(FormatViewer, HowTheDataIsHeldAndWhoOwnsIt) {
     page = v.Open(2, u"CF_BITMAP");
     EXPECT_TRUE(Contains(page.header, kStorageBitmap)) << U8(page.header);
     ASSERT_TRUE(page.picture);
-    EXPECT_EQ(page.picture->kind, TPictureKind::Dib);
+    EXPECT_EQ(page.picture->kind, PictureKind::Dib);
     v.saveDialog.answer = u"C:\\out\\bitmap.bmp";
     v.viewer.SaveExecute();
     EXPECT_EQ(v.saveDialog.offeredNames.back(), u"CF_BITMAP.bmp");

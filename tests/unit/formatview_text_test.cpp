@@ -263,22 +263,6 @@ TEST(FormatViewText, TextsOverTheLimitAreShownInPart) {
     }
 }
 
-TEST(FormatViewSave, DefaultExtensionFollowsTheFormat) {
-    struct Case {
-        std::uint32_t format;
-        std::u16string_view name;
-        std::u16string_view extension;
-    };
-    const Case cases[] = {
-        {1, u"CF_TEXT", u".txt"},        {7, u"CF_OEMTEXT", u".txt"},    {13, u"CF_UNICODETEXT", u".txt"},
-        {8, u"CF_DIB", u".bmp"},         {17, u"CF_DIBV5", u".bmp"},     {14, u"CF_ENHMETAFILE", u".emf"},
-        {2, u"CF_BITMAP", u".bin"},      {16, u"CF_LOCALE ", u".bin"},   {0xC010, u"HTML Format", u".html"},
-        {0xC011, u"Rich Text Format", u".rtf"}, {0xC012, u"PNG", u".png"}, {0xC013, u"png", u".png"},
-        {0xC014, u"FileGroupDescriptorW", u".bin"}, {0x0200, u"PNG", u".bin"},  // a private number, not a name
-    };
-    for (const auto& c : cases) EXPECT_EQ(DefaultExtension(c.format, c.name), c.extension) << c.format;
-}
-
 TEST(FormatViewText, FirstInvalidUtf8ByteIsFoundWherePiecesMeet) {
     struct Case {
         const char* what;

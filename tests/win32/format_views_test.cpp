@@ -17,6 +17,7 @@
 #include "app/win32/Win32PictureView.h"
 #include "app/win32/Win32TextView.h"
 #include "fakes/Fakes.h"
+#include "platform/ClipboardSystem.h"
 
 namespace {
 
@@ -536,6 +537,21 @@ TEST(FormatWindowPlace, TheNormalRectangleIsTakenToTheScreenByItsMonitorsWorkAre
         EXPECT_EQ((std::vector<LONG>{r.left, r.top, r.right, r.bottom}),
                   (std::vector<LONG>{c.screen.left, c.screen.top, c.screen.right, c.screen.bottom}));
     }
+}
+
+// The one set of format numbers every room reads by is the system's own.
+TEST(FormatNumbers, AreTheSystemsOwn) {
+    EXPECT_EQ(kCfText, UINT(CF_TEXT));
+    EXPECT_EQ(kCfOemText, UINT(CF_OEMTEXT));
+    EXPECT_EQ(kCfDib, UINT(CF_DIB));
+    EXPECT_EQ(kCfUnicodeText, UINT(CF_UNICODETEXT));
+    EXPECT_EQ(kCfEnhMetafile, UINT(CF_ENHMETAFILE));
+    EXPECT_EQ(kCfHdrop, UINT(CF_HDROP));
+    EXPECT_EQ(kCfLocale, UINT(CF_LOCALE));
+    EXPECT_EQ(kCfDibV5, UINT(CF_DIBV5));
+    // The first number RegisterClipboardFormatW gives.
+    EXPECT_EQ(kFirstRegisteredFormat, 0xC000u);
+    EXPECT_GE(RegisterClipboardFormatW(L"Morunami test format"), kFirstRegisteredFormat);
 }
 
 }  // namespace
