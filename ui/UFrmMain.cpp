@@ -128,10 +128,10 @@ void TFrmMain::FormCreate() {
     FIniData = std::make_unique<TIniFrmMain>(TSettingsServices{services_.Files, services_.Text});
     // An unreadable settings file ends FormCreate here: the window still shows,
     // with its designed layout, but stays out of the viewer chain.
-    TMainWindowSettings settings = Form.Current();
-    if (FIniData->ReadMainWindowSettings(settings)) Form.Apply(settings);
-    if (settings.StayOnTop) ApplyStayOnTop(true);
-    StartKeeping(settings.KeepHistory);
+    TMainWindowSettings settings = CurrentSettings();
+    if (FIniData->ReadMainWindowSettings(settings)) Form.Apply(settings.Frame);
+    if (settings.Switches.StayOnTop) ApplyStayOnTop(true);
+    StartKeeping(settings.Switches.KeepHistory);
     FBusy = false;
     watcher_.Join();
 }
@@ -372,10 +372,7 @@ void TFrmMain::ApplyStayOnTop(bool on) {
 }
 
 TMainWindowSettings TFrmMain::CurrentSettings() const {
-    TMainWindowSettings settings = Form.Current();
-    settings.StayOnTop = actStayOnTop.Checked();
-    settings.KeepHistory = keeping_.Wanted();
-    return settings;
+    return {Form.Current(), {.StayOnTop = actStayOnTop.Checked(), .KeepHistory = keeping_.Wanted()}};
 }
 
 void TFrmMain::SaveSwitch(TMainWindowSwitch changed) {
@@ -396,6 +393,7 @@ void TFrmMain::actKeepHistoryExecute() {
 
 void TFrmMain::StartKeeping(bool wanted) {
     keeping_.Start(wanted);
+    if (!wanted) return;
     actKeepHistory.SetChecked(keeping_.Keeping());
     if (keeping_.Keeping()) timKeep.SetEnabled(true);
 }

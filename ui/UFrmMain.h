@@ -273,7 +273,8 @@ private:
     void ShowInternalError();
 
     void ApplyStayOnTop(bool on);
-    // The window's settings with the two switches, as the file keeps them.
+    // The whole settings value, composed here only: the window's part asked
+    // from the window, the two switches as the form has them (at first off).
     TMainWindowSettings CurrentSettings() const;
     // A switch is saved when it changes: a crash must not take it back.
     void SaveSwitch(TMainWindowSwitch changed);

@@ -10,9 +10,6 @@
 #include "ui/MainLayout.h"
 
 namespace {
-// The history's designed font size.
-constexpr int kHistoryFontPoints = 9;
-
 // The font as it is drawn at toDpi when it was given at fromDpi.
 TFontDesc FontAtDpi(TFontDesc font, int fromDpi, int toDpi) {
     font.Height = DpiLength{font.Height, fromDpi}.At(toDpi);
@@ -53,8 +50,8 @@ void MainFrame::CreateControls(HWND window, const std::vector<Win32Toolbar::Item
     MainControls& c = controls_;
     const int dpi = WindowDpi(Handle());
     screen_.SetPixelsPerInch(dpi);
-    windowFont_ = DesignedWindowFont(dpi);
-    historyFont_ = {u"ＭＳ ゴシック", FontHeightFromPoints(kHistoryFontPoints, dpi), SHIFTJIS_CHARSET, clWindowText};
+    windowFont_ = kDesignedWindowFont.At(dpi);
+    historyFont_ = kDesignedMemRirekiFont.At(dpi);
     windowFontDpi_ = historyFontDpi_ = dpi;
     // The toolbars keep the designed font whatever the window's becomes.
     toolbarFontHandle_ = CreateFontFromDesc(DesignedWindowFont(dpi));
@@ -207,7 +204,7 @@ void MainFrame::SetStayOnTop(bool on) {
 
 // ---- Settings ----------------------------------------------------------------
 
-TMainWindowSettings MainFrame::Current() const {
+FrameSettings MainFrame::Current() const {
     const RECT r = OuterRect();
     return {
         .Form = {GetWindowState(), r.left, r.top, r.right - r.left, r.bottom - r.top},
@@ -219,7 +216,7 @@ TMainWindowSettings MainFrame::Current() const {
     };
 }
 
-void MainFrame::Apply(const TMainWindowSettings& settings) {
+void MainFrame::Apply(const FrameSettings& settings) {
     // Given while the window is still hidden: the state takes effect when shown.
     shownState_ = settings.Form.State;
     formatWindow_.SetPlacement(settings.FormatWindow);

@@ -17,10 +17,6 @@
 #include "platform/win32/Win32ScreenDpi.h"
 #include "settings/UIniFrmMain.h"
 
-// The designed pane sizes at 96 dots per inch, before any setting.
-inline constexpr int kDesignedPnlTopHeight = 159;
-inline constexpr int kDesignedLstClipModeWidth = 124;
-
 // The child windows of the main window, as the form names them.
 struct MainControls {
     Win32Toolbar atbTop;
@@ -52,9 +48,9 @@ public:
     void Resized(WPARAM sizeKind);
     void DpiChanged(int dpi, const RECT* suggested);
 
-    // The settings, as the window has them and all at once.
-    TMainWindowSettings Current() const override;
-    void Apply(const TMainWindowSettings& settings) override;
+    // The window's part of the settings, as it has them and all at once.
+    FrameSettings Current() const override;
+    void Apply(const FrameSettings& settings) override;
     // Fonts in pixels of the monitor the window is on now.
     TFontDesc GetFont() const override;
     TFontDesc GetMemRirekiFont() const override;

@@ -32,7 +32,9 @@ public:
     Win32Memo memo;
     Win32ListBox list;
     HWND button = nullptr;
-    std::vector<WORD> unreflected;  // the notice codes that came to the parent itself
+    // The notices of these kinds that came to the parent itself (the
+    // controls send others of their own accord: focus, updates, selection).
+    std::vector<WORD> unreflected;
 
 private:
     friend class Win32Window<Parent>;
@@ -44,7 +46,9 @@ private:
     }
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         if (LRESULT result = 0; Win32Control::Reflect(message, wParam, lParam, result)) return result;
-        if (message == WM_COMMAND && lParam) unreflected.push_back(HIWORD(wParam));
+        const WORD code = HIWORD(wParam);
+        if (message == WM_COMMAND && lParam && (code == EN_CHANGE || code == LBN_DBLCLK || code == BN_CLICKED))
+            unreflected.push_back(code);
         return DefWindowProcW(Handle(), message, wParam, lParam);
     }
 };
@@ -54,7 +58,9 @@ struct Window {
     Parent parent;
     Window() { parent.Create(app); }
     ~Window() { DestroyWindow(parent.Handle()); }
-    void Type(const wchar_t* text) { SendMessageW(parent.memo.Handle(), EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text)); }
+    void Type(const wchar_t* text) {
+        SendMessageW(parent.memo.Handle(), EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text));
+    }
     void Key(HWND control, WPARAM key) { SendMessageW(control, WM_KEYDOWN, key, 0); }
 };
 
@@ -84,12 +90,14 @@ TEST(Win32Control, EachWrapperRaisesItsOwnCallbacks) {
     // The memo got the key after its callback, and the text its change.
     EXPECT_EQ(w.parent.memo.GetText(), u"xy");
     EXPECT_TRUE(w.app.reports.empty());
+    EXPECT_TRUE(w.parent.unreflected.empty());
     // A notice no callback takes, and a control with no wrapper, stay the parent's.
-    SendMessageW(w.parent.Handle(), WM_COMMAND, MAKEWPARAM(kMemoId, EN_SETFOCUS),
-                 reinterpret_cast<LPARAM>(w.parent.memo.Handle()));
+    w.parent.list.OnDoubleClick = nullptr;
+    SendMessageW(w.parent.list.Handle(), WM_LBUTTONDBLCLK, 0, MAKELPARAM(5, 5));
     SendMessageW(w.parent.Handle(), WM_COMMAND, MAKEWPARAM(kButtonId, BN_CLICKED),
                  reinterpret_cast<LPARAM>(w.parent.button));
-    EXPECT_EQ(w.parent.unreflected, (std::vector<WORD>{EN_SETFOCUS, BN_CLICKED}));
+    EXPECT_EQ(w.parent.unreflected, (std::vector<WORD>{LBN_DBLCLK, BN_CLICKED}));
+    EXPECT_EQ(raised.size(), 4u);
 }
 
 TEST(Win32Control, WhatEscapesACallbackIsReportedAndTheControlGoesOn) {
@@ -117,7 +125,8 @@ TEST(Win32Control, AColouredControlAnswersItsParentsColourQuestion) {
     const HDC dc = GetDC(w.parent.memo.Handle());
     SetTextColor(dc, RGB(0, 0, 0));
     const auto ask = [&](UINT message, HWND control) {
-        return SendMessageW(w.parent.Handle(), message, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(control));
+        return SendMessageW(w.parent.Handle(), message, reinterpret_cast<WPARAM>(dc),
+                            reinterpret_cast<LPARAM>(control));
     };
     EXPECT_EQ(ask(WM_CTLCOLOREDIT, w.parent.memo.Handle()), reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW)));
     EXPECT_EQ(GetTextColor(dc), RGB(0xFF, 0, 0));
