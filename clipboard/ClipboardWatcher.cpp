@@ -17,7 +17,7 @@ void ClipboardWatcher::Arm() {
     if (!timer_.Enabled()) timer_.SetEnabled(true);
 }
 
-void ClipboardWatcher::WMDrawClipboard() {
+void ClipboardWatcher::ChangeNoticed() {
     noticedSequence_ = clipboard_.SequenceNumber();
     Arm();
     Forward(kWmDrawClipboard, 0, 0);
@@ -62,7 +62,7 @@ void ClipboardWatcher::Forward(std::uint32_t message, std::uintptr_t wParam, std
     }
 }
 
-void ClipboardWatcher::WMClipboardUpdate() {
+void ClipboardWatcher::ListenerNoticed() {
     std::uint32_t sequence = clipboard_.SequenceNumber();
     if (sequence == 0 || sequence == noticedSequence_ || sequence == snapshotSequence_ ||
         clipboard_.HoldsOwnWrite())
@@ -71,7 +71,7 @@ void ClipboardWatcher::WMClipboardUpdate() {
     Arm();
 }
 
-std::intptr_t ClipboardWatcher::WMChangeCBChain(WindowHandle removed, WindowHandle next) {
+std::intptr_t ClipboardWatcher::ChainChanged(WindowHandle removed, WindowHandle next) {
     if (removed == FNextViewer) FNextViewer = next;
     Forward(kWmChangeCbChain, removed, static_cast<std::intptr_t>(next));
     return 0;
@@ -79,7 +79,7 @@ std::intptr_t ClipboardWatcher::WMChangeCBChain(WindowHandle removed, WindowHand
 
 // ---- Snapshot --------------------------------------------------------------
 
-void ClipboardWatcher::timEventTimer() {
+void ClipboardWatcher::TimerTicked() {
     if (!client_.SnapshotWelcome()) return;
     timer_.SetEnabled(false);
     // Also after the client's write back, whose own notice armed it again.

@@ -66,16 +66,16 @@ public:
     // Leaves it, linking the viewer before us to the one after us.
     void Leave();
 
-    // WM_DRAWCLIPBOARD.
-    void WMDrawClipboard();
-    // WM_CLIPBOARDUPDATE. It brings a snapshot only for a change the chain did
-    // not tell us about: a viewer ahead of us that died without leaving the
-    // chain cuts the chain off behind it.
-    void WMClipboardUpdate();
-    // WM_CHANGECBCHAIN; its result is the message's.
-    std::intptr_t WMChangeCBChain(WindowHandle removed, WindowHandle next);
+    // The chain's notice of a change.
+    void ChangeNoticed();
+    // The listener's notice of a change. It brings a snapshot only for a
+    // change the chain did not tell us about: a viewer ahead of us that died
+    // without leaving the chain cuts the chain off behind it.
+    void ListenerNoticed();
+    // A viewer left the chain; the result is the chain message's answer.
+    std::intptr_t ChainChanged(WindowHandle removed, WindowHandle next);
     // The timer's tick: the snapshot, once the notices have settled.
-    void timEventTimer();
+    void TimerTicked();
 
 private:
     // Passes a chain message on to the next viewer, unless one is being

@@ -53,3 +53,12 @@ struct TFontInPoints {
 // point, and as a height at systemDpi. The points hold for any scale; the
 // height is taken as it is only where the scales agree (or no points came).
 int ChosenFontHeight(int pointTenths, int systemHeight, int systemDpi, int windowDpi);
+
+// The stored value of the system's window-text colour (system colour 8).
+inline constexpr std::int32_t clWindowText = static_cast<std::int32_t>(0xFF000008u);
+// Character sets as fonts name them: the system's default, and Shift_JIS.
+inline constexpr std::uint8_t kDefaultCharset = 1;
+inline constexpr std::uint8_t kShiftJisCharset = 128;
+// The window font as designed, Tahoma 8 pt in window text: the main window's
+// before any setting, and the toolbars' and dialogs' whatever the setting.
+inline const TFontInPoints kDesignedWindowFont{{u"Tahoma", 0, kDefaultCharset, clWindowText}, 8};

@@ -22,32 +22,34 @@ bool TIniFrmMain::ReadMainWindowSettings(TMainWindowSettings& settings) {
         stayOnTopUnread_ = keepHistoryUnread_ = true;
         throw;
     }
-    ReadFormProperty(settings.Form);
-    ReadFont(settings.Font, u"FrmMain");
-    ReadFont(settings.MemRirekiFont, u"MemRireki");
-    settings.PnlTopHeight = ReadLength(kPnlTopHeightKey);
-    settings.LstClipModeWidth = ReadLength(kLstClipModeWidthKey);
-    settings.StayOnTop = ReadBool(kStayOnTopKey);
-    settings.KeepHistory = ReadBool(kKeepHistoryKey);
-    settings.FormatWindow.Left = ReadCoordinate(kFormatLeftKey);
-    settings.FormatWindow.Top = ReadCoordinate(kFormatTopKey);
-    settings.FormatWindow.Width = ReadLength(kFormatWidthKey);
-    settings.FormatWindow.Height = ReadLength(kFormatHeightKey);
+    FrameSettings& frame = settings.Frame;
+    ReadFormProperty(frame.Form);
+    ReadFont(frame.Font, u"FrmMain");
+    ReadFont(frame.MemRirekiFont, u"MemRireki");
+    frame.PnlTopHeight = ReadLength(kPnlTopHeightKey);
+    frame.LstClipModeWidth = ReadLength(kLstClipModeWidthKey);
+    settings.Switches.StayOnTop = ReadBool(kStayOnTopKey);
+    settings.Switches.KeepHistory = ReadBool(kKeepHistoryKey);
+    frame.FormatWindow.Left = ReadCoordinate(kFormatLeftKey);
+    frame.FormatWindow.Top = ReadCoordinate(kFormatTopKey);
+    frame.FormatWindow.Width = ReadLength(kFormatWidthKey);
+    frame.FormatWindow.Height = ReadLength(kFormatHeightKey);
     return true;
 }
 
 void TIniFrmMain::WriteMainWindowSettings(const TMainWindowSettings& settings) {
     if (!ReadyToWrite()) return;
-    WriteFormProperty(settings.Form);
-    WriteFont(settings.Font, u"FrmMain");
-    WriteFont(settings.MemRirekiFont, u"MemRireki");
-    WriteInteger(kPnlTopHeightKey, settings.PnlTopHeight);
-    WriteInteger(kLstClipModeWidthKey, settings.LstClipModeWidth);
-    if (!stayOnTopUnread_) WriteBool(kStayOnTopKey, settings.StayOnTop);
-    if (!keepHistoryUnread_) WriteBool(kKeepHistoryKey, settings.KeepHistory);
+    const FrameSettings& frame = settings.Frame;
+    WriteFormProperty(frame.Form);
+    WriteFont(frame.Font, u"FrmMain");
+    WriteFont(frame.MemRirekiFont, u"MemRireki");
+    WriteInteger(kPnlTopHeightKey, frame.PnlTopHeight);
+    WriteInteger(kLstClipModeWidthKey, frame.LstClipModeWidth);
+    if (!stayOnTopUnread_) WriteBool(kStayOnTopKey, settings.Switches.StayOnTop);
+    if (!keepHistoryUnread_) WriteBool(kKeepHistoryKey, settings.Switches.KeepHistory);
     // Only once the viewer has been placed: a file of a user who never
     // opened it stays as earlier versions wrote it.
-    const TFormPlacement& viewer = settings.FormatWindow;
+    const TFormPlacement& viewer = frame.FormatWindow;
     if (viewer.Width > 0 && viewer.Height > 0) {
         WriteInteger(kFormatLeftKey, viewer.Left);
         WriteInteger(kFormatTopKey, viewer.Top);

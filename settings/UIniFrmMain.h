@@ -6,11 +6,15 @@
 #include "platform/FormWindow.h"
 #include "settings/UFormIni.h"
 
-// Every setting of the main window in one value, read from the file in one
-// go and given to the window in one go. A new setting is a field here and
-// its line in ReadMainWindowSettings and WriteMainWindowSettings, with its
-// key after the existing ones.
-struct TMainWindowSettings {
+// The designed values before any setting: the history's font (the window's
+// is kDesignedWindowFont) and the pane sizes at 96 dots per inch.
+inline const TFontInPoints kDesignedMemRirekiFont{{u"ＭＳ ゴシック", 0, kShiftJisCharset, clWindowText}, 9};
+inline constexpr int kDesignedPnlTopHeight = 159;
+inline constexpr int kDesignedLstClipModeWidth = 124;
+
+// The window's own part of its settings: it shows them, and gives them as
+// it has them now.
+struct FrameSettings {
     TFormPlacement Form;
     // The window's own font, which the clipboard view, the format list and the
     // panels take from it.
@@ -21,11 +25,27 @@ struct TMainWindowSettings {
     // given: the window brings them within its own limits.
     int PnlTopHeight = 0;
     int LstClipModeWidth = 0;
-    // The system menu's two switches, which the form keeps.
-    bool StayOnTop = false;
-    bool KeepHistory = false;
     // The format viewer's normal rectangle; a zero size: none kept yet.
     TFormPlacement FormatWindow{};
+
+    bool operator==(const FrameSettings&) const = default;
+};
+
+// The system menu's two switches, which the form keeps.
+struct SwitchSettings {
+    bool StayOnTop = false;
+    bool KeepHistory = false;
+
+    bool operator==(const SwitchSettings&) const = default;
+};
+
+// Every setting of the main window in one value, read from the file in one
+// go and written in one go. A new setting is a field of its part and its
+// line in ReadMainWindowSettings and WriteMainWindowSettings, with its key
+// after the existing ones.
+struct TMainWindowSettings {
+    FrameSettings Frame;
+    SwitchSettings Switches;
 
     bool operator==(const TMainWindowSettings&) const = default;
 };
@@ -34,12 +54,13 @@ struct TMainWindowSettings {
 class IMainWindowSettings {
 public:
     virtual ~IMainWindowSettings() = default;
-    // The settings as the window has them now.
-    virtual TMainWindowSettings Current() const = 0;
-    // All the settings at once: one move, one font build, one layout. A
+    // The window's part of the settings as the window has them now: at
+    // first its designed ones.
+    virtual FrameSettings Current() const = 0;
+    // All of its part at once: one move, one font build, one layout. A
     // maximized state takes effect when the window is shown and leaves the
     // placement as it is.
-    virtual void Apply(const TMainWindowSettings& settings) = 0;
+    virtual void Apply(const FrameSettings& settings) = 0;
     // The two fonts in pixels of the monitor the window is on now, as the
     // setting dialog shows and chooses them.
     virtual TFontDesc GetFont() const = 0;

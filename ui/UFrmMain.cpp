@@ -3,7 +3,6 @@
 #include "clipboard/FormatNames.h"
 #include "history/LineOps.h"
 #include "history/LineSort.h"
-#include "history/TextSearch.h"
 #include "history/Transpose.h"
 #include "platform/Text.h"
 
@@ -103,7 +102,8 @@ TFrmMain::TFrmMain(const TFrmMainServices& services, const TFrmMainControls& con
       timKeep(controls.timKeep),
       FormatViewer(controls.FormatViewer),
       services_(services),
-      keeper_(services.Files),
+      keeping_(services.Files, services.Application, services.Clock, controls.MemRireki),
+      find_(controls.MemRireki, controls.dlgFind),
       watcher_(services.Clipboard, services.Chain, controls.timEvent, services.Text, *this) {
     for (size_t i = 0; i < actions_.size(); ++i)
         actions_[i]->OnExecute = [this, execute = kActionRows[i].execute] { (this->*execute)(); };
@@ -128,11 +128,10 @@ void TFrmMain::FormCreate() {
     FIniData = std::make_unique<TIniFrmMain>(TSettingsServices{services_.Files, services_.Text});
     // An unreadable settings file ends FormCreate here: the window still shows,
     // with its designed layout, but stays out of the viewer chain.
-    TMainWindowSettings settings = Form.Current();
-    if (FIniData->ReadMainWindowSettings(settings)) Form.Apply(settings);
-    if (settings.StayOnTop) ApplyStayOnTop(true);
-    keepHistory_ = settings.KeepHistory;
-    StartKeeping();
+    TMainWindowSettings settings = CurrentSettings();
+    if (FIniData->ReadMainWindowSettings(settings)) Form.Apply(settings.Frame);
+    if (settings.Switches.StayOnTop) ApplyStayOnTop(true);
+    StartKeeping(settings.Switches.KeepHistory);
     FBusy = false;
     watcher_.Join();
 }
@@ -140,7 +139,7 @@ void TFrmMain::FormCreate() {
 void TFrmMain::FormClose() {
     watcher_.Leave();
     KeepHistoryNow();
-    ReportKeeperFailures();
+    keeping_.ReportFailures();
 }
 
 void TFrmMain::FormDestroy() {
@@ -177,7 +176,7 @@ bool TFrmMain::SnapshotTaken(const TClipSnapshot& snapshot) {
         ShowInternalError();
         return false;
     }
-    const bool atStart = std::exchange(startsAfterKept_, false);
+    const bool atStart = keeping_.FirstSnapshotAfterKept();
     ShowClipFormats(snapshot.formats);  // its failure is reported, as a refused open is
     try {
         // The text as read is the one recorded, no second copy from the view.
@@ -190,7 +189,7 @@ bool TFrmMain::SnapshotTaken(const TClipSnapshot& snapshot) {
     try {
         if (snapshot.Recordable()) {
             // The run before recorded it: the clipboard outlived that run.
-            if (actTextRec.Checked() && !(atStart && HistoryEndsWithRecord(snapshot.text.text))) {
+            if (actTextRec.Checked() && !(atStart && keeping_.HistoryEndsWithRecord(snapshot.text.text))) {
                 TMemoLines(MemRireki).Append(snapshot.text.text);
                 HistoryChanged();
             }
@@ -225,25 +224,7 @@ void TFrmMain::ShowInternalError() {
     LstClipMode.Add(kInternalErrorLine);
 }
 
-void TFrmMain::ShowClipText(const TClipText& clip) {
-    const std::u16string& text = clip.text;
-    const size_t length = clip.length;
-    if (length <= kViewLimit) {
-        MemClipText.SetText(text);
-        return;
-    }
-    // A file list holds only the names within the record limit, so it can
-    // be far shorter than its counted length.
-    size_t shown = std::min(kViewLimit, text.size());
-    if (shown > 0 && (text[shown - 1] & 0xFC00) == 0xD800) --shown;  // never half a character
-    std::u16string view = text.substr(0, shown);
-    view += kCrLf;
-    if (length > kRecordLimit)
-        view += FormatText(kNotRecordedNote, {IntToStr(shown), IntToStr(length), IntToStr(kRecordLimit)});
-    else
-        view += FormatText(kViewCutNote, {IntToStr(shown), IntToStr(length)});
-    MemClipText.SetText(view);
-}
+void TFrmMain::ShowClipText(const TClipText& clip) { MemClipText.SetText(ClipTextView(clip)); }
 
 void TFrmMain::ListClipFormats() {
     LstClipMode.Clear();
@@ -391,10 +372,7 @@ void TFrmMain::ApplyStayOnTop(bool on) {
 }
 
 TMainWindowSettings TFrmMain::CurrentSettings() const {
-    TMainWindowSettings settings = Form.Current();
-    settings.StayOnTop = actStayOnTop.Checked();
-    settings.KeepHistory = keepHistory_;
-    return settings;
+    return {Form.Current(), {.StayOnTop = actStayOnTop.Checked(), .KeepHistory = keeping_.Wanted()}};
 }
 
 void TFrmMain::SaveSwitch(TMainWindowSwitch changed) {
@@ -405,157 +383,43 @@ void TFrmMain::SaveSwitch(TMainWindowSwitch changed) {
 
 void TFrmMain::actKeepHistoryExecute() {
     if (FBusy) return;
-    if (!keeper_.Keeping()) {
-        keeper_.SwitchOn([this](const std::u16string& kept) { return PutKeptBefore(kept); });
-        keepHistory_ = true;
-        actKeepHistory.SetChecked(true);
-        timKeep.SetEnabled(true);
-    } else {
-        if (!services_.Application.AskYesNo(kDeleteKeptHistoryQuestion)) return;
-        keeper_.SwitchOff();
-        keepHistory_ = false;
-        actKeepHistory.SetChecked(false);
-        timKeep.SetEnabled(false);
-    }
+    if (!keeping_.Switch()) return;
+    actKeepHistory.SetChecked(keeping_.Keeping());
+    timKeep.SetEnabled(keeping_.Keeping());
     SaveSwitch(TMainWindowSwitch::KeepHistory);
 }
 
 // ---- Keeping the history ----------------------------------------------------
 
-void TFrmMain::StartKeeping() {
-    if (!keepHistory_) return;
-    try {
-        try {
-            const std::u16string text = keeper_.Start();
-            ShowKeptHistory(text, u"");
-            startsAfterKept_ = !text.empty();
-        } catch (...) {
-            // What could not be shown must not be replaced by an empty history.
-            keeper_.LeaveFileAlone();
-            throw;
-        }
-    } catch (const Exception& e) {
-        services_.Application.ShowException(e);
-    } catch (const std::bad_alloc&) {
-        services_.Application.ShowException(EOutOfMemory());
-    }
-    actKeepHistory.SetChecked(keeper_.Keeping());
-    if (keeper_.Keeping()) timKeep.SetEnabled(true);
+void TFrmMain::StartKeeping(bool wanted) {
+    keeping_.Start(wanted);
+    if (!wanted) return;
+    actKeepHistory.SetChecked(keeping_.Keeping());
+    if (keeping_.Keeping()) timKeep.SetEnabled(true);
 }
 
-void TFrmMain::ShowKeptHistory(const std::u16string& text, const std::u16string& before) {
-    // A new text, not a replace: the control's undo must not take the kept
-    // part away, to be written over at the next change.
-    MemRireki.SetText(text);
-    // The control ends a text at a NUL: what it shows would be written back.
-    if (MemRireki.GetTextLength() != text.size()) {
-        MemRireki.SetText(before);
-        throw Exception(FormatText(kIniOpenMessage, {keeper_.FileName(), kHistoryNotShownReason}));
-    }
-    MemRireki.SetSel(text.size(), text.size());
-    MemRireki.ScrollCaret();
-}
+void TFrmMain::HistoryChanged() { keeping_.Changed(); }
 
-std::u16string TFrmMain::PutKeptBefore(const std::u16string& kept) {
-    std::u16string history = MemRireki.GetText();
-    if (kept.empty()) return history;
-    std::u16string whole = kept;
-    if (!history.empty() && !EndsWithCrLf(kept)) whole += kCrLf;
-    whole += history;
-    ShowKeptHistory(whole, history);
-    return whole;
-}
+// A command running now has the history in hand; the next tick reads it.
+void TFrmMain::timKeepTimer() { keeping_.TimerTicked(FBusy); }
 
-bool TFrmMain::HistoryEndsWithRecord(std::u16string_view text) const {
-    // Only the tail is read: as TMemoLines::Append puts a text, either the
-    // text and a break, or a break and the text, each after a break.
-    const size_t length = MemRireki.GetTextLength(), most = text.size() + 2 * kCrLf.size();
-    const size_t from = length > most ? length - most : 0;
-    const std::u16string tail = MemRireki.GetTextRange(from, length);
-    auto lineEndsAt = [&](size_t end) {
-        if (end < text.size()) return false;
-        const size_t start = end - text.size();
-        if (std::u16string_view(tail).substr(start, text.size()) != text) return false;
-        return (start == 0 && from == 0) || EndsWithCrLf(std::u16string_view(tail).substr(0, start));
-    };
-    return (EndsWithCrLf(tail) && lineEndsAt(tail.size() - kCrLf.size())) || lineEndsAt(tail.size());
-}
-
-void TFrmMain::HistoryChanged() { keeper_.Changed(services_.Clock.NowMs()); }
-
-void TFrmMain::timKeepTimer() {
-    // A command running now has the history in hand; the next tick reads it.
-    if (!FBusy && keeper_.WriteDue(services_.Clock.NowMs())) {
-        std::optional<std::u16string> text;
-        try {
-            text = MemRireki.GetText();
-        } catch (const std::bad_alloc&) {
-            // Left to the keeper: thrown from here it would be reported at every tick.
-            keeper_.TextUnreadable();
-        }
-        if (text) keeper_.Hand(std::move(*text));
-    }
-    ReportKeeperFailures();
-}
-
-void TFrmMain::KeepHistoryNow() {
-    keeper_.Flush(keeper_.Unwritten() ? std::optional(MemRireki.GetText()) : std::nullopt);
-}
-
-void TFrmMain::ReportKeeperFailures() {
-    // The box's message loop runs the keep timer: a report taken there would
-    // open a box over this one. It waits for the next tick after this box.
-    if (reportingKeeper_) return;
-    reportingKeeper_ = true;
-    struct Done {
-        bool& reporting;
-        ~Done() { reporting = false; }
-    } done{reportingKeeper_};
-    for (const std::u16string& report : keeper_.TakeReports()) services_.Application.ShowException(Exception(report));
-}
+void TFrmMain::KeepHistoryNow() { keeping_.Flush(); }
 
 // ---- Find ------------------------------------------------------------------
 
 void TFrmMain::actFindExecute() {
     if (FBusy) return;
-    TFindQuery query = findQuery_;
-    // A selection within one line is what the user wants to find; a longer
-    // one is not even read.
-    const TMemoSelection sel = MemRireki.GetSel();
-    if (sel.end > sel.start && sel.end - sel.start < kFindTextMax) {
-        std::u16string selected = MemRireki.GetTextRange(sel.start, sel.end);
-        if (selected.find_first_of(u"\r\n") == std::u16string::npos) query.text = std::move(selected);
-    }
-    dlgFind.Execute(query);
+    find_.Open();
 }
 
 void TFrmMain::FindAgain(bool down) {
     if (FBusy) return;
-    if (findQuery_.text.empty()) {
-        actFindExecute();
-        return;
-    }
-    TFindQuery query = findQuery_;
-    query.down = down;
-    SearchHistory(query);
+    find_.Again(down);
 }
 
 void TFrmMain::dlgFindFind(const TFindQuery& query) {
     if (FBusy) return;
-    findQuery_ = query;
-    SearchHistory(query);
-}
-
-void TFrmMain::SearchHistory(const TFindQuery& query) {
-    const TMemoSelection sel = MemRireki.GetSel();
-    const std::u16string text = MemRireki.GetText();
-    std::optional<size_t> found = FindInText(text, query.text, sel.start, sel.end, {query.matchCase, query.down});
-    if (!found) {
-        dlgFind.ShowMessage(FormatText(kNotFoundMessage, {query.text}));
-        return;
-    }
-    MemRireki.SetSel(*found, *found + query.text.size());
-    MemRireki.ScrollCaret();
+    find_.Find(query);
 }
 
 void TFrmMain::SelectAllOnCtrlA(IMemo& memo, std::uint16_t key, bool ctrl) {

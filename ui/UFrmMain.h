@@ -21,6 +21,9 @@
 #include "platform/SystemText.h"
 #include "settings/UIniFrmMain.h"
 #include "ui/Actions.h"
+#include "ui/ClipTextView.h"
+#include "ui/HistoryFind.h"
+#include "ui/HistoryKeeping.h"
 #include "ui/UFrmSetting.h"
 
 // What the window's logic needs from the system.
@@ -92,21 +95,11 @@ enum TCommandId : int {
 
 inline constexpr std::u16string_view kInternalErrorLine =
     u"内部エラーのためクリップボードを取得できませんでした";
-// The view shows at most kViewLimit units of any text (and a longer file list
-// or text than kRecordLimit in part): the edit control lays out every unit.
-inline constexpr size_t kViewLimit = 64 * 1024;
-inline constexpr std::u16string_view kViewCutNote = u"……（表示は先頭 %s 文字までです。全体は %s 文字です）";
-inline constexpr std::u16string_view kNotRecordedNote =
-    u"……（表示は先頭 %s 文字までです。全体は %s 文字あり、%s 文字を超えるため履歴に記録していません）";
 inline constexpr std::u16string_view kTextRecOnCaption = u"テキスト履歴(記録中)";
 inline constexpr std::u16string_view kTextRecOffCaption = u"テキスト履歴(停止)";
-inline constexpr std::u16string_view kNotFoundMessage = u"「%s」が見つかりません";
 inline constexpr int kTextRecOnImage = 2;
 inline constexpr int kTextRecOffImage = 3;
 inline constexpr std::u16string_view kHistoryFileName = u"テキスト履歴.txt";
-// Why a kept file is not shown (after kIniOpenMessage's path).
-inline constexpr std::u16string_view kHistoryNotShownReason = u"NUL 文字を含むため、履歴欄に表示できません";
-inline constexpr std::u16string_view kDeleteKeptHistoryQuestion = u"保存した履歴ファイルを削除しますか?";
 
 class TFrmMain;
 
@@ -171,7 +164,17 @@ public:
     void FormClose();
     void FormDestroy();
 
-    // The viewer chain, the listener and the timer's messages go to it.
+    // Clipboard notices: the chain's, the listener's and a viewer leaving the
+    // chain (its result is the chain message's answer), then the timer's tick
+    // that takes the snapshot once they have settled.
+    void WMDrawClipboard() { watcher_.ChangeNoticed(); }
+    void WMClipboardUpdate() { watcher_.ListenerNoticed(); }
+    std::intptr_t WMChangeCBChain(WindowHandle removed, WindowHandle next) {
+        return watcher_.ChainChanged(removed, next);
+    }
+    void timEventTimer() { watcher_.TimerTicked(); }
+    // The watcher itself, for a harness that joins and leaves the chain
+    // without the form's lifecycle.
     ClipboardWatcher& Watcher() { return watcher_; }
 
     // Snapshot: shown, recorded and, for 強制テキスト変換, written back.
@@ -264,46 +267,29 @@ private:
     static void SelectAllOnCtrlA(IMemo& memo, std::uint16_t key, bool ctrl);
     // The last search again without the dialog; with none yet, the dialog.
     void FindAgain(bool down);
-    // Selects the next match from the selection on, or says there is none.
-    void SearchHistory(const TFindQuery& query);
     // The view cleared and the internal error line listed alone.
     // The snapshot is shown and recorded: the format viewer follows it.
     void TellFormatViewer();
     void ShowInternalError();
 
     void ApplyStayOnTop(bool on);
-    // The window's settings with the two switches, as the file keeps them.
+    // The whole settings value, composed here only: the window's part asked
+    // from the window, the two switches as the form has them (at first off).
     TMainWindowSettings CurrentSettings() const;
     // A switch is saved when it changes: a crash must not take it back.
     void SaveSwitch(TMainWindowSwitch changed);
     // Reads a kept history into the history box, before any copy is recorded.
-    void StartKeeping();
-    // The kept history into the box, the caret at its end. Throws, the box
-    // holding before again, when the box cannot hold it whole.
-    void ShowKeptHistory(const std::u16string& text, const std::u16string& before);
-    // Switching on: the kept text, then this run's history; the whole to write.
-    std::u16string PutKeptBefore(const std::u16string& kept);
-    // The history's last record is this text, as a copy of it was recorded.
-    bool HistoryEndsWithRecord(std::u16string_view text) const;
-    void ReportKeeperFailures();
+    void StartKeeping(bool wanted);
 
     TFrmMainServices services_;
-    THistoryKeeper keeper_;
-    // As the settings file says: on also in a run that cannot keep (another
-    // copy keeps the file), so that this run does not switch it off.
-    bool keepHistory_ = false;
+    HistoryKeeping keeping_;
+    HistoryFind find_;
     // The settings store, from FormCreate to FormDestroy.
     std::unique_ptr<TIniFrmMain> FIniData;
     ClipboardWatcher watcher_;
     // The formats listed, in the list's order.
     std::vector<std::uint32_t> listedFormats_;
-    // The last search, for F3 and Shift+F3 and the next Ctrl+F.
-    TFindQuery findQuery_;
     // A history command runs (its bracket pumps messages).
     bool FBusy = false;
     bool historyHadFocus_ = false;
-    // A report of the keeper's is on screen.
-    bool reportingKeeper_ = false;
-    // A kept history was shown at start and the first snapshot is still to come.
-    bool startsAfterKept_ = false;
 };

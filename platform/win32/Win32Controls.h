@@ -1,13 +1,76 @@
 #pragma once
 #include <windows.h>
 
+#include <cstdint>
+#include <functional>
+
+#include "platform/Application.h"
 #include "platform/Controls.h"
 
+// The part every control wrapper shares: once it raises callbacks, the
+// control's own messages (its keys) and the notices and colour questions its
+// parent reflects to it (Reflect) come to the wrapper, not to a parent that
+// tells its controls apart by their handles. What escapes a callback is
+// reported, never thrown through the control's procedure.
+class Win32Control {
+public:
+    HWND Handle() const { return control_; }
+
+    // Subclasses the control; from now on until it or the wrapper goes, its
+    // messages raise the callbacks.
+    void RaiseCallbacks(IApplication& reportTo);
+    // The text colour, as a font description holds it (a system colour is
+    // looked up at each paint), on the system's window colour. Without one
+    // the control keeps the colours it draws in itself.
+    void SetTextColor(std::int32_t color);
+
+    // For a parent's WM_COMMAND and WM_CTLCOLOR*: the message goes to the
+    // wrapper of the control it names. True, and result the message's answer,
+    // when that wrapper took it; false for a control without one.
+    static bool Reflect(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+
+    // WM_SETCURSOR over the control: true when the cursor is set and the
+    // control's own must not be.
+    std::function<bool()> OnSetCursor;
+
+    Win32Control(const Win32Control&) = delete;
+    Win32Control& operator=(const Win32Control&) = delete;
+
+protected:
+    Win32Control() = default;
+    ~Win32Control();
+    void Bind(HWND control) { control_ = control; }
+    // A WM_COMMAND notice of the control; true when a callback took it.
+    virtual bool Notified(WORD code) = 0;
+    virtual void KeyDown(WORD key) = 0;
+    // Runs a callback under the report.
+    template <class Callback>
+    void Raise(Callback&& callback) {
+        if (reportTo_) RunCallback([&] { callback(); });
+    }
+
+private:
+    void RunCallback(const std::function<void()>& callback);
+    void Unbind();
+    static LRESULT CALLBACK Proc(HWND control, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                 DWORD_PTR data);
+
+    HWND control_ = nullptr;
+    IApplication* reportTo_ = nullptr;  // set while the control is subclassed
+    std::int32_t textColor_ = 0;
+    bool colored_ = false;
+};
+
 // A multi-line EDIT control.
-class Win32Memo final : public IMemo {
+class Win32Memo final : public IMemo, public Win32Control {
 public:
     void Attach(HWND edit);
-    HWND Handle() const { return edit_; }
+
+    // The text changed (the user's typing, undo, cut and paste included).
+    std::function<void()> OnChange;
+    // A key went down in the memo; it gets the key afterwards whatever the
+    // callback made of it.
+    std::function<void(std::uint16_t key, bool ctrl)> OnKeyDown;
 
     std::u16string GetText() const override;
     size_t GetTextLength() const override;
@@ -21,26 +84,33 @@ public:
     void ScrollCaret() override;
     void SetEnabled(bool enabled) override;
     void SetRedraw(bool redraw) override;
-    bool Focused() const override { return edit_ && GetFocus() == edit_; }
-    void SetFocus() override { ::SetFocus(edit_); }
+    bool Focused() const override { return Handle() && GetFocus() == Handle(); }
+    void SetFocus() override { ::SetFocus(Handle()); }
 
 private:
-    HWND edit_ = nullptr;
+    bool Notified(WORD code) override;
+    void KeyDown(WORD key) override;
 };
 
-class Win32ListBox final : public IListBox {
+class Win32ListBox final : public IListBox, public Win32Control {
 public:
-    void Attach(HWND list) { list_ = list; }
-    HWND Handle() const { return list_; }
+    void Attach(HWND list) { Bind(list); }
+
+    // An item double-clicked, and Enter pressed in the list.
+    std::function<void()> OnDoubleClick;
+    std::function<void()> OnEnter;
+
     void Clear() override;
     void Add(std::u16string_view line) override;
-    int ItemIndex() const override { return static_cast<int>(SendMessageW(list_, LB_GETCURSEL, 0, 0)); }
+    int ItemIndex() const override { return static_cast<int>(SendMessageW(Handle(), LB_GETCURSEL, 0, 0)); }
     // WM_SETREDRAW off; on again, and the list invalidated, at the outermost end.
     void BeginUpdate() override;
     void EndUpdate() override;
 
 private:
-    HWND list_ = nullptr;
+    bool Notified(WORD code) override;
+    void KeyDown(WORD key) override;
+
     int updates_ = 0;
 };
 

@@ -2,11 +2,6 @@
 
 #include <algorithm>
 
-TFontDesc DesignedWindowFont(int dpi) {
-    constexpr int kPoints = 8;
-    return {u"Tahoma", FontHeightFromPoints(kPoints, dpi), DEFAULT_CHARSET, clWindowText};
-}
-
 LOGFONTW LogFontOf(const TFontDesc& font) {
     LOGFONTW logFont{};
     logFont.lfHeight = font.Height;

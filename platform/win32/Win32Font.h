@@ -5,11 +5,8 @@
 #include "platform/Font.h"
 #include "platform/win32/OwnedHandle.h"
 
-// The stored value of the system's window-text colour (system colour 8).
-inline constexpr std::int32_t clWindowText = static_cast<std::int32_t>(0xFF000008u);
-
-// The window font as designed: Tahoma 8 pt in window text, at dpi.
-TFontDesc DesignedWindowFont(int dpi);
+// The window font as designed (kDesignedWindowFont), at dpi.
+inline TFontDesc DesignedWindowFont(int dpi) { return kDesignedWindowFont.At(dpi); }
 
 // The description as a LOGFONTW (the face cut to what the structure holds).
 LOGFONTW LogFontOf(const TFontDesc& font);

@@ -5,8 +5,7 @@
 //   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
 // and where it needs them
 //   void OnNcDestroy();  // the window is gone; Handle() is null already
-//   LRESULT HandleControlMessage(HWND control, UINT_PTR id, UINT message, WPARAM wParam, LPARAM lParam);
-// for the child controls it subclasses (that one ends in DefSubclassProc).
+// Its child controls raise callbacks of their own (Win32Control).
 // Every message is handled under the one RunGuarded boundary: what escapes
 // a handler is reported, the system sees 0, and the program goes on.
 #include <windows.h>
@@ -51,11 +50,6 @@ protected:
         RunGuarded(*reportTo_, handler);
     }
 
-    // Routes the messages of a child control to HandleControlMessage first.
-    void SubclassControl(HWND control, UINT_PTR id) {
-        SetWindowSubclass(control, &ControlProc, id, reinterpret_cast<DWORD_PTR>(static_cast<Derived*>(this)));
-    }
-
     void OnNcDestroy() {}
 
 private:
@@ -94,18 +88,6 @@ private:
         }
         LRESULT result = 0;
         RunGuarded(*self->reportTo_, [&] { result = self->HandleMessage(message, wParam, lParam); });
-        return result;
-    }
-
-    static LRESULT CALLBACK ControlProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
-                                        DWORD_PTR data) {
-        if (message == WM_NCDESTROY) {
-            RemoveWindowSubclass(control, &ControlProc, id);
-            return DefSubclassProc(control, message, wParam, lParam);
-        }
-        auto* self = reinterpret_cast<Derived*>(data);
-        LRESULT result = 0;
-        RunGuarded(*self->reportTo_, [&] { result = self->HandleControlMessage(control, id, message, wParam, lParam); });
         return result;
     }
 

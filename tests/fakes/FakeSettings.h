@@ -43,27 +43,26 @@ inline const std::vector<std::u16string> kDesignedOtherKeys = {
     u"KeepHistory=0",
 };
 
-// The main window with its designed fonts and pane sizes, which it keeps in
-// pixels at its scale as the real one does. It counts what the real window
+// The main window with its designed fonts and pane sizes (the program's own
+// defaults, so that the files the tests expect show what they write), which it
+// keeps in pixels at its scale as the real one does. It counts what the real window
 // does for a change: moves, font builds and layouts.
 class FakeMainWindow final : public IMainWindowSettings {
 public:
     TWindowState state = TWindowState::wsNormal;
     int top = 120, left = 240, width = 485, height = 560;
-    TFontDesc font{u"Tahoma", -11, 1, kClWindowText};
-    TFontDesc memoFont{u"ＭＳ ゴシック", -12, 128, kClWindowText};
-    int pnlTopHeight = 159, lstClipModeWidth = 124;
+    TFontDesc font = kDesignedWindowFont.At(96);
+    TFontDesc memoFont = kDesignedMemRirekiFont.At(96);
+    int pnlTopHeight = kDesignedPnlTopHeight, lstClipModeWidth = kDesignedLstClipModeWidth;
     TFormPlacement formatWindow{};
     int dpi = 96;  // of the monitor it is on
     int applies = 0, moves = 0, fontBuilds = 0, layouts = 0;
 
-    TMainWindowSettings Current() const override {
-        TMainWindowSettings s{{state, left, top, width, height}, TFontInPoints::Of(font, dpi),
-                              TFontInPoints::Of(memoFont, dpi), pnlTopHeight, lstClipModeWidth};
-        s.FormatWindow = formatWindow;
-        return s;
+    FrameSettings Current() const override {
+        return {{state, left, top, width, height}, TFontInPoints::Of(font, dpi), TFontInPoints::Of(memoFont, dpi),
+                pnlTopHeight, lstClipModeWidth, formatWindow};
     }
-    void Apply(const TMainWindowSettings& s) override {
+    void Apply(const FrameSettings& s) override {
         ++applies;
         state = s.Form.State;
         if (state == TWindowState::wsNormal) {

@@ -177,7 +177,7 @@ struct FormHarness {
         else
             Notice();
     }
-    void Notice() { RunGuarded(app, [this] { form.Watcher().WMDrawClipboard(); }); }
+    void Notice() { RunGuarded(app, [this] { form.WMDrawClipboard(); }); }
     // In the chain with next after us, as when the system made it so.
     void JoinChain(WindowHandle next) {
         chain.firstViewer = next;
@@ -205,7 +205,7 @@ struct FormHarness {
     void Tick() {
         if (!timer.enabled) return;
         if (form.SnapshotWelcome()) ++snapshots;
-        RunGuarded(app, [this] { form.Watcher().timEventTimer(); });
+        RunGuarded(app, [this] { form.timEventTimer(); });
     }
     // The message loop until it runs dry: waiting notices first, then ticks.
     void Settle() {

@@ -42,12 +42,12 @@ struct WatcherRig {
 
     void OtherCopies(std::u16string_view text) {
         clipboard.PutTextByOther(text);
-        watcher.WMDrawClipboard();
+        watcher.ChangeNoticed();
     }
     // One tick, as the window layer delivers it; what it throws is the report.
     bool Tick() {
         try {
-            watcher.timEventTimer();
+            watcher.TimerTicked();
         } catch (const Exception&) {
             return false;
         }
@@ -74,11 +74,11 @@ TEST(ClipboardWatcher, TellsWhatOneAccessReadAndWhetherItIsNews) {
     EXPECT_FALSE(r.timer.enabled);
 
     // The same content announced again, and the program's own write.
-    r.watcher.WMDrawClipboard();
+    r.watcher.ChangeNoticed();
     ASSERT_TRUE(r.Tick());
     EXPECT_FALSE(r.Last().news);
     r.access.WriteClipboardText(u"ours");
-    r.watcher.WMDrawClipboard();
+    r.watcher.ChangeNoticed();
     ASSERT_TRUE(r.Tick());
     EXPECT_EQ(r.Last().text.text, u"ours");
     EXPECT_FALSE(r.Last().news);
@@ -99,10 +99,10 @@ TEST(ClipboardWatcher, ContentTheClientDidNotShowStaysNews) {
         EXPECT_FALSE(r.timer.enabled);
         r.client.shows = true;
         r.client.fails = false;
-        r.watcher.WMDrawClipboard();
+        r.watcher.ChangeNoticed();
         ASSERT_TRUE(r.Tick());
         EXPECT_TRUE(r.Last().news);
-        r.watcher.WMDrawClipboard();
+        r.watcher.ChangeNoticed();
         ASSERT_TRUE(r.Tick());
         EXPECT_FALSE(r.Last().news);
         EXPECT_EQ(r.client.taken.size(), 3u);
@@ -135,7 +135,7 @@ TEST(ClipboardWatcher, TroubleWithTheClipboardIsToldToTheClient) {
 
         // Once the trouble is over, the same content is read and is news.
         r.clipboard.heldByOther = r.clipboard.failRead = false;
-        r.watcher.WMDrawClipboard();
+        r.watcher.ChangeNoticed();
         ASSERT_TRUE(r.Tick());
         EXPECT_EQ(r.Last().text.text, u"abc");
         EXPECT_TRUE(r.Last().news);

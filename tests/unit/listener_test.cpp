@@ -7,7 +7,7 @@
 namespace {
 
 void ListenerNotice(FormHarness& w) {
-    RunGuarded(w.app, [&] { w.form.Watcher().WMClipboardUpdate(); });
+    RunGuarded(w.app, [&] { w.form.WMClipboardUpdate(); });
 }
 
 TEST(ClipboardListener, AChangeTheChainReportedBringsNoSecondSnapshot) {

@@ -44,8 +44,8 @@ const std::vector<int> kRestoreWithoutPlacement = {1, 0, 1, 1};
 
 // As the window's creation restores: the file's settings over the window's own.
 void Restore(TIniFrmMain& store, FakeMainWindow& window) {
-    TMainWindowSettings settings = window.Current();
-    if (store.ReadMainWindowSettings(settings)) window.Apply(settings);
+    TMainWindowSettings settings{window.Current(), {}};
+    if (store.ReadMainWindowSettings(settings)) window.Apply(settings.Frame);
 }
 
 class MainWindowSettings : public ::testing::Test {
@@ -60,7 +60,7 @@ protected:
         auto store = std::make_unique<TIniFrmMain>(services);
         Restore(*store, window);
         change(window);
-        store->WriteMainWindowSettings(window.Current());
+        store->WriteMainWindowSettings({window.Current(), {}});
         store.reset();
     }
     void Run(FakeMainWindow& window) {
@@ -75,7 +75,7 @@ TEST_F(MainWindowSettings, FirstRunInTheNormalStateWritesTheKeysInOrderTwice) {
     EXPECT_EQ(Work(window), kNoRestore);
     EXPECT_EQ(files.reads, 0);
 
-    store->WriteMainWindowSettings(window.Current());
+    store->WriteMainWindowSettings({window.Current(), {}});
     ASSERT_EQ(files.writes, 1);
     const std::string first = files.files[kIni];
     store.reset();
@@ -278,7 +278,7 @@ TEST_F(MainWindowSettings, AnUnreadableFileStopsTheRestore) {
     // At exit the file is read again, so its lines stay under the window's
     // values; the switches it never read stay as found (absent here).
     files.lockedAgainstReading.clear();
-    store->WriteMainWindowSettings(window.Current());
+    store->WriteMainWindowSettings({window.Current(), {}});
     store.reset();
     std::vector<std::u16string> others = kDesignedOtherKeys;
     std::erase_if(others, [](const std::u16string& line) {
@@ -299,7 +299,7 @@ TEST_F(MainWindowSettings, AFileUnreadableFromStartToExitIsLeftAsItIs) {
     FakeMainWindow window;
     auto store = std::make_unique<TIniFrmMain>(services);
     EXPECT_THROW(Restore(*store, window), Exception);
-    EXPECT_NO_THROW(store->WriteMainWindowSettings(window.Current()));
+    EXPECT_NO_THROW(store->WriteMainWindowSettings({window.Current(), {}}));
     EXPECT_NO_THROW(store.reset());
     EXPECT_EQ(files.writes, 0);
     EXPECT_EQ(files.files[kIni], old);
@@ -313,7 +313,7 @@ TEST_F(MainWindowSettings, AnUnwritableFileAtExitRaisesAndKeepsTheOldFile) {
     auto store = std::make_unique<TIniFrmMain>(services);
     Restore(*store, window);
     try {
-        store->WriteMainWindowSettings(window.Current());
+        store->WriteMainWindowSettings({window.Current(), {}});
         ADD_FAILURE() << "no exception";
     } catch (const Exception& e) {
         EXPECT_EQ(e.Message(), u"ファイル \"" + kIni + u"\" を作成できません。ディスクに十分な空き領域がありません。");
@@ -340,7 +340,7 @@ TEST_F(MainWindowSettings, FontSizesFollowTheWindowsScale) {
 
 TEST_F(MainWindowSettings, OnlyAFileIsRead) {
     TIniFrmMain store(services);
-    const TMainWindowSettings before = FakeMainWindow().Current();
+    const TMainWindowSettings before{FakeMainWindow().Current(), {}};
     TMainWindowSettings settings = before;
     files.folders.insert(kIni);  // a folder of that name is no file
     EXPECT_FALSE(store.ReadMainWindowSettings(settings));
@@ -350,7 +350,7 @@ TEST_F(MainWindowSettings, OnlyAFileIsRead) {
     EXPECT_EQ(files.reads, 0);
     files.files[kIni] = "FormWindowState=2\r\n";
     EXPECT_TRUE(store.ReadMainWindowSettings(settings));
-    EXPECT_EQ(settings.Form.State, TWindowState::wsMaximized);
+    EXPECT_EQ(settings.Frame.Form.State, TWindowState::wsMaximized);
 }
 
 TEST_F(MainWindowSettings, FontKeysUnderAPrefix) {

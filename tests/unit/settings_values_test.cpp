@@ -6,6 +6,7 @@
 #include "platform/Text.h"
 #include "settings/IniValues.h"
 #include "settings/UFormIni.h"
+#include "settings/UIniFrmMain.h"
 
 namespace {
 
@@ -145,6 +146,30 @@ TEST(SettingsValues, FontPointsRoundAndConvertBack) {
     EXPECT_EQ(FontHeightFromPoints(INT_MAX, 96), -INT_MAX);
     EXPECT_EQ(FontHeightFromPoints(INT_MIN, 96), INT_MAX);
     EXPECT_EQ(FontPointsFromHeight(INT_MIN, 1), INT_MAX);
+}
+
+// The window's values before any setting have one owner; they are what a
+// first run has always shown and written, at every scale.
+TEST(SettingsValues, DesignedValuesAreTheOnesAFirstRunHasAlwaysHad) {
+    constexpr std::int32_t kWindowText = -16777208;  // system colour 8
+    const struct {
+        int dpi;
+        TFontDesc window, history;
+    } cases[] = {
+        {96, {u"Tahoma", -11, 1, kWindowText}, {u"ＭＳ ゴシック", -12, 128, kWindowText}},
+        {144, {u"Tahoma", -16, 1, kWindowText}, {u"ＭＳ ゴシック", -18, 128, kWindowText}},
+        {192, {u"Tahoma", -21, 1, kWindowText}, {u"ＭＳ ゴシック", -24, 128, kWindowText}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dpi);
+        EXPECT_EQ(kDesignedWindowFont.At(c.dpi), c.window);
+        EXPECT_EQ(kDesignedMemRirekiFont.At(c.dpi), c.history);
+        // Stored as the file keeps them: whole points, no pixel height.
+        EXPECT_EQ(TFontInPoints::Of(c.window, c.dpi), kDesignedWindowFont);
+        EXPECT_EQ(TFontInPoints::Of(c.history, c.dpi), kDesignedMemRirekiFont);
+    }
+    EXPECT_EQ(kDesignedPnlTopHeight, 159);
+    EXPECT_EQ(kDesignedLstClipModeWidth, 124);
 }
 
 // What the font dialog gives at the system's scale, as a height at the

@@ -30,7 +30,7 @@ TEST(ViewerChain, ChangeNoticeArmsOnlyADisarmedTimerAndPassesOn) {
         FormHarness w;
         w.timer.enabled = c.armed;
         w.JoinChain(c.next);
-        w.form.Watcher().WMDrawClipboard();
+        w.form.WMDrawClipboard();
         EXPECT_TRUE(w.timer.enabled);
         // An armed timer is left alone: its running interval is not restarted.
         EXPECT_EQ(w.timerProbe.enableCalls, c.armed ? 0 : 1);
@@ -70,7 +70,7 @@ TEST(ViewerChain, ChainChangeRelinksAndAlwaysPassesOnTheReceivedParameters) {
         SCOPED_TRACE(c.name);
         FormHarness w;
         w.JoinChain(c.next);
-        EXPECT_EQ(w.form.Watcher().WMChangeCBChain(c.leaving, c.follower), 0);
+        EXPECT_EQ(w.form.WMChangeCBChain(c.leaving, c.follower), 0);
         EXPECT_EQ(w.NextViewerAtLeave(), c.nextAfter);
         EXPECT_EQ(w.chain.sent, SentTo(c.nextAfter, kWmChangeCbChain, c.leaving,
                                        static_cast<std::intptr_t>(c.follower)));
@@ -115,11 +115,11 @@ TEST(ViewerChain, CreateJoinsAndTheFirstNoticeShowsTheClipboardAtStart) {
 TEST(ViewerChain, AMessageSentBackWhileItIsPassedOnIsNotPassedOnAgain) {
     const struct {
         const char* name;
-        std::function<void(ClipboardWatcher&)> receive;
+        std::function<void(TFrmMain&)> receive;
         bool armsTimer;
     } cases[] = {
-        {"change notice", [](ClipboardWatcher& watcher) { watcher.WMDrawClipboard(); }, true},
-        {"chain change", [](ClipboardWatcher& watcher) { watcher.WMChangeCBChain(kThird, kFurther); }, false},
+        {"change notice", [](TFrmMain& form) { form.WMDrawClipboard(); }, true},
+        {"chain change", [](TFrmMain& form) { form.WMChangeCBChain(kThird, kFurther); }, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -129,19 +129,19 @@ TEST(ViewerChain, AMessageSentBackWhileItIsPassedOnIsNotPassedOnAgain) {
         w.chain.onSend = [&](const Sent& s) {
             if (++depth > 50) return;
             if (s.message == kWmDrawClipboard)
-                w.form.Watcher().WMDrawClipboard();
+                w.form.WMDrawClipboard();
             else
-                w.form.Watcher().WMChangeCBChain(static_cast<WindowHandle>(s.wParam),
+                w.form.WMChangeCBChain(static_cast<WindowHandle>(s.wParam),
                                                  static_cast<WindowHandle>(s.lParam));
         };
-        c.receive(w.form.Watcher());
+        c.receive(w.form);
         EXPECT_EQ(w.chain.sent.size(), 1u);
         EXPECT_EQ(w.NextViewerAtLeave(), kNext);
         EXPECT_EQ(w.timer.enabled, c.armsTimer);
 
         // Once the send has returned, the next message is passed on as usual.
         w.chain.onSend = nullptr;
-        c.receive(w.form.Watcher());
+        c.receive(w.form);
         EXPECT_EQ(w.chain.sent.size(), 2u);
     }
 }
@@ -155,10 +155,10 @@ TEST(ViewerChain, TheNextViewerLeavingWhileANoticeIsPassedOnIsRelinked) {
     int depth = 0;
     w.chain.onSend = [&](const Sent& s) {
         EXPECT_EQ(++depth, 1);
-        if (s.message == kWmDrawClipboard) w.form.Watcher().WMChangeCBChain(kNext, kThird);
+        if (s.message == kWmDrawClipboard) w.form.WMChangeCBChain(kNext, kThird);
         --depth;
     };
-    w.form.Watcher().WMDrawClipboard();
+    w.form.WMDrawClipboard();
     EXPECT_EQ(w.NextViewerAtLeave(), kThird);
     EXPECT_EQ(w.chain.sent, (std::vector<Sent>{{kNext, kWmDrawClipboard, 0, 0},
                                                {kThird, kWmChangeCbChain, kNext, static_cast<std::intptr_t>(kThird)}}));
@@ -178,7 +178,7 @@ TEST(ViewerChain, ChangesWhileANoticeIsPassedOnFollowItOnce) {
             if (++round == 1)
                 for (int i = 0; i < changes; ++i) {
                     w.OtherCopiesText(u"copy " + std::u16string(1, static_cast<char16_t>(u'0' + i)));
-                    w.form.Watcher().WMDrawClipboard();  // an echo of it from a viewer further on
+                    w.form.WMDrawClipboard();  // an echo of it from a viewer further on
                 }
             --depth;
         };
@@ -193,7 +193,7 @@ TEST(ViewerChain, CloseLeavesWithTheCurrentNextWindow) {
     FormHarness w;
     w.chain.firstViewer = kNext;
     w.form.FormCreate();
-    w.form.Watcher().WMChangeCBChain(kNext, kThird);
+    w.form.WMChangeCBChain(kNext, kThird);
     w.form.FormClose();
     EXPECT_EQ(w.chain.leaves, std::vector<WindowHandle>{kThird});
 

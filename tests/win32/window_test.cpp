@@ -19,20 +19,13 @@ namespace {
 
 constexpr UINT kFail = WM_APP + 1;     // the handler throws
 constexpr UINT kAnswer = WM_APP + 2;   // the handler answers 42
-constexpr int kEditId = 5;
 
-// A hidden top-level window with one subclassed EDIT box.
+// A hidden top-level window.
 class Probe final : public Win32Window<Probe> {
 public:
     void Create(IApplication& app) {
         CreateWindowFor(app, 0, L"probe", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr, 0);
-        edit = CreateWindowExW(0, L"EDIT", L"", WS_CHILD, 0, 0, 50, 20, Handle(),
-                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(kEditId)), GetModuleHandleW(nullptr),
-                               nullptr);
-        SubclassControl(edit, kEditId);
     }
-    HWND edit = nullptr;
-    std::vector<UINT_PTR> controlIds;  // of the messages HandleControlMessage saw
     bool ncDestroyed = false;
 
 private:
@@ -42,14 +35,6 @@ private:
         if (message == kFail) throw Exception(u"ウィンドウで失敗");
         if (message == kAnswer) return 42;
         return DefWindowProcW(Handle(), message, wParam, lParam);
-    }
-    LRESULT HandleControlMessage(HWND control, UINT_PTR id, UINT message, WPARAM wParam, LPARAM lParam) {
-        if (message == kFail) {
-            controlIds.push_back(id);
-            throw Exception(u"ボックスで失敗");
-        }
-        if (message == kAnswer) return 7;
-        return DefSubclassProc(control, message, wParam, lParam);
     }
     void OnNcDestroy() { ncDestroyed = true; }
 };
@@ -64,11 +49,8 @@ TEST(Win32Window, RoutesMessagesAndReportsWhatEscapesAHandler) {
         ASSERT_NO_THROW(probe.Create(app));
         ASSERT_TRUE(probe.Handle());
         EXPECT_EQ(SendMessageW(probe.Handle(), kAnswer, 0, 0), 42);
-        EXPECT_EQ(SendMessageW(probe.edit, kAnswer, 0, 0), 7);
         EXPECT_EQ(SendMessageW(probe.Handle(), kFail, 0, 0), 0);
-        EXPECT_EQ(SendMessageW(probe.edit, kFail, 0, 0), 0);
-        EXPECT_EQ(app.reports, (std::vector<std::u16string>{u"ウィンドウで失敗.", u"ボックスで失敗."}));
-        EXPECT_EQ(probe.controlIds, std::vector<UINT_PTR>{kEditId});
+        EXPECT_EQ(app.reports, std::vector<std::u16string>{u"ウィンドウで失敗."});
 
         const HWND window = probe.Handle();
         DestroyWindow(window);
@@ -85,8 +67,6 @@ TEST(Win32Window, AWindowOutlivingItsObjectGetsTheDefaultHandling) {
         Probe probe;
         probe.Create(app);
         window = probe.Handle();
-        // The box's subclass is the object's to serve while it lives.
-        DestroyWindow(probe.edit);
     }
     ASSERT_TRUE(IsWindow(window));
     EXPECT_EQ(SendMessageW(window, kAnswer, 0, 0), 0);
