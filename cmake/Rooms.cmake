@@ -4,6 +4,15 @@
 # pointing up the stack fails to build. Rooms get their headers through their
 # own tree only; what is above them (tests, tools, the app) takes the source
 # root from morunami_core.
+#
+# morunami_generated_header(FOLDER FILE TARGET): FILE, made in the build
+# folder by TARGET, is a header of FOLDER's as far as the rooms can tell:
+# every room that sees FOLDER finds it as FOLDER/<its name> and is built after
+# TARGET. Declare it before the rooms.
+function(morunami_generated_header folder file target)
+  set_property(GLOBAL APPEND PROPERTY MORUNAMI_GENERATED_HEADERS "${folder}|${file}|${target}")
+endfunction()
+
 function(morunami_room name folder)
   cmake_parse_arguments(ROOM "" "" "BELOW" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
@@ -25,6 +34,19 @@ function(morunami_room name folder)
       get_filename_component(file ${header} NAME)
       file(CREATE_LINK ${header} ${tree}/${seen}/${file} SYMBOLIC)
     endforeach()
+  endforeach()
+  # Linked before they exist: the target makes them before this room compiles.
+  get_property(generated GLOBAL PROPERTY MORUNAMI_GENERATED_HEADERS)
+  foreach(entry ${generated})
+    string(REPLACE "|" ";" entry "${entry}")
+    list(GET entry 0 owner)
+    list(GET entry 1 header)
+    list(GET entry 2 maker)
+    if(owner IN_LIST folders)
+      get_filename_component(file ${header} NAME)
+      file(CREATE_LINK ${header} ${tree}/${owner}/${file} SYMBOLIC)
+      add_dependencies(${name} ${maker})
+    endif()
   endforeach()
   target_include_directories(${name} PRIVATE ${tree})
   target_link_libraries(${name} PUBLIC ${ROOM_BELOW})

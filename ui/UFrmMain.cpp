@@ -1,9 +1,7 @@
 #include "ui/UFrmMain.h"
 
 #include "clipboard/FormatNames.h"
-#include "history/LineOps.h"
-#include "history/LineSort.h"
-#include "history/Transpose.h"
+#include "platform/Pictures.h"
 #include "platform/Text.h"
 
 #include <algorithm>
@@ -15,82 +13,6 @@ namespace {
 constexpr std::uint16_t kVirtualKeyA = 0x41;  // the A key, with or without Shift
 
 }  // namespace
-
-namespace {
-
-constexpr std::uint16_t kVirtualKeyF3 = 0x72;
-
-constexpr TActionRow kActionRows[] = {
-    // The upper toolbar.
-    {cmdClear, u"クリア", u"クリップボードをクリアします", 1, &TFrmMain::actClearExecute, TToolbarId::Top},
-    {cmdTextRec, kTextRecOnCaption, u"クリップボードのテキストデータを記録します", kTextRecOnImage,
-     &TFrmMain::actTextRecExecute, TToolbarId::Top, true, true},
-    {cmdPlanText, u"強制テキスト変換", u"クリップボードデータをテキスト形式に変換します", 13,
-     &TFrmMain::actPlanTextExecute, TToolbarId::Top, false, true},
-    {cmdSetting, u"設定", u"アプリケーションの設定を行います", 12, &TFrmMain::actSettingExecute, TToolbarId::Top,
-     true},
-    // The history's toolbar.
-    {cmdTextCls, u"テキスト履歴クリア", u"テキスト履歴をクリアします", 1, &TFrmMain::actTextClsExecute,
-     TToolbarId::Rireki},
-    {cmdDelLine, u"空行の削除", u"空行を削除します", 14, &TFrmMain::actDelLineExecute, TToolbarId::Rireki, true},
-    {cmdDelSpc, u"空白文字の削除", u"先頭および末尾部分の空白と制御文字を削除します", 15,
-     &TFrmMain::actDelSpcExecute, TToolbarId::Rireki},
-    {cmdDupDel, u"重複行削除", u"前後で重複する行を削除します", 16, &TFrmMain::actDupDelExecute,
-     TToolbarId::Rireki},
-    {cmdUCase, u"大文字変換", u"英字の小文字を大文字に変換します", 17, &TFrmMain::actUCaseExecute,
-     TToolbarId::Rireki},
-    {cmdLCase, u"小文字変換", u"英字の大文字を小文字に変換します", 18, &TFrmMain::actLCaseExecute,
-     TToolbarId::Rireki},
-    {cmdAscSort, u"昇順ソート", u"テキスト履歴の内容を昇順でソートします", 6, &TFrmMain::actAscSortExecute,
-     TToolbarId::Rireki},
-    // The descending sort's action kept its default name, Action1.
-    {cmdDescSort, u"降順ソート", u"テキスト履歴の内容を降順でソートします", 7, &TFrmMain::Action1Execute,
-     TToolbarId::Rireki},
-    {cmdGridChg, u"行列交換", u"テキスト履歴を表形式のデータとして行と列の位置を置き換えます", 11,
-     &TFrmMain::actGridChgExecute, TToolbarId::Rireki},
-    {cmdCopy, u"コピー", u"テキスト履歴の内容をクリップボードにコピーします", 0, &TFrmMain::actCopyExecute,
-     TToolbarId::Rireki, true},
-    // On no toolbar: reached by their keys.
-    {cmdSave, u"テキスト履歴の保存", u"テキスト履歴の内容をファイルに保存します", 4, &TFrmMain::actSaveExecute,
-     TToolbarId::None, false, false, {u'S', true}},
-    {cmdFind, u"検索", u"テキスト履歴から文字列を検索します", 5, &TFrmMain::actFindExecute, TToolbarId::None, false,
-     false, {u'F', true}},
-    {cmdFindNext, u"次を検索", u"テキスト履歴で次を検索します", 5, &TFrmMain::actFindNextExecute, TToolbarId::None,
-     false, false, {kVirtualKeyF3}},
-    {cmdFindPrev, u"前を検索", u"テキスト履歴で前を検索します", 5, &TFrmMain::actFindPrevExecute, TToolbarId::None,
-     false, false, {kVirtualKeyF3, false, true}},
-    // Check items of the window's system menu.
-    {.command = cmdStayOnTop,
-     .caption = u"最前面に表示",
-     .hint = u"ほかのウィンドウより手前に表示します",
-     .image = -1,
-     .execute = &TFrmMain::actStayOnTopExecute,
-     .systemMenu = true},
-    {.command = cmdKeepHistory,
-     .caption = u"履歴を次回に引き継ぐ",
-     .hint = u"テキスト履歴をファイルに保存し、次回の起動時に読み込みます",
-     .image = -1,
-     .execute = &TFrmMain::actKeepHistoryExecute,
-     .systemMenu = true},
-    {.command = cmdShowFormat,
-     .caption = u"形式の内容を表示",
-     .hint = u"選択した形式のデータを表示します",
-     .image = -1,
-     .execute = &TFrmMain::actShowFormatExecute},
-};
-
-
-std::vector<std::unique_ptr<TAction>> MakeActions() {
-    std::vector<std::unique_ptr<TAction>> actions;
-    for (const TActionRow& row : kActionRows)
-        actions.push_back(std::make_unique<TAction>(std::u16string(row.caption), std::u16string(row.hint), row.image,
-                                                    row.command));
-    return actions;
-}
-
-}  // namespace
-
-std::span<const TActionRow> ActionRows() { return kActionRows; }
 
 TFrmMain::TFrmMain(const TFrmMainServices& services, const TFrmMainControls& controls)
     : actions_(MakeActions()),
@@ -105,8 +27,13 @@ TFrmMain::TFrmMain(const TFrmMainServices& services, const TFrmMainControls& con
       keeping_(services.Files, services.Application, services.Clock, controls.MemRireki),
       find_(controls.MemRireki, controls.dlgFind),
       watcher_(services.Clipboard, services.Chain, controls.timEvent, services.Text, *this) {
-    for (size_t i = 0; i < actions_.size(); ++i)
-        actions_[i]->OnExecute = [this, execute = kActionRows[i].execute] { (this->*execute)(); };
+    const std::span<const TActionRow> rows = ActionRows();
+    for (size_t i = 0; i < actions_.size(); ++i) {
+        if (const HistoryTool& tool = rows[i].tool; tool.core)
+            actions_[i]->OnExecute = [this, &tool] { RunHistoryTool(tool); };
+        else
+            actions_[i]->OnExecute = [this, execute = rows[i].execute] { (this->*execute)(); };
+    }
     actTextRec.SetChecked(true);
 }
 
@@ -268,6 +195,11 @@ void TFrmMain::EndHistoryEdit() {
     HistoryChanged();
 }
 
+void TFrmMain::RunHistoryTool(const HistoryTool& tool) {
+    if (!HistoryHasLinesFor(tool, MemRireki)) return;
+    RunHistoryEdit([&] { ApplyHistoryTool(tool, MemRireki, services_.Text); });
+}
+
 // ---- Actions ---------------------------------------------------------------
 
 void TFrmMain::actClearExecute() { services_.Clipboard.ClearClipboard(); }
@@ -276,7 +208,7 @@ void TFrmMain::actTextRecExecute() {
     bool on = !actTextRec.Checked();
     actTextRec.SetChecked(on);
     actTextRec.SetCaption(std::u16string(on ? kTextRecOnCaption : kTextRecOffCaption));
-    actTextRec.SetImageIndex(on ? kTextRecOnImage : kTextRecOffImage);
+    actTextRec.SetImageIndex(on ? kPictureRecording : kPictureStopped);
 }
 
 void TFrmMain::actPlanTextExecute() { actPlanText.SetChecked(!actPlanText.Checked()); }
@@ -302,42 +234,6 @@ void TFrmMain::actSettingExecute() {
     frmSetting.ShowFontInEdit(Form.GetMemRirekiFont(), frmSetting.edtText);
     if (dialog->ShowModal() != mrOk) return;
     Form.SetFonts(frmSetting.edtClip.GetFont(), frmSetting.edtText.GetFont());
-}
-
-void TFrmMain::actAscSortExecute() {
-    RewriteHistory(0, WriteBack::NewText, [](std::u16string text) { return SortLinesAscending(text); });
-}
-
-void TFrmMain::Action1Execute() {
-    RewriteHistory(0, WriteBack::NewText, [](std::u16string text) { return SortLinesDescending(text); });
-}
-
-void TFrmMain::actDelLineExecute() {
-    RewriteHistory(1, WriteBack::NewText,
-                   [](std::u16string text) { return DeleteEmptyLines(std::move(text)); });
-}
-
-void TFrmMain::actDelSpcExecute() {
-    RewriteHistory(1, WriteBack::NewText, [](std::u16string text) { return TrimLines(std::move(text)); });
-}
-
-void TFrmMain::actDupDelExecute() {
-    RewriteHistory(2, WriteBack::NewText,
-                   [](std::u16string text) { return DeleteConsecutiveDuplicates(std::move(text)); });
-}
-
-void TFrmMain::actUCaseExecute() {
-    RewriteHistory(0, WriteBack::ReplaceWholeText,
-                   [this](std::u16string text) { return MapCase(std::move(text), true, services_.Text); });
-}
-
-void TFrmMain::actLCaseExecute() {
-    RewriteHistory(0, WriteBack::ReplaceWholeText,
-                   [this](std::u16string text) { return MapCase(std::move(text), false, services_.Text); });
-}
-
-void TFrmMain::actGridChgExecute() {
-    RewriteHistory(0, WriteBack::NewText, [](std::u16string text) { return TransposeTable(text); });
 }
 
 void TFrmMain::actSaveExecute() {

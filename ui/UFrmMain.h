@@ -20,7 +20,7 @@
 #include "platform/FindDialog.h"
 #include "platform/SystemText.h"
 #include "settings/UIniFrmMain.h"
-#include "ui/Actions.h"
+#include "ui/ActionRows.h"
 #include "ui/ClipTextView.h"
 #include "ui/HistoryFind.h"
 #include "ui/HistoryKeeping.h"
@@ -67,57 +67,11 @@ struct TFrmMainControls {
     IFormatViewer& FormatViewer;
 };
 
-// Window commands of the actions.
-enum TCommandId : int {
-    cmdClear = 101,
-    cmdTextRec,
-    cmdPlanText,
-    cmdSetting,
-    cmdTextCls,
-    cmdCopy,
-    cmdAscSort,
-    cmdDescSort,
-    cmdGridChg,
-    cmdDelLine,
-    cmdDelSpc,
-    cmdDupDel,
-    cmdUCase,
-    cmdLCase,
-    cmdSave,
-    cmdFind,
-    cmdFindNext,
-    cmdFindPrev,
-    cmdStayOnTop,
-    cmdKeepHistory,
-    cmdShowFormat,
-};
-
-
 inline constexpr std::u16string_view kInternalErrorLine =
     u"内部エラーのためクリップボードを取得できませんでした";
 inline constexpr std::u16string_view kTextRecOnCaption = u"テキスト履歴(記録中)";
 inline constexpr std::u16string_view kTextRecOffCaption = u"テキスト履歴(停止)";
-inline constexpr int kTextRecOnImage = 2;
-inline constexpr int kTextRecOffImage = 3;
 inline constexpr std::u16string_view kHistoryFileName = u"テキスト履歴.txt";
-
-class TFrmMain;
-
-// One row per action: what it shows, where its button stands, the key that
-// runs it and its handler. The actions, the toolbars and the shortcut table
-// are made from these rows, in their order.
-struct TActionRow {
-    TCommandId command;
-    std::u16string_view caption, hint;
-    int image;
-    void (TFrmMain::*execute)();
-    TToolbarId toolbar = TToolbarId::None;
-    bool separatorBefore = false;  // on its toolbar
-    bool showCaption = false;      // on its button, beside the picture
-    TShortcutKey shortcut = {};
-    bool systemMenu = false;  // a check item of the window's system menu
-};
-std::span<const TActionRow> ActionRows();
 
 class TFrmMain final : public IClipboardWatcherClient {
     // First of all: the named actions below are taken from it.
@@ -204,14 +158,16 @@ public:
     void actCopyExecute();
     void actTextClsExecute();
     void actSettingExecute();
-    void actAscSortExecute();
-    void Action1Execute();
-    void actDelLineExecute();
-    void actDelSpcExecute();
-    void actDupDelExecute();
-    void actUCaseExecute();
-    void actLCaseExecute();
-    void actGridChgExecute();
+    // The history tools: each runs its row's tool (a new tool needs no
+    // handler; these keep the names the window's design gives them).
+    void actAscSortExecute() { RunHistoryTool(cmdAscSort); }
+    void Action1Execute() { RunHistoryTool(cmdDescSort); }
+    void actDelLineExecute() { RunHistoryTool(cmdDelLine); }
+    void actDelSpcExecute() { RunHistoryTool(cmdDelSpc); }
+    void actDupDelExecute() { RunHistoryTool(cmdDupDel); }
+    void actUCaseExecute() { RunHistoryTool(cmdUCase); }
+    void actLCaseExecute() { RunHistoryTool(cmdLCase); }
+    void actGridChgExecute() { RunHistoryTool(cmdGridChg); }
     // Saves the whole history where the user chooses, as UTF-8 without a
     // byte-order mark; the history itself stays as it is.
     void actSaveExecute();
@@ -248,22 +204,11 @@ private:
         }
         EndHistoryEdit();
     }
-    // A history operation: runs only when the history has at least minLines
-    // lines; reads the text once inside the bracket and writes the result once,
-    // as a new text or, for the case conversions, by replace whole text. The
-    // memo's own undo brings the text before back.
-    enum class WriteBack { NewText, ReplaceWholeText };
-    template <class Op>
-    void RewriteHistory(size_t minLines, WriteBack writeBack, Op op) {
-        if (minLines > 0 && TMemoLines(MemRireki).Count() < minLines) return;
-        RunHistoryEdit([&] {
-            std::u16string result = op(MemRireki.GetText());
-            if (writeBack == WriteBack::ReplaceWholeText)
-                TMemoLines(MemRireki).ReplaceText(result);
-            else
-                MemRireki.ReplaceAll(result);
-        });
-    }
+    // A history tool inside the edit bracket: only when the history has the
+    // lines it needs; the text read once, the result written once. The memo's
+    // own undo brings the text before back.
+    void RunHistoryTool(const HistoryTool& tool);
+    void RunHistoryTool(TCommandId command) { RunHistoryTool(FindActionRow(command)->tool); }
     static void SelectAllOnCtrlA(IMemo& memo, std::uint16_t key, bool ctrl);
     // The last search again without the dialog; with none yet, the dialog.
     void FindAgain(bool down);

@@ -1,13 +1,17 @@
 #!/usr/bin/env python3
 """Draws Morunami's toolbar strip, program icon and a preview from the text pictures here.
 
-    make_pictures.py OUTDIR     write imgMain.bmp, Morunami.ico and preview.png into OUTDIR
-    make_pictures.py --check    only read and validate the picture files
+    make_pictures.py OUTDIR           write imgMain.bmp, Morunami.ico and preview.png into OUTDIR
+    make_pictures.py --header FILE    write the C++ header of the strip's picture indices to FILE
+    make_pictures.py --check          only read and validate the picture files
+    make_pictures.py --self-test      show that broken picture folders are refused
 
 Each picture is a text file in this folder: header lines, then a line "pixels" followed by one text
 line per pixel row, one palette key per pixel ('.' is transparent). Header lines:
 
-    index N              a toolbar picture, N = 0..18 (its place in the strip)
+    index N              a toolbar picture, N = 0, 1, ... (its place in the strip); the file is
+                         named NN-words.txt with the same number, and the words name the picture
+                         in the header (19-reverse-lines.txt: kPictureReverseLines = 19)
     icon N               a program icon picture, N = 32 or 16 (its size)
     colour K #RRGGBB     a key for this file only (overrides palette.txt)
 
@@ -16,13 +20,13 @@ Lines starting with '#' before "pixels" are comments. palette.txt holds the shar
 
 How the program loads the outputs (resource names as in the .rc):
 
-    IMGMAIN  BITMAP "imgMain.bmp"   304 x 16, 32 bits BGRA, bottom-up, straight alpha that is only
+    IMGMAIN  BITMAP "imgMain.bmp"   16 per picture x 16, 32 bits BGRA, bottom-up, straight alpha that is only
                                     ever 0 or 255, and transparent pixels are all-zero, so straight
                                     and premultiplied readings agree. Load it with
                                     LoadImageW(inst, L"IMGMAIN", IMAGE_BITMAP, 0, 0,
                                     LR_CREATEDIBSECTION) (no LR_LOADTRANSPARENT / LR_LOADMAP3DCOLORS:
                                     they would rewrite the pixels), then
-                                    ImageList_Create(16, 16, ILC_COLOR32, 19, 0) and
+                                    ImageList_Create(16, 16, ILC_COLOR32, count, 0) and
                                     ImageList_Add(list, bitmap, nullptr); the alpha channel is the
                                     transparency mask (common controls version 6).
     MAINICON ICON   "Morunami.ico"  32 x 32 and 16 x 16, 24 bits with AND masks. The window's small
@@ -32,15 +36,16 @@ Standard library only, so any python3 can run it at build time.
 """
 
 import os
+import re
 import struct
 import sys
 import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-PICTURE_COUNT = 19
 PICTURE_SIZE = 16
 ICON_SIZES = (32, 16)
 TRANSPARENT = '.'
+FILE_NAME = re.compile(r'([0-9]+)-([a-z][a-z0-9]*(?:-[a-z0-9]+)*)\.txt')
 
 
 class PictureError(Exception):
@@ -83,6 +88,7 @@ class Picture:
         self.number = number
         self.rows = rows
         self.palette = palette
+        self.constant = None      # a strip picture's name in the header: kPictureSortAscending
 
     @property
     def name(self):
@@ -135,8 +141,9 @@ def read_picture(path, shared):
     if rows is None:
         raise PictureError(f'{name}: no "pixels" line')
     if kind == 'index':
-        if not 0 <= number < PICTURE_COUNT:
-            raise PictureError(f'{name}: index {number} is outside 0..{PICTURE_COUNT - 1}')
+        if number < 0:
+            raise PictureError(f'{name}: index {number} is below 0')
+        constant = constant_name(name, number)
         size = PICTURE_SIZE
     else:
         if number not in ICON_SIZES:
@@ -150,11 +157,25 @@ def read_picture(path, shared):
         for key in row:
             if key != TRANSPARENT and key not in palette:
                 raise PictureError(f'{where}: key {key!r} is not in the palette')
-    return Picture(path, kind, number, [row for _, row in rows], palette)
+    picture = Picture(path, kind, number, [row for _, row in rows], palette)
+    if kind == 'index':
+        picture.constant = constant
+    return picture
+
+
+def constant_name(name, number):
+    """kPictureSortAscending for 06-sort-ascending.txt; the file's number must be its index, so
+    that the folder lists the strip in order and the number is written once in a name."""
+    match = FILE_NAME.fullmatch(name)
+    if not match:
+        raise PictureError(f'{name}: a toolbar picture is named NN-words.txt (06-sort-ascending.txt)')
+    if int(match.group(1)) != number:
+        raise PictureError(f'{name}: the file is numbered {int(match.group(1))} but says index {number}')
+    return 'kPicture' + ''.join(word.capitalize() for word in match.group(2).split('-'))
 
 
 def read_all(folder):
-    """The 19 strip pictures in index order and the icons by size; raises on any fault."""
+    """The strip pictures in index order and the icons by size; raises on any fault."""
     shared = read_palette(os.path.join(folder, 'palette.txt'))
     strip = {}
     icons = {}
@@ -173,11 +194,50 @@ def read_all(folder):
                             f'by {table[picture.number].name}')
         else:
             table[picture.number] = picture
-    problems += [f'no picture for index {i}' for i in range(PICTURE_COUNT) if i not in strip]
+    # The strip is as long as its highest index: a gap would be a blank button.
+    count = max(strip) + 1 if strip else 0
+    problems += [f'no picture for index {i}' for i in range(count) if i not in strip]
+    if not strip:
+        problems.append('no toolbar picture')
+    named = {}
+    for picture in strip.values():
+        if picture.constant in named:
+            problems.append(f'{picture.name}: named {picture.constant} as {named[picture.constant].name} is')
+        named[picture.constant] = picture
     problems += [f'no {s}x{s} icon' for s in ICON_SIZES if s not in icons]
     if problems:
         raise PictureError('\n'.join(problems))
-    return [strip[i] for i in range(PICTURE_COUNT)], icons
+    return [strip[i] for i in range(count)], icons
+
+
+def header_text(strip):
+    """The strip's indices and count as C++ constants, for the action rows and the image list."""
+    lines = ['#pragma once',
+             '// Made by app/pictures/make_pictures.py from the numbered pictures beside it: a new',
+             '// picture file is a new constant here, and the count follows. Do not edit.',
+             '',
+             '// The side of one picture of the toolbar strip (IMGMAIN), in pixels.',
+             f'inline constexpr int kPictureSize = {PICTURE_SIZE};',
+             '// Each picture\'s place in the strip.']
+    lines += [f'inline constexpr int {p.constant} = {p.number};' for p in strip]
+    lines += ['// How many pictures the strip holds.',
+              f'inline constexpr int kPictureCount = {len(strip)};',
+              '']
+    return '\n'.join(lines)
+
+
+def write_header(path, strip):
+    text = header_text(strip)
+    # Unchanged, it keeps its time: what includes it is not compiled again.
+    try:
+        with open(path, encoding='utf-8') as f:
+            if f.read() == text:
+                return
+    except OSError:
+        pass
+    os.makedirs(os.path.dirname(os.path.abspath(path)), exist_ok=True)
+    with open(path, 'w', encoding='utf-8', newline='\n') as f:
+        f.write(text)
 
 
 def strip_pixels(strip):
@@ -333,8 +393,53 @@ def write_preview(path, strip, icons, per_row=10, scale=8):
     canvas.png(path)
 
 
+def self_test():
+    """Each kind of broken strip is refused with a line that names it; a good one gives its header."""
+    import shutil
+    import tempfile
+
+    def strip_picture(index):
+        return f'index {index}\npixels\n' + ('.' * PICTURE_SIZE + '\n') * PICTURE_SIZE
+
+    def folder_with(root, pictures):
+        folder = tempfile.mkdtemp(dir=root)
+        for name in ('palette.txt', 'icon-16.txt', 'icon-32.txt'):
+            shutil.copy(os.path.join(HERE, name), folder)
+        for name, index in pictures.items():
+            with open(os.path.join(folder, name), 'w', encoding='utf-8') as f:
+                f.write(strip_picture(index))
+        return folder
+
+    with tempfile.TemporaryDirectory() as root:
+        strip, _ = read_all(folder_with(root, {'00-copy.txt': 0, '01-sort-up.txt': 1, '02-x2.txt': 2}))
+        text = header_text(strip)
+        for line in ('inline constexpr int kPictureCopy = 0;', 'inline constexpr int kPictureSortUp = 1;',
+                     'inline constexpr int kPictureX2 = 2;', 'inline constexpr int kPictureCount = 3;'):
+            assert line in text.splitlines(), (line, text)
+        broken = {
+            'no picture for index 1': {'00-copy.txt': 0, '02-find.txt': 2},
+            'numbered 5 but says index 4': {'00-copy.txt': 0, '05-find.txt': 4},
+            'is named NN-words.txt': {'copy.txt': 0},
+            'named kPictureCopy as': {'00-copy.txt': 0, '01-copy.txt': 1},
+            'index 0 is already drawn': {'00-copy.txt': 0, '00-find.txt': 0},
+            'no toolbar picture': {},
+        }
+        for expected, pictures in broken.items():
+            try:
+                read_all(folder_with(root, pictures))
+            except PictureError as e:
+                assert expected in str(e), (expected, str(e))
+            else:
+                raise AssertionError(f'not refused: {pictures} ({expected})')
+    print('make_pictures: self-test passed: broken strips are refused, a good one gives its header')
+
+
 def main(argv):
-    if len(argv) != 2 or argv[1] in ('-h', '--help'):
+    if argv[1:] == ['--self-test']:
+        self_test()
+        return 0
+    header = len(argv) == 3 and argv[1] == '--header'
+    if not header and (len(argv) != 2 or argv[1] in ('-h', '--help')):
         print(__doc__.split('\n\n')[0].strip() + '\n\n' + __doc__.split('\n\n')[1], file=sys.stderr)
         return 2
     try:
@@ -342,6 +447,9 @@ def main(argv):
     except (PictureError, OSError) as e:
         print(f'make_pictures: {e}', file=sys.stderr)
         return 1
+    if header:
+        write_header(argv[2], strip)
+        return 0
     if argv[1] == '--check':
         print(f'make_pictures: {len(strip)} toolbar pictures and {len(icons)} icon pictures are fine')
         return 0

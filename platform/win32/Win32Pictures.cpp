@@ -4,11 +4,7 @@
 #include <cstring>
 
 #include "platform/Dpi.h"
-
-namespace {
-constexpr int kPictureSize = 16;
-constexpr int kPictureCount = 19;
-}  // namespace
+#include "platform/Pictures.h"
 
 BitmapHandle ScaleStrip(HBITMAP strip, int factor) {
     DIBSECTION source{};

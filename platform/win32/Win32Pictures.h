@@ -1,6 +1,6 @@
 #pragma once
-// The program's pictures (the IMGMAIN strip of 19 pictures of 16 x 16) as an
-// image list for the toolbars, enlarged for the monitor's scale.
+// The program's pictures (the IMGMAIN strip, numbered as platform/Pictures.h
+// says) as an image list for the toolbars, enlarged for the monitor's scale.
 #include <windows.h>
 #include <commctrl.h>
 

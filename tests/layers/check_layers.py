@@ -32,6 +32,8 @@ ALLOWED = {
     "ui": BELOW_UI,
     "app": {"ui", "platform/win32"} | BELOW_UI,
 }
+# Headers the build makes (in the build folder) and the folder each belongs to.
+GENERATED = {"platform/Pictures.h"}
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.M)
 
 
@@ -53,7 +55,7 @@ def resolve(root, source, delimiter, header):
         path = os.path.normpath(candidate).replace(os.sep, "/")
         if path.startswith("../") or os.path.isabs(path):
             continue
-        if os.path.isfile(os.path.join(root, path)):
+        if os.path.isfile(os.path.join(root, path)) or path in GENERATED:
             return path
     return None
 
@@ -102,6 +104,7 @@ def self_test():
         put("app/main.cpp", '#include <windows.h>\n#include "app/win32/Window.h"\n#include "win32/Window.h"\n')
         put("platform/win32/Adapter.h", '#include "platform/Port.h"\n#include <windows.h>\n')
         put("tests/Fake.h", '#include "ui/Form.h"\n')
+        put("platform/win32/Strip.cpp", '#include "platform/Pictures.h"\n')
         assert violations(root) == [], violations(root)
         # Each of these points upward, sideways or nowhere and must be caught.
         bad = {
@@ -114,6 +117,7 @@ def self_test():
             "platform/Port3.h": '#include "win32/Adapter.h"\n',
             "ui/Form3.h": '#include "app/win32/Window.h"\n',
             "ui/Form4.h": '#include "Missing.h"\n',
+            "ui/Form5.h": '#include "ui/Pictures.h"\n',
             "app/win32/Window2.h": '#include "../../tests/Fake.h"\n',
         }
         for path, text in bad.items():

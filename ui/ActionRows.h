@@ -1,0 +1,59 @@
+#pragma once
+// The action table: one row per action of the main window. The actions, the
+// toolbars, the shortcut table and the system menu's items are made from
+// these rows, in their order; a history tool's row also carries the tool.
+#include <memory>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "ui/Actions.h"
+#include "ui/HistoryTools.h"
+
+// Window commands of the actions.
+enum TCommandId : int {
+    cmdClear = 101,
+    cmdTextRec,
+    cmdPlanText,
+    cmdSetting,
+    cmdTextCls,
+    cmdCopy,
+    cmdAscSort,
+    cmdDescSort,
+    cmdGridChg,
+    cmdDelLine,
+    cmdDelSpc,
+    cmdDupDel,
+    cmdUCase,
+    cmdLCase,
+    cmdSave,
+    cmdFind,
+    cmdFindNext,
+    cmdFindPrev,
+    cmdStayOnTop,
+    cmdKeepHistory,
+    cmdShowFormat,
+};
+
+class TFrmMain;
+
+// What an action shows, where its button stands, the key that runs it and
+// what it runs: its handler, or for a history tool the tool (no handler).
+struct TActionRow {
+    TCommandId command;
+    std::u16string_view caption, hint;
+    int image;  // in the picture strip; -1 for none
+    void (TFrmMain::*execute)() = nullptr;
+    TToolbarId toolbar = TToolbarId::None;
+    bool separatorBefore = false;  // on its toolbar
+    bool showCaption = false;      // on its button, beside the picture
+    TShortcutKey shortcut = {};
+    bool systemMenu = false;  // a check item of the window's system menu
+    HistoryTool tool = {};
+};
+std::span<const TActionRow> ActionRows();
+// The row of a command; nullptr for a command that has none.
+const TActionRow* FindActionRow(int command);
+
+// One action per row, in the rows' order, their handlers not yet set.
+std::vector<std::unique_ptr<TAction>> MakeActions();
