@@ -196,10 +196,19 @@ std::vector<std::wstring> MorunamiProcess::ListItems(int id) const {
     std::vector<std::wstring> items;
     LRESULT n = SendMessageW(w, LB_GETCOUNT, 0, 0);
     for (LRESULT i = 0; i < n; ++i) {
-        LRESULT len = SendMessageW(w, LB_GETTEXTLEN, i, 0);
-        std::wstring s(static_cast<size_t>(len < 0 ? 0 : len) + 1, L'\0');
-        len = SendMessageW(w, LB_GETTEXT, i, reinterpret_cast<LPARAM>(s.data()));
-        s.resize(static_cast<size_t>(len < 0 ? 0 : len));
+        // The program may rebuild the list between the two messages: a text
+        // longer than the length asked for is the new item's, cut to the
+        // buffer by Wine's copy between processes, and is asked for again.
+        std::wstring s;
+        for (int attempt = 0; attempt < 10; ++attempt) {
+            const LRESULT len = SendMessageW(w, LB_GETTEXTLEN, i, 0);
+            if (len < 0) break;
+            constexpr size_t kSlack = 1024;
+            s.assign(static_cast<size_t>(len) + 1 + kSlack, L'\0');
+            const LRESULT got = SendMessageW(w, LB_GETTEXT, i, reinterpret_cast<LPARAM>(s.data()));
+            s.resize(static_cast<size_t>(got < 0 ? 0 : got));
+            if (got <= len) break;
+        }
         items.push_back(s);
     }
     return items;
