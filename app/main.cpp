@@ -4,7 +4,7 @@
 
 #include "platform/Guard.h"
 #include "app/win32/MainWindow.h"
-#include "app/win32/Win32Picture.h"
+#include "app/win32/DecodedPicture.h"
 #include "platform/win32/Win32Application.h"
 
 namespace {

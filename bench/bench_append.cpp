@@ -22,7 +22,7 @@ static void BM_Append10000ToHistory(benchmark::State& state) {
         const size_t filled = memo->text.size();
         memo->text.resize(memo->text.capacity(), u' ');
         memo->text.resize(filled);
-        TMemoLines lines(*memo);
+        MemoLines lines(*memo);
         state.ResumeTiming();
         for (int i = 0; i < 10000; ++i) lines.Append(line);
         benchmark::DoNotOptimize(memo->text.data());

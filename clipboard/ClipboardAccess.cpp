@@ -3,7 +3,7 @@
 #include "platform/Exception.h"
 #include "platform/Text.h"
 
-void TClipboardAccess::BeginClipboardAccess() {
+void ClipboardAccess::BeginClipboardAccess() {
     if (openCount_ == 0) {
         std::uint32_t error = 0;
         if (!system_.Open(error))
@@ -14,34 +14,34 @@ void TClipboardAccess::BeginClipboardAccess() {
     ++openCount_;
 }
 
-void TClipboardAccess::EndClipboardAccess() {
+void ClipboardAccess::EndClipboardAccess() {
     if (openCount_ == 0) return;
     if (--openCount_ == 0) system_.Close();
 }
 
-std::vector<std::uint32_t> TClipboardAccess::ClipboardFormats() {
+std::vector<std::uint32_t> ClipboardAccess::ClipboardFormats() {
     ClipboardAccessScope scope(*this);
     return system_.Formats();
 }
 
-TClipText TClipboardAccess::ReadClipboardText(size_t maxUnits) {
+ClipText ClipboardAccess::ReadClipboardText(size_t maxUnits) {
     ClipboardAccessScope scope(*this);
     return system_.ReadText(kCfUnicodeText, maxUnits);
 }
 
-void TClipboardAccess::WriteClipboardText(std::u16string_view text) {
+void ClipboardAccess::WriteClipboardText(std::u16string_view text) {
     Write([&](bool emptyFirst) { return system_.PutText(kCfUnicodeText, text, emptyFirst); }, nullptr);
 }
 
-bool TClipboardAccess::WriteClipboardTextIfUnchanged(std::u16string_view text, std::uint32_t sequence) {
+bool ClipboardAccess::WriteClipboardTextIfUnchanged(std::u16string_view text, std::uint32_t sequence) {
     return Write([&](bool emptyFirst) { return system_.PutText(kCfUnicodeText, text, emptyFirst); }, &sequence);
 }
 
-void TClipboardAccess::WriteClipboardBlock(std::uint32_t format, const TFormatBlock& block) {
+void ClipboardAccess::WriteClipboardBlock(std::uint32_t format, const FormatBlock& block) {
     Write([&](bool emptyFirst) { return system_.PutBlock(format, block, emptyFirst); }, nullptr);
 }
 
-bool TClipboardAccess::Write(const Put& put, const std::uint32_t* expectedSequence) {
+bool ClipboardAccess::Write(const Put& put, const std::uint32_t* expectedSequence) {
     const bool outermost = openCount_ == 0;
     std::uint32_t written = 0;
     {
@@ -62,17 +62,17 @@ bool TClipboardAccess::Write(const Put& put, const std::uint32_t* expectedSequen
     return true;
 }
 
-void TClipboardAccess::ClearClipboard() {
+void ClipboardAccess::ClearClipboard() {
     ClipboardAccessScope scope(*this);
     system_.Empty();
 }
 
-std::optional<std::vector<std::uint8_t>> TClipboardAccess::CopyClipboardData(std::uint32_t format) {
+std::optional<std::vector<std::uint8_t>> ClipboardAccess::CopyClipboardData(std::uint32_t format) {
     ClipboardAccessScope scope(*this);
     return system_.CopyData(format);
 }
 
-bool TClipboardAccess::HoldsPrivateContent() {
+bool ClipboardAccess::HoldsPrivateContent() {
     if (!excludeFormat_) {
         excludeFormat_ = system_.RegisterFormat(u"ExcludeClipboardContentFromMonitorProcessing");
         viewerIgnoreFormat_ = system_.RegisterFormat(u"Clipboard Viewer Ignore");

@@ -11,11 +11,11 @@
 
 #include "platform/ClipboardSystem.h"
 
-class TClipboardAccess {
+class ClipboardAccess {
 public:
-    explicit TClipboardAccess(IClipboardSystem& system) : system_(system) {}
-    TClipboardAccess(const TClipboardAccess&) = delete;
-    TClipboardAccess& operator=(const TClipboardAccess&) = delete;
+    explicit ClipboardAccess(IClipboardSystem& system) : system_(system) {}
+    ClipboardAccess(const ClipboardAccess&) = delete;
+    ClipboardAccess& operator=(const ClipboardAccess&) = delete;
 
     void BeginClipboardAccess();
     void EndClipboardAccess();
@@ -23,7 +23,7 @@ public:
     // Every format on the clipboard in the system's order, read at once.
     std::vector<std::uint32_t> ClipboardFormats();
     // At most maxUnits of the text, and the whole text's length.
-    TClipText ReadClipboardText(size_t maxUnits = std::u16string::npos);
+    ClipText ReadClipboardText(size_t maxUnits = std::u16string::npos);
     void WriteClipboardText(std::u16string_view text);
     // Writes the text only while the clipboard still holds the content of
     // sequence, checked under the write's own open. False, and nothing
@@ -32,7 +32,7 @@ public:
     bool WriteClipboardTextIfUnchanged(std::u16string_view text, std::uint32_t sequence);
     // Puts one format's data alone on the clipboard, as this program's own
     // write (never recorded as a copy). Throws when the system refuses it.
-    void WriteClipboardBlock(std::uint32_t format, const TFormatBlock& block);
+    void WriteClipboardBlock(std::uint32_t format, const FormatBlock& block);
     void ClearClipboard();
     // The data of a format; nullopt when the clipboard holds none.
     std::optional<std::vector<std::uint8_t>> CopyClipboardData(std::uint32_t format);
@@ -72,7 +72,7 @@ private:
 // Keeps one counted access open for its lifetime.
 class ClipboardAccessScope {
 public:
-    explicit ClipboardAccessScope(TClipboardAccess& access) : access_(access) {
+    explicit ClipboardAccessScope(ClipboardAccess& access) : access_(access) {
         access_.BeginClipboardAccess();
     }
     ~ClipboardAccessScope() { access_.EndClipboardAccess(); }
@@ -80,7 +80,7 @@ public:
     ClipboardAccessScope& operator=(const ClipboardAccessScope&) = delete;
 
 private:
-    TClipboardAccess& access_;
+    ClipboardAccess& access_;
 };
 
 // Whether every format listed is one that writing text leaves on the

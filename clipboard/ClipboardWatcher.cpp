@@ -25,21 +25,21 @@ void ClipboardWatcher::ChangeNoticed() {
 
 void ClipboardWatcher::Forward(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
     if (FNextViewer == 0) return;
-    const TChainMessage arrived{message, wParam, lParam, noticedSequence_};
+    const ChainMessage arrived{message, wParam, lParam, noticedSequence_};
     // The send lets incoming messages run while it waits. Passing them on
     // from there would take a viewer that echoes every message round until
     // the stack runs out; dropping them would keep a real change or a chain
     // change from the viewers after us. They wait for the send to return,
     // once each: an echo of what is being passed on is no news.
     if (forwarding_) {
-        auto same = [&](const TChainMessage& m) {
+        auto same = [&](const ChainMessage& m) {
             return m.message == arrived.message && (message == kWmDrawClipboard
                                                         ? m.sequence == arrived.sequence
                                                         : m.wParam == wParam && m.lParam == lParam);
         };
         const bool drawWaits = message == kWmDrawClipboard &&
                                std::any_of(chainQueue_.begin(), chainQueue_.end(),
-                                           [](const TChainMessage& m) { return m.message == kWmDrawClipboard; });
+                                           [](const ChainMessage& m) { return m.message == kWmDrawClipboard; });
         if (!same(forwarded_) && !drawWaits && std::none_of(chainQueue_.begin(), chainQueue_.end(), same))
             chainQueue_.push_back(arrived);
         return;
@@ -101,15 +101,15 @@ void ClipboardWatcher::TimerTicked() {
     try {
         access.emplace(clipboard_);
     } catch (...) {
-        TClipSnapshot refused;
-        refused.read = TClipSnapshot::TRead::Refused;
+        ClipSnapshot refused;
+        refused.read = ClipSnapshot::ReadResult::Refused;
         client_.SnapshotTaken(refused);
         throw;
     }
-    TClipSnapshot snapshot = Read();
+    ClipSnapshot snapshot = Read();
     access.reset();  // shown once the clipboard is free again
     const std::uint32_t handledBefore = snapshotSequence_;
-    if (snapshot.read == TClipSnapshot::TRead::Done) {
+    if (snapshot.read == ClipSnapshot::ReadResult::Done) {
         // A second notice of content already handled is not news, nor is our
         // own write ('コピー', a write back) whose notice comes late: only
         // the sequence number tells, so another program's copy folded into
@@ -130,8 +130,8 @@ void ClipboardWatcher::TimerTicked() {
     if (!shown) snapshotSequence_ = handledBefore;
 }
 
-TClipSnapshot ClipboardWatcher::Read() {
-    TClipSnapshot snapshot;
+ClipSnapshot ClipboardWatcher::Read() {
+    ClipSnapshot snapshot;
     try {
         snapshot.formats = clipboard_.ClipboardFormats();
         // Private content is listed by name only. Writing it back would also
@@ -145,13 +145,13 @@ TClipSnapshot ClipboardWatcher::Read() {
         snapshot.sequence = clipboard_.SequenceNumber();
     } catch (...) {
         snapshot = {};
-        snapshot.read = TClipSnapshot::TRead::Unreadable;
+        snapshot.read = ClipSnapshot::ReadResult::Unreadable;
     }
     return snapshot;
 }
 
-TClipText ClipboardWatcher::ReadDropFiles() {
-    TClipText list;
+ClipText ClipboardWatcher::ReadDropFiles() {
+    ClipText list;
     const std::optional<std::vector<std::uint8_t>> copy = clipboard_.CopyClipboardData(kCfHdrop);
     DropHeader header;
     if (!copy || !ReadDropHeader(*copy, header)) return list;

@@ -17,18 +17,18 @@
 inline constexpr size_t kRecordLimit = 2 * 1024 * 1024;
 
 // What the clipboard held, read in one access.
-struct TClipSnapshot {
-    enum class TRead {
+struct ClipSnapshot {
+    enum class ReadResult {
         Done,
         Refused,     // the clipboard could not be opened; the watcher reports that
         Unreadable,  // it was open, but its content could not be read
     };
-    TRead read = TRead::Done;
+    ReadResult read = ReadResult::Done;
     // The formats listed, in the system's order.
     std::vector<std::uint32_t> formats;
     // The text, or the dropped names one per line: at most kRecordLimit
     // units. Empty for private content.
-    TClipText text;
+    ClipText text;
     // The sequence number of the content read.
     std::uint32_t sequence = 0;
     // Neither this program's own write nor content a snapshot handled before.
@@ -45,7 +45,7 @@ public:
     virtual bool SnapshotWelcome() const = 0;
     // Shows (and records) a snapshot. True once it is shown: its content then
     // counts as handled, and a second notice of it is no news.
-    virtual bool SnapshotTaken(const TClipSnapshot& snapshot) = 0;
+    virtual bool SnapshotTaken(const ClipSnapshot& snapshot) = 0;
 
     IClipboardWatcherClient() = default;
     IClipboardWatcherClient(const IClipboardWatcherClient&) = delete;
@@ -54,7 +54,7 @@ public:
 
 class ClipboardWatcher {
 public:
-    ClipboardWatcher(TClipboardAccess& clipboard, IViewerChain& chain, ITimer& timer, const ISystemText& text,
+    ClipboardWatcher(ClipboardAccess& clipboard, IViewerChain& chain, ITimer& timer, const ISystemText& text,
                      IClipboardWatcherClient& client)
         : clipboard_(clipboard), chain_(chain), timer_(timer), text_(text), client_(client) {}
     ClipboardWatcher(const ClipboardWatcher&) = delete;
@@ -83,12 +83,12 @@ private:
     void Forward(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam);
     void Arm();
     // The content, inside the snapshot's access; Unreadable when it fails.
-    TClipSnapshot Read();
+    ClipSnapshot Read();
     // The dropped names one per line, as the view shows them, built in one
     // piece: at most kRecordLimit units, and the whole list's length.
-    TClipText ReadDropFiles();
+    ClipText ReadDropFiles();
 
-    TClipboardAccess& clipboard_;
+    ClipboardAccess& clipboard_;
     IViewerChain& chain_;
     ITimer& timer_;
     const ISystemText& text_;
@@ -100,13 +100,13 @@ private:
     std::uint32_t noticedSequence_ = 0;
     std::uint32_t snapshotSequence_ = 0;
     // A chain message being passed on, and those that arrived meanwhile.
-    struct TChainMessage {
+    struct ChainMessage {
         std::uint32_t message = 0;
         std::uintptr_t wParam = 0;
         std::intptr_t lParam = 0;
         std::uint32_t sequence = 0;  // of the content a change notice announced
     };
     bool forwarding_ = false;
-    TChainMessage forwarded_;
-    std::vector<TChainMessage> chainQueue_;
+    ChainMessage forwarded_;
+    std::vector<ChainMessage> chainQueue_;
 };

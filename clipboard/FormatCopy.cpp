@@ -3,7 +3,7 @@
 #include "platform/Exception.h"
 
 namespace {
-std::optional<std::uint32_t> LocaleOf(TClipboardAccess& access) {
+std::optional<std::uint32_t> LocaleOf(ClipboardAccess& access) {
     std::optional<std::vector<std::uint8_t>> block = access.CopyClipboardData(kCfLocale);
     if (!block || block->size() < 4) return std::nullopt;
     const auto& b = *block;
@@ -21,18 +21,18 @@ std::u16string OwnerFileName(IClipboardSystem& system, std::uint32_t processId) 
 
 // What is read with the clipboard open: every other program waits on it
 // meanwhile, so nothing else is done there.
-void CopyWhileOpen(TClipboardAccess& access, std::uint32_t format, TFormatCopy& copy) {
+void CopyWhileOpen(ClipboardAccess& access, std::uint32_t format, FormatCopy& copy) {
     ClipboardAccessScope scope(access);
     IClipboardSystem& system = access.System();
     copy.sequence = system.SequenceNumber();
     copy.owner = system.Owner();
     if (access.HoldsPrivateContent()) {
-        copy.result = TFormatCopy::TResult::Private;
+        copy.result = FormatCopy::Result::Private;
         return;
     }
-    std::optional<TFormatBlock> block = system.CopyBlock(format);
+    std::optional<FormatBlock> block = system.CopyBlock(format);
     if (!block) {
-        copy.result = TFormatCopy::TResult::Gone;
+        copy.result = FormatCopy::Result::Gone;
         return;
     }
     // In the same open, so that the locale is the text's own: the system
@@ -42,27 +42,27 @@ void CopyWhileOpen(TClipboardAccess& access, std::uint32_t format, TFormatCopy& 
         copy.locale = LocaleOf(access);
     copy.storage = block->storage;
     copy.bytes = std::make_shared<const std::vector<std::uint8_t>>(std::move(block->bytes));
-    copy.result = TFormatCopy::TResult::Copied;
+    copy.result = FormatCopy::Result::Copied;
 }
 }  // namespace
 
-TFormatCopy CopyFormat(TClipboardAccess& access, std::uint32_t format) {
-    TFormatCopy copy;
+FormatCopy CopyFormat(ClipboardAccess& access, std::uint32_t format) {
+    FormatCopy copy;
     try {
         CopyWhileOpen(access, format, copy);
         if (copy.owner.any) copy.owner.fileName = OwnerFileName(access.System(), copy.owner.processId);
     } catch (const Exception& e) {
-        copy.result = TFormatCopy::TResult::Failed;
+        copy.result = FormatCopy::Result::Failed;
         copy.error = e.Message();
         copy.bytes.reset();
     } catch (const std::bad_alloc&) {
-        copy.result = TFormatCopy::TResult::Failed;
+        copy.result = FormatCopy::Result::Failed;
         copy.error = EOutOfMemory().Message();
         copy.bytes.reset();
     } catch (...) {
         // Whatever an owner's data makes of the reading (a size no vector
         // takes), it is this format's failure, never the program's end.
-        copy.result = TFormatCopy::TResult::Failed;
+        copy.result = FormatCopy::Result::Failed;
         copy.error = kFormatUnreadable;
         copy.bytes.reset();
     }

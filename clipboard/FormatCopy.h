@@ -13,17 +13,17 @@
 
 using SharedBytes = std::shared_ptr<const std::vector<std::uint8_t>>;
 
-struct TFormatCopy {
-    enum class TResult {
+struct FormatCopy {
+    enum class Result {
         Copied,
         Private,  // marked not for monitors: nothing of it was read
         Gone,     // the clipboard no longer lists the format
         Failed,   // the clipboard could not be opened or the data read: error says why
     };
-    TResult result = TResult::Failed;
+    Result result = Result::Failed;
     std::uint32_t sequence = 0;
-    TClipOwner owner;
-    TFormatStorage storage = TFormatStorage::Memory;
+    ClipOwner owner;
+    FormatStorage storage = FormatStorage::Memory;
     SharedBytes bytes;
     // The clipboard's CF_LOCALE, read along with a text in a code page.
     std::optional<std::uint32_t> locale;
@@ -31,6 +31,6 @@ struct TFormatCopy {
 };
 
 // Never throws: a failure of any kind is the copy's Failed result.
-TFormatCopy CopyFormat(TClipboardAccess& access, std::uint32_t format);
+FormatCopy CopyFormat(ClipboardAccess& access, std::uint32_t format);
 
 inline constexpr std::u16string_view kFormatUnreadable = u"この形式のデータを読み取れません";

@@ -50,23 +50,23 @@ FormatFacts TableFacts(std::uint32_t format, std::u16string_view name) {
 }
 }  // namespace
 
-FormatFacts FactsOf(std::uint32_t format, std::u16string_view name, TFormatStorage storage) {
+FormatFacts FactsOf(std::uint32_t format, std::u16string_view name, FormatStorage storage) {
     FormatFacts facts = TableFacts(format, name);
     switch (storage) {
-        case TFormatStorage::Memory: break;
-        case TFormatStorage::Bitmap:
+        case FormatStorage::Memory: break;
+        case FormatStorage::Bitmap:
             facts.picture = PictureKind::Dib;
             facts.extension = u".bmp";
             facts.reading = FormatReading::None;
             break;
-        case TFormatStorage::EnhMetafile:
+        case FormatStorage::EnhMetafile:
             facts.picture = PictureKind::EnhMetafile;
             facts.reading = FormatReading::None;
             break;
-        case TFormatStorage::MetafilePicture:
-        case TFormatStorage::Palette:
-        case TFormatStorage::NotRendered:
-        case TFormatStorage::Value: facts.reading = FormatReading::None; break;
+        case FormatStorage::MetafilePicture:
+        case FormatStorage::Palette:
+        case FormatStorage::NotRendered:
+        case FormatStorage::Value: facts.reading = FormatReading::None; break;
     }
     return facts;
 }

@@ -36,4 +36,4 @@ struct FormatFacts {
 
 // Data held other than as memory has no text view; a bitmap handle comes as
 // a DIB and an enhanced metafile as its records, both pictures.
-FormatFacts FactsOf(std::uint32_t format, std::u16string_view name, TFormatStorage storage = TFormatStorage::Memory);
+FormatFacts FactsOf(std::uint32_t format, std::u16string_view name, FormatStorage storage = FormatStorage::Memory);

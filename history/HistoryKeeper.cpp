@@ -15,12 +15,12 @@ constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 
 }  // namespace
 
-THistoryKeeper::THistoryKeeper(IFileSystem& files)
+HistoryKeeper::HistoryKeeper(IFileSystem& files)
     : files_(files),
       fileName_(ChangeFileExt(files.ExecutablePath(), kHistoryFileExt)),
       lockName_(ChangeFileExt(files.ExecutablePath(), kHistoryLockExt)) {}
 
-THistoryKeeper::~THistoryKeeper() {
+HistoryKeeper::~HistoryKeeper() {
     if (!worker_.joinable()) return;
     {
         std::lock_guard lock(mutex_);
@@ -30,7 +30,7 @@ THistoryKeeper::~THistoryKeeper() {
     worker_.join();
 }
 
-void THistoryKeeper::TakeLock() {
+void HistoryKeeper::TakeLock() {
     if (lock_) return;
     bool heldElsewhere = false;
     std::uint32_t error = 0;
@@ -41,7 +41,7 @@ void THistoryKeeper::TakeLock() {
     lock_ = std::move(lock);
 }
 
-std::optional<std::u16string> THistoryKeeper::ReadKept(std::u16string& reason) const {
+std::optional<std::u16string> HistoryKeeper::ReadKept(std::u16string& reason) const {
     if (!files_.FileExists(fileName_)) return std::u16string();
     std::string bytes;
     std::uint32_t error = 0;
@@ -57,7 +57,7 @@ std::optional<std::u16string> THistoryKeeper::ReadKept(std::u16string& reason) c
     return std::nullopt;
 }
 
-void THistoryKeeper::RemoveLeftovers() {
+void HistoryKeeper::RemoveLeftovers() {
     const size_t slash = fileName_.find_last_of(u"\\/");
     if (slash == std::u16string::npos) return;
     // One that cannot go now goes at a later start.
@@ -66,7 +66,7 @@ void THistoryKeeper::RemoveLeftovers() {
         files_.RemoveFile(temp, error);
 }
 
-std::u16string THistoryKeeper::Start() {
+std::u16string HistoryKeeper::Start() {
     TakeLock();
     RemoveLeftovers();
     std::u16string reason;
@@ -75,7 +75,7 @@ std::u16string THistoryKeeper::Start() {
     throw Exception(FormatText(kIniOpenMessage, {fileName_, reason}));
 }
 
-void THistoryKeeper::SwitchOn(const Merge& merge) {
+void HistoryKeeper::SwitchOn(const Merge& merge) {
     if (Writable()) {
         Hand(merge(std::u16string()));
         return;
@@ -102,7 +102,7 @@ void THistoryKeeper::SwitchOn(const Merge& merge) {
     Hand(std::move(text));
 }
 
-void THistoryKeeper::SwitchOff() {
+void HistoryKeeper::SwitchOff() {
     const bool wasKeeping = Keeping();
     TakeLock();
     {
@@ -127,13 +127,13 @@ void THistoryKeeper::SwitchOff() {
     lastFailed_ = false;
 }
 
-void THistoryKeeper::Changed(std::uint64_t nowMs) {
+void HistoryKeeper::Changed(std::uint64_t nowMs) {
     if (!Writable() || dueAt_) return;
     std::lock_guard lock(mutex_);
     dueAt_ = nowMs + (lastFailed_ ? kRetryDelayMs : kWriteDelayMs);
 }
 
-bool THistoryKeeper::WriteDue(std::uint64_t nowMs) {
+bool HistoryKeeper::WriteDue(std::uint64_t nowMs) {
     if (!Writable()) return false;
     std::lock_guard lock(mutex_);
     if (writing_ || pending_) return false;
@@ -141,13 +141,13 @@ bool THistoryKeeper::WriteDue(std::uint64_t nowMs) {
     return dueAt_ && nowMs >= *dueAt_;
 }
 
-bool THistoryKeeper::Unwritten() const {
+bool HistoryKeeper::Unwritten() const {
     if (!Writable()) return false;
     std::lock_guard lock(mutex_);
     return dueAt_ || lastFailed_;
 }
 
-void THistoryKeeper::Hand(std::u16string text) {
+void HistoryKeeper::Hand(std::u16string text) {
     if (!Writable()) return;
     dueAt_.reset();
     StartWorker();
@@ -160,7 +160,7 @@ void THistoryKeeper::Hand(std::u16string text) {
     changed_.notify_all();
 }
 
-void THistoryKeeper::TextUnreadable() {
+void HistoryKeeper::TextUnreadable() {
     if (!Writable()) return;
     dueAt_.reset();
     std::lock_guard lock(mutex_);
@@ -168,7 +168,7 @@ void THistoryKeeper::TextUnreadable() {
     if (reportedCodes_.insert(kOutOfMemoryKind).second) reports_.push_back(kOutOfMemoryKind);
 }
 
-void THistoryKeeper::Flush(std::optional<std::u16string> text) {
+void HistoryKeeper::Flush(std::optional<std::u16string> text) {
     if (!Writable()) return;
     if (text) Hand(std::move(*text));
     std::unique_lock lock(mutex_);
@@ -176,7 +176,7 @@ void THistoryKeeper::Flush(std::optional<std::u16string> text) {
     changed_.wait(lock, [&] { return finished_ >= target; });
 }
 
-std::vector<std::u16string> THistoryKeeper::TakeReports() {
+std::vector<std::u16string> HistoryKeeper::TakeReports() {
     std::vector<std::uint32_t> codes;
     {
         std::lock_guard lock(mutex_);
@@ -191,15 +191,15 @@ std::vector<std::u16string> THistoryKeeper::TakeReports() {
     return reports;
 }
 
-void THistoryKeeper::StartWorker() {
+void HistoryKeeper::StartWorker() {
     if (!worker_.joinable()) worker_ = std::thread([this] { Work(); });
 }
 
-void THistoryKeeper::WaitIdle(std::unique_lock<std::mutex>& lock) {
+void HistoryKeeper::WaitIdle(std::unique_lock<std::mutex>& lock) {
     changed_.wait(lock, [&] { return !writing_ && !pending_; });
 }
 
-void THistoryKeeper::Work() {
+void HistoryKeeper::Work() {
     std::unique_lock lock(mutex_);
     for (;;) {
         changed_.wait(lock, [&] { return pending_ || stop_; });

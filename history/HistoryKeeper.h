@@ -1,5 +1,5 @@
 #pragma once
-// THistoryKeeper: keeps the history in a file beside the executable across
+// HistoryKeeper: keeps the history in a file beside the executable across
 // restarts, when the user asks for it. The window's thread calls every member;
 // a worker thread of the keeper's own does the writing, so the window never
 // waits for the disk except when it asks to (Flush, SwitchOff).
@@ -40,7 +40,7 @@ inline constexpr std::u16string_view kHistoryHeldElsewhereMessage =
 inline constexpr std::u16string_view kHistoryNotLoadedMessage =
     u"ファイル %s は開けません。 %s 読み込めるまで、この Morunami は履歴を引き継ぎません。";
 
-class THistoryKeeper {
+class HistoryKeeper {
 public:
     // A change is written this long after it, so that a burst of changes
     // costs one read of the text; the write itself must fit in the rest of
@@ -51,11 +51,11 @@ public:
     static constexpr std::uint64_t kRetryDelayMs = 10000;
 
     // Fixes the file's path from the executable's; touches no file.
-    explicit THistoryKeeper(IFileSystem& files);
+    explicit HistoryKeeper(IFileSystem& files);
     // Finishes the write in hand, if any, then stops the worker.
-    ~THistoryKeeper();
-    THistoryKeeper(const THistoryKeeper&) = delete;
-    THistoryKeeper& operator=(const THistoryKeeper&) = delete;
+    ~HistoryKeeper();
+    HistoryKeeper(const HistoryKeeper&) = delete;
+    HistoryKeeper& operator=(const HistoryKeeper&) = delete;
 
     const std::u16string& FileName() const { return fileName_; }
     const std::u16string& LockName() const { return lockName_; }

@@ -2,7 +2,7 @@
 // The history's line operations as pure functions of its whole text. Each
 // returns what clearing the history and appending the resulting lines gives
 // (every line followed by CR LF, no lines giving the empty text), except
-// MapCase, whose result goes through TMemoLines::ReplaceText. The sort is in
+// MapCase, whose result goes through MemoLines::ReplaceText. The sort is in
 // LineSort.h. Line-count tests ("at least 1 line", "at least 2 lines") are
 // the caller's.
 //

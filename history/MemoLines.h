@@ -7,9 +7,9 @@
 #include "history/LineText.h"
 #include "platform/Controls.h"
 
-class TMemoLines {
+class MemoLines {
 public:
-    explicit TMemoLines(IMemo& memo) : memo_(memo) {}
+    explicit MemoLines(IMemo& memo) : memo_(memo) {}
 
     size_t Count() const;
     void Append(std::u16string_view s);

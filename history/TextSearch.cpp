@@ -112,7 +112,7 @@ std::optional<size_t> Find(std::u16string_view text, std::u16string_view what, s
 }  // namespace
 
 std::optional<size_t> FindInText(std::u16string_view text, std::u16string_view what, size_t selStart,
-                                 size_t selEnd, const TSearchOptions& options) {
+                                 size_t selEnd, const SearchOptions& options) {
     if (what.empty() || what.size() > text.size()) return std::nullopt;
     const size_t start = std::min({selStart, selEnd, text.size()});
     const size_t end = std::min(std::max(selStart, selEnd), text.size());

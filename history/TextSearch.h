@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-struct TSearchOptions {
+struct SearchOptions {
     bool matchCase = false;
     bool down = true;
 };
@@ -21,4 +21,4 @@ struct TSearchOptions {
 // A match never starts or ends inside a surrogate pair. CR LF is searched as
 // it stands.
 std::optional<size_t> FindInText(std::u16string_view text, std::u16string_view what, size_t selStart,
-                                 size_t selEnd, const TSearchOptions& options);
+                                 size_t selEnd, const SearchOptions& options);

@@ -11,7 +11,7 @@
 using WindowHandle = std::uintptr_t;
 
 // Text as read: at most as much as was asked for, and the whole text's length.
-struct TClipText {
+struct ClipText {
     std::u16string text;
     size_t length = 0;
 };
@@ -22,9 +22,9 @@ struct TClipText {
 // records, a palette into LOGPALETTE).
 // Value: a handle only its owner understands (the private range), never read
 // through: the bytes hold the handle's value, little-endian.
-enum class TFormatStorage { Memory, Bitmap, EnhMetafile, MetafilePicture, Palette, NotRendered, Value };
-struct TFormatBlock {
-    TFormatStorage storage = TFormatStorage::Memory;
+enum class FormatStorage { Memory, Bitmap, EnhMetafile, MetafilePicture, Palette, NotRendered, Value };
+struct FormatBlock {
+    FormatStorage storage = FormatStorage::Memory;
     std::vector<std::uint8_t> bytes;
 };
 
@@ -43,11 +43,11 @@ inline std::optional<std::size_t> PackedDibSize(std::int64_t width, std::int64_t
 }
 
 // The program whose window owns the clipboard's content.
-struct TClipOwner {
+struct ClipOwner {
     bool any = false;  // a window owns it
     std::uint32_t processId = 0;
     std::u16string fileName;  // empty when the process cannot be asked
-    bool operator==(const TClipOwner&) const = default;
+    bool operator==(const ClipOwner&) const = default;
 };
 
 class IClipboardSystem {
@@ -78,20 +78,20 @@ public:
     // The data of a format while the clipboard is open, however it is held;
     // nullopt when the clipboard does not list it, NotRendered when it lists
     // it but its owner gives no data. Throws when the data cannot be read.
-    virtual std::optional<TFormatBlock> CopyBlock(std::uint32_t format) = 0;
+    virtual std::optional<FormatBlock> CopyBlock(std::uint32_t format) = 0;
     // Puts the block as the format's data (as CopyBlock gives it), emptying
     // the clipboard first when asked: only once the data is made. False when
     // the system refuses it; throws EOutOfMemory when it cannot be made.
-    virtual bool PutBlock(std::uint32_t format, const TFormatBlock& block, bool emptyFirst) = 0;
+    virtual bool PutBlock(std::uint32_t format, const FormatBlock& block, bool emptyFirst) = 0;
     // GetClipboardOwner and its process, without the file name (asking the
     // process for it takes a while: ProcessFileName, with the clipboard closed).
-    virtual TClipOwner Owner() = 0;
+    virtual ClipOwner Owner() = 0;
     // The file name of a process's program; empty when it cannot be asked.
     virtual std::u16string ProcessFileName(std::uint32_t processId) = 0;
     // UTF-16 text of a format up to its first zero unit, never past the end
     // of its block: at most maxUnits of it. Empty when there is none; throws
     // as CopyData does.
-    virtual TClipText ReadText(std::uint32_t format, size_t maxUnits) = 0;
+    virtual ClipText ReadText(std::uint32_t format, size_t maxUnits) = 0;
     // Puts the text with one terminating zero unit as the format's data,
     // emptying the clipboard first when asked: only once the text's block is
     // made, so that running out of memory (EOutOfMemory) leaves the content

@@ -6,7 +6,7 @@
 #include <string_view>
 
 // A selection from start to end, start <= end.
-struct TMemoSelection {
+struct MemoSelection {
     size_t start = 0, end = 0;
 };
 
@@ -27,7 +27,7 @@ public:
     // terminating zero goes to the control as it is: a long history is never
     // copied just to add one.
     virtual void SetText(const std::u16string& text) = 0;
-    virtual TMemoSelection GetSel() const = 0;
+    virtual MemoSelection GetSel() const = 0;
     virtual void SetSel(size_t start, size_t end) = 0;
     // Replaces the selection; same failure as SetText. It cannot be undone,
     // and the control forgets what it could undo before.

@@ -20,14 +20,14 @@ int FontHeightFromPoints(int points, int pixelsPerInch) {
     return Negate(MulDivRounded(points, pixelsPerInch, 72));
 }
 
-TFontInPoints TFontInPoints::Of(const TFontDesc& font, int pixelsPerInch) {
-    TFontInPoints sized{font, FontPointsFromHeight(font.Height, pixelsPerInch)};
+FontInPoints FontInPoints::Of(const FontDesc& font, int pixelsPerInch) {
+    FontInPoints sized{font, FontPointsFromHeight(font.Height, pixelsPerInch)};
     sized.Font.Height = 0;
     return sized;
 }
 
-TFontDesc TFontInPoints::At(int pixelsPerInch) const {
-    TFontDesc font = Font;
+FontDesc FontInPoints::At(int pixelsPerInch) const {
+    FontDesc font = Font;
     font.Height = FontHeightFromPoints(Points, pixelsPerInch);
     return font;
 }

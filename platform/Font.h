@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-struct TFontDesc {
+struct FontDesc {
     std::u16string Name;
     // Pixels, as Windows has it: negative is the character height, positive
     // the cell height, 0 the system's default height.
@@ -15,7 +15,7 @@ struct TFontDesc {
     bool Underline = false;
     bool StrikeOut = false;
 
-    bool operator==(const TFontDesc&) const = default;
+    bool operator==(const FontDesc&) const = default;
 };
 
 // The dots per inch of the screen, which relate font points and pixels.
@@ -39,13 +39,13 @@ int FontHeightFromPoints(int points, int pixelsPerInch);
 // A font sized in whole points, as the settings file keeps it: the same size
 // on every monitor, where pixels would change with the scale. Font.Height is
 // left 0; At gives the pixels.
-struct TFontInPoints {
-    TFontDesc Font;
+struct FontInPoints {
+    FontDesc Font;
     int Points = 0;
 
-    static TFontInPoints Of(const TFontDesc& font, int pixelsPerInch);
-    TFontDesc At(int pixelsPerInch) const;
-    bool operator==(const TFontInPoints&) const = default;
+    static FontInPoints Of(const FontDesc& font, int pixelsPerInch);
+    FontDesc At(int pixelsPerInch) const;
+    bool operator==(const FontInPoints&) const = default;
 };
 
 // The height a font dialog's choice has at a window's own scale. The dialog
@@ -61,4 +61,4 @@ inline constexpr std::uint8_t kDefaultCharset = 1;
 inline constexpr std::uint8_t kShiftJisCharset = 128;
 // The window font as designed, Tahoma 8 pt in window text: the main window's
 // before any setting, and the toolbars' and dialogs' whatever the setting.
-inline const TFontInPoints kDesignedWindowFont{{u"Tahoma", 0, kDefaultCharset, clWindowText}, 8};
+inline const FontInPoints kDesignedWindowFont{{u"Tahoma", 0, kDefaultCharset, clWindowText}, 8};

@@ -6,5 +6,5 @@
 class IFontDialog {
 public:
     virtual ~IFontDialog() = default;
-    virtual bool Execute(TFontDesc& font) = 0;
+    virtual bool Execute(FontDesc& font) = 0;
 };

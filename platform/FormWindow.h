@@ -4,10 +4,10 @@
 
 enum class TWindowState : int { wsNormal = 0, wsMinimized = 1, wsMaximized = 2 };
 
-struct TFormPlacement {
+struct FormPlacement {
     TWindowState State = TWindowState::wsNormal;
     // Stored and applied only in the normal state.
     int Left = 0, Top = 0, Width = 0, Height = 0;
 
-    bool operator==(const TFormPlacement&) const = default;
+    bool operator==(const FormPlacement&) const = default;
 };

@@ -35,7 +35,7 @@ std::u16string DecodeSettingsFile(std::string_view bytes, const ISystemText& tex
 
 // ---- TFormPropertyToIniData ------------------------------------------------
 
-TFormPropertyToIniData::TFormPropertyToIniData(const TSettingsServices& services)
+TFormPropertyToIniData::TFormPropertyToIniData(const SettingsServices& services)
     : TIniDataList(services.Text),
       FFileName(ChangeFileExt(services.Files.ExecutablePath(), u".ini")),
       services_(services) {}
@@ -132,7 +132,7 @@ void TFormPropertyToIniData::SaveToIni() {
 
 // ---- Fonts -----------------------------------------------------------------
 
-void TFormPropertyToIniData::WriteFont(const TFontInPoints& font, std::u16string_view prefix) {
+void TFormPropertyToIniData::WriteFont(const FontInPoints& font, std::u16string_view prefix) {
     std::u16string key(prefix);
     auto at = [&](std::u16string_view suffix) -> const std::u16string& {
         key.resize(prefix.size());
@@ -148,7 +148,7 @@ void TFormPropertyToIniData::WriteFont(const TFontInPoints& font, std::u16string
     WriteBool(at(u"_FontStrikeOut"), font.Font.StrikeOut);
 }
 
-void TFormPropertyToIniData::ReadFont(TFontInPoints& font, std::u16string_view prefix) const {
+void TFormPropertyToIniData::ReadFont(FontInPoints& font, std::u16string_view prefix) const {
     std::u16string key(prefix);
     auto at = [&](std::u16string_view suffix) -> const std::u16string& {
         key.resize(prefix.size());
@@ -167,7 +167,7 @@ void TFormPropertyToIniData::ReadFont(TFontInPoints& font, std::u16string_view p
 
 // ---- Windows ---------------------------------------------------------------
 
-void TFormPropertyToIniData::WriteFormProperty(const TFormPlacement& form) {
+void TFormPropertyToIniData::WriteFormProperty(const FormPlacement& form) {
     WriteInteger(kWindowStateKey, static_cast<std::int32_t>(form.State));
     if (form.State == TWindowState::wsNormal) {
         WriteInteger(kTopKey, form.Top);
@@ -177,7 +177,7 @@ void TFormPropertyToIniData::WriteFormProperty(const TFormPlacement& form) {
     }
 }
 
-void TFormPropertyToIniData::ReadFormProperty(TFormPlacement& form) const {
+void TFormPropertyToIniData::ReadFormProperty(FormPlacement& form) const {
     form.State = ReadInteger(kWindowStateKey) == 2 ? TWindowState::wsMaximized : TWindowState::wsNormal;
     if (form.State == TWindowState::wsNormal) {
         form.Top = ReadCoordinate(kTopKey);

@@ -13,7 +13,7 @@
 #include "platform/Text.h"
 #include "settings/UIniData.h"
 
-struct TSettingsServices {
+struct SettingsServices {
     IFileSystem& Files;
     const ISystemText& Text;
 };
@@ -29,7 +29,7 @@ std::string EncodeSettingsFile(std::u16string_view text, const ISystemText& syst
 class TFormPropertyToIniData : public TIniDataList {
 public:
     // Fixes FFileName from the executable's path; the file is not touched.
-    explicit TFormPropertyToIniData(const TSettingsServices& services);
+    explicit TFormPropertyToIniData(const SettingsServices& services);
     // Saves the file once more, unless it could not be read. A destructor must
     // not throw, so a failure of this last save is dropped: the store's user
     // saves explicitly beforehand and gets its failure reported there.
@@ -60,8 +60,8 @@ public:
     void SaveToIni();
 
     // A font's keys under a prefix; its size is stored in points.
-    void WriteFont(const TFontInPoints& font, std::u16string_view prefix);
-    void ReadFont(TFontInPoints& font, std::u16string_view prefix) const;
+    void WriteFont(const FontInPoints& font, std::u16string_view prefix);
+    void ReadFont(FontInPoints& font, std::u16string_view prefix) const;
 
 protected:
     // Loads the file if there is one: false when there is none. Throws the
@@ -73,13 +73,13 @@ protected:
     bool ReadyToWrite();
     // The window's state and, in the normal state, its rectangle. A stored
     // minimized state, or a number that is no state at all, reads as normal.
-    void ReadFormProperty(TFormPlacement& form) const;
-    void WriteFormProperty(const TFormPlacement& form);
+    void ReadFormProperty(FormPlacement& form) const;
+    void WriteFormProperty(const FormPlacement& form);
 
     const std::u16string FFileName;
 
 private:
-    TSettingsServices services_;
+    SettingsServices services_;
     bool saveOnDestroy_ = true;
     // The last load found the file but could not read it (a virus scanner or
     // another copy of the program held it): it is never saved over.

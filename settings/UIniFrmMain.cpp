@@ -15,7 +15,7 @@ constexpr std::u16string_view kFormatHeightKey = u"FormatViewHeight";
 
 }  // namespace
 
-bool TIniFrmMain::ReadMainWindowSettings(TMainWindowSettings& settings) {
+bool TIniFrmMain::ReadMainWindowSettings(MainWindowSettings& settings) {
     try {
         if (!LoadFormFile()) return false;
     } catch (...) {
@@ -37,7 +37,7 @@ bool TIniFrmMain::ReadMainWindowSettings(TMainWindowSettings& settings) {
     return true;
 }
 
-void TIniFrmMain::WriteMainWindowSettings(const TMainWindowSettings& settings) {
+void TIniFrmMain::WriteMainWindowSettings(const MainWindowSettings& settings) {
     if (!ReadyToWrite()) return;
     const FrameSettings& frame = settings.Frame;
     WriteFormProperty(frame.Form);
@@ -49,7 +49,7 @@ void TIniFrmMain::WriteMainWindowSettings(const TMainWindowSettings& settings) {
     if (!keepHistoryUnread_) WriteBool(kKeepHistoryKey, settings.Switches.KeepHistory);
     // Only once the viewer has been placed: a file of a user who never
     // opened it stays as earlier versions wrote it.
-    const TFormPlacement& viewer = frame.FormatWindow;
+    const FormPlacement& viewer = frame.FormatWindow;
     if (viewer.Width > 0 && viewer.Height > 0) {
         WriteInteger(kFormatLeftKey, viewer.Left);
         WriteInteger(kFormatTopKey, viewer.Top);
@@ -59,6 +59,6 @@ void TIniFrmMain::WriteMainWindowSettings(const TMainWindowSettings& settings) {
     SaveToIni();
 }
 
-void TIniFrmMain::SwitchChosen(TMainWindowSwitch which) {
-    (which == TMainWindowSwitch::StayOnTop ? stayOnTopUnread_ : keepHistoryUnread_) = false;
+void TIniFrmMain::SwitchChosen(MainWindowSwitch which) {
+    (which == MainWindowSwitch::StayOnTop ? stayOnTopUnread_ : keepHistoryUnread_) = false;
 }

@@ -8,25 +8,25 @@
 
 // The designed values before any setting: the history's font (the window's
 // is kDesignedWindowFont) and the pane sizes at 96 dots per inch.
-inline const TFontInPoints kDesignedMemRirekiFont{{u"ＭＳ ゴシック", 0, kShiftJisCharset, clWindowText}, 9};
+inline const FontInPoints kDesignedMemRirekiFont{{u"ＭＳ ゴシック", 0, kShiftJisCharset, clWindowText}, 9};
 inline constexpr int kDesignedPnlTopHeight = 159;
 inline constexpr int kDesignedLstClipModeWidth = 124;
 
 // The window's own part of its settings: it shows them, and gives them as
 // it has them now.
 struct FrameSettings {
-    TFormPlacement Form;
+    FormPlacement Form;
     // The window's own font, which the clipboard view, the format list and the
     // panels take from it.
-    TFontInPoints Font;
+    FontInPoints Font;
     // The font of the text history MemRireki.
-    TFontInPoints MemRirekiFont;
+    FontInPoints MemRirekiFont;
     // Pixels at the scale of the monitor the window is placed on, applied as
     // given: the window brings them within its own limits.
     int PnlTopHeight = 0;
     int LstClipModeWidth = 0;
     // The format viewer's normal rectangle; a zero size: none kept yet.
-    TFormPlacement FormatWindow{};
+    FormPlacement FormatWindow{};
 
     bool operator==(const FrameSettings&) const = default;
 };
@@ -43,11 +43,11 @@ struct SwitchSettings {
 // go and written in one go. A new setting is a field of its part and its
 // line in ReadMainWindowSettings and WriteMainWindowSettings, with its key
 // after the existing ones.
-struct TMainWindowSettings {
+struct MainWindowSettings {
     FrameSettings Frame;
     SwitchSettings Switches;
 
-    bool operator==(const TMainWindowSettings&) const = default;
+    bool operator==(const MainWindowSettings&) const = default;
 };
 
 // The main window as its settings and the setting dialog see it.
@@ -63,9 +63,9 @@ public:
     virtual void Apply(const FrameSettings& settings) = 0;
     // The two fonts in pixels of the monitor the window is on now, as the
     // setting dialog shows and chooses them.
-    virtual TFontDesc GetFont() const = 0;
-    virtual TFontDesc GetMemRirekiFont() const = 0;
-    virtual void SetFonts(const TFontDesc& font, const TFontDesc& memRirekiFont) = 0;
+    virtual FontDesc GetFont() const = 0;
+    virtual FontDesc GetMemRirekiFont() const = 0;
+    virtual void SetFonts(const FontDesc& font, const FontDesc& memRirekiFont) = 0;
     // Above every window that is not on top itself, its own dialogs with it.
     virtual void SetStayOnTop(bool on) = 0;
 
@@ -74,7 +74,7 @@ public:
     IMainWindowSettings& operator=(const IMainWindowSettings&) = delete;
 };
 
-enum class TMainWindowSwitch { StayOnTop, KeepHistory };
+enum class MainWindowSwitch { StayOnTop, KeepHistory };
 
 class TIniFrmMain : public TFormPropertyToIniData {
 public:
@@ -84,14 +84,14 @@ public:
     // an empty face name keeps the face). False, and settings untouched, when
     // there is no file; throws the open error, settings untouched, when it
     // cannot be read.
-    bool ReadMainWindowSettings(TMainWindowSettings& settings);
+    bool ReadMainWindowSettings(MainWindowSettings& settings);
     // Writes the settings and saves the file (throws the create error), unless
     // the file could never be read: then it is left as it is. A switch the
     // read could not take over is written back as the file has it: the
     // window's default is no choice of the user's.
-    void WriteMainWindowSettings(const TMainWindowSettings& settings);
+    void WriteMainWindowSettings(const MainWindowSettings& settings);
     // The user set the switch in this run: it is written as the window has it.
-    void SwitchChosen(TMainWindowSwitch which);
+    void SwitchChosen(MainWindowSwitch which);
 
 private:
     bool stayOnTopUnread_ = false, keepHistoryUnread_ = false;

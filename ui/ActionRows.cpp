@@ -13,86 +13,86 @@ namespace {
 
 constexpr std::uint16_t kVirtualKeyF3 = 0x72;
 
-constexpr TActionRow kActionRows[] = {
+constexpr ActionRow kActionRows[] = {
     // The upper toolbar.
     {cmdClear, u"クリア", u"クリップボードをクリアします", kPictureBlankPage, &TFrmMain::actClearExecute,
-     TToolbarId::Top},
+     ToolbarId::Top},
     {cmdTextRec, kTextRecOnCaption, u"クリップボードのテキストデータを記録します", kPictureRecording,
-     &TFrmMain::actTextRecExecute, TToolbarId::Top, true, true},
+     &TFrmMain::actTextRecExecute, ToolbarId::Top, true, true},
     {cmdPlanText, u"強制テキスト変換", u"クリップボードデータをテキスト形式に変換します", kPicturePlainText,
-     &TFrmMain::actPlanTextExecute, TToolbarId::Top, false, true},
+     &TFrmMain::actPlanTextExecute, ToolbarId::Top, false, true},
     {cmdSetting, u"設定", u"アプリケーションの設定を行います", kPictureSettings, &TFrmMain::actSettingExecute,
-     TToolbarId::Top, true},
+     ToolbarId::Top, true},
     // The history's toolbar. A history tool's row carries the tool itself:
     // its core, the lines it needs and how the result goes back (the case
     // conversions by replace whole text, so that a history already in that
     // case keeps the memo's undo).
     {cmdTextCls, u"テキスト履歴クリア", u"テキスト履歴をクリアします", kPictureBlankPage,
-     &TFrmMain::actTextClsExecute, TToolbarId::Rireki},
+     &TFrmMain::actTextClsExecute, ToolbarId::Rireki},
     {.command = cmdDelLine,
      .caption = u"空行の削除",
      .hint = u"空行を削除します",
      .image = kPictureDeleteEmptyLines,
-     .toolbar = TToolbarId::Rireki,
+     .toolbar = ToolbarId::Rireki,
      .separatorBefore = true,
      .tool = {[](std::u16string&& text, const ISystemText&) { return DeleteEmptyLines(std::move(text)); }, 1}},
     {.command = cmdDelSpc,
      .caption = u"空白文字の削除",
      .hint = u"先頭および末尾部分の空白と制御文字を削除します",
      .image = kPictureTrimSpaces,
-     .toolbar = TToolbarId::Rireki,
+     .toolbar = ToolbarId::Rireki,
      .tool = {[](std::u16string&& text, const ISystemText&) { return TrimLines(std::move(text)); }, 1}},
     {.command = cmdDupDel,
      .caption = u"重複行削除",
      .hint = u"前後で重複する行を削除します",
      .image = kPictureDeleteDuplicates,
-     .toolbar = TToolbarId::Rireki,
+     .toolbar = ToolbarId::Rireki,
      .tool = {[](std::u16string&& text, const ISystemText&) { return DeleteConsecutiveDuplicates(std::move(text)); },
               2}},
     {.command = cmdUCase,
      .caption = u"大文字変換",
      .hint = u"英字の小文字を大文字に変換します",
      .image = kPictureUpperCase,
-     .toolbar = TToolbarId::Rireki,
+     .toolbar = ToolbarId::Rireki,
      .tool = {[](std::u16string&& text, const ISystemText& system) { return MapCase(std::move(text), true, system); },
               0, HistoryWriteBack::ReplaceWholeText}},
     {.command = cmdLCase,
      .caption = u"小文字変換",
      .hint = u"英字の大文字を小文字に変換します",
      .image = kPictureLowerCase,
-     .toolbar = TToolbarId::Rireki,
+     .toolbar = ToolbarId::Rireki,
      .tool = {[](std::u16string&& text, const ISystemText& system) { return MapCase(std::move(text), false, system); },
               0, HistoryWriteBack::ReplaceWholeText}},
     {.command = cmdAscSort,
      .caption = u"昇順ソート",
      .hint = u"テキスト履歴の内容を昇順でソートします",
      .image = kPictureSortAscending,
-     .toolbar = TToolbarId::Rireki,
+     .toolbar = ToolbarId::Rireki,
      .tool = {[](std::u16string&& text, const ISystemText&) { return SortLinesAscending(text); }}},
     // The descending sort's action kept its default name, Action1.
     {.command = cmdDescSort,
      .caption = u"降順ソート",
      .hint = u"テキスト履歴の内容を降順でソートします",
      .image = kPictureSortDescending,
-     .toolbar = TToolbarId::Rireki,
+     .toolbar = ToolbarId::Rireki,
      .tool = {[](std::u16string&& text, const ISystemText&) { return SortLinesDescending(text); }}},
     {.command = cmdGridChg,
      .caption = u"行列交換",
      .hint = u"テキスト履歴を表形式のデータとして行と列の位置を置き換えます",
      .image = kPictureTranspose,
-     .toolbar = TToolbarId::Rireki,
+     .toolbar = ToolbarId::Rireki,
      .tool = {[](std::u16string&& text, const ISystemText&) { return TransposeTable(text); }}},
     {cmdCopy, u"コピー", u"テキスト履歴の内容をクリップボードにコピーします", kPictureCopy,
-     &TFrmMain::actCopyExecute, TToolbarId::Rireki, true},
+     &TFrmMain::actCopyExecute, ToolbarId::Rireki, true},
     // On no toolbar: reached by their keys.
     {cmdSave, u"テキスト履歴の保存", u"テキスト履歴の内容をファイルに保存します", kPictureFloppy,
-     &TFrmMain::actSaveExecute, TToolbarId::None, false, false, {u'S', true}},
+     &TFrmMain::actSaveExecute, ToolbarId::None, false, false, {u'S', true}},
     {cmdFind, u"検索", u"テキスト履歴から文字列を検索します", kPictureFind, &TFrmMain::actFindExecute,
-     TToolbarId::None, false, false, {u'F', true}},
+     ToolbarId::None, false, false, {u'F', true}},
     {cmdFindNext, u"次を検索", u"テキスト履歴で次を検索します", kPictureFind, &TFrmMain::actFindNextExecute,
-     TToolbarId::None, false, false, {kVirtualKeyF3}},
+     ToolbarId::None, false, false, {kVirtualKeyF3}},
     {cmdFindPrev, u"前を検索", u"テキスト履歴で前を検索します", kPictureFind, &TFrmMain::actFindPrevExecute,
-     TToolbarId::None, false, false, {kVirtualKeyF3, false, true}},
+     ToolbarId::None, false, false, {kVirtualKeyF3, false, true}},
     // Check items of the window's system menu.
     {.command = cmdStayOnTop,
      .caption = u"最前面に表示",
@@ -115,17 +115,17 @@ constexpr TActionRow kActionRows[] = {
 
 }  // namespace
 
-std::span<const TActionRow> ActionRows() { return kActionRows; }
+std::span<const ActionRow> ActionRows() { return kActionRows; }
 
-const TActionRow* FindActionRow(int command) {
-    for (const TActionRow& row : kActionRows)
+const ActionRow* FindActionRow(int command) {
+    for (const ActionRow& row : kActionRows)
         if (row.command == command) return &row;
     return nullptr;
 }
 
 std::vector<std::unique_ptr<TAction>> MakeActions() {
     std::vector<std::unique_ptr<TAction>> actions;
-    for (const TActionRow& row : kActionRows)
+    for (const ActionRow& row : kActionRows)
         actions.push_back(std::make_unique<TAction>(std::u16string(row.caption), std::u16string(row.hint), row.image,
                                                     row.command));
     return actions;

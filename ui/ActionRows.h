@@ -11,7 +11,7 @@
 #include "ui/HistoryTools.h"
 
 // Window commands of the actions.
-enum TCommandId : int {
+enum ActionCommand : int {
     cmdClear = 101,
     cmdTextRec,
     cmdPlanText,
@@ -39,21 +39,21 @@ class TFrmMain;
 
 // What an action shows, where its button stands, the key that runs it and
 // what it runs: its handler, or for a history tool the tool (no handler).
-struct TActionRow {
-    TCommandId command;
+struct ActionRow {
+    ActionCommand command;
     std::u16string_view caption, hint;
     int image;  // in the picture strip; -1 for none
     void (TFrmMain::*execute)() = nullptr;
-    TToolbarId toolbar = TToolbarId::None;
+    ToolbarId toolbar = ToolbarId::None;
     bool separatorBefore = false;  // on its toolbar
     bool showCaption = false;      // on its button, beside the picture
-    TShortcutKey shortcut = {};
+    ShortcutKey shortcut = {};
     bool systemMenu = false;  // a check item of the window's system menu
     HistoryTool tool = {};
 };
-std::span<const TActionRow> ActionRows();
+std::span<const ActionRow> ActionRows();
 // The row of a command; nullptr for a command that has none.
-const TActionRow* FindActionRow(int command);
+const ActionRow* FindActionRow(int command);
 
 // One action per row, in the rows' order, their handlers not yet set.
 std::vector<std::unique_ptr<TAction>> MakeActions();

@@ -51,10 +51,10 @@ private:
 };
 
 // Where an action's button stands, if anywhere.
-enum class TToolbarId { None, Top, Rireki };
+enum class ToolbarId { None, Top, Rireki };
 
 // A window-wide shortcut: a virtual key with its modifiers; key 0 is none.
-struct TShortcutKey {
+struct ShortcutKey {
     std::uint16_t key = 0;
     bool ctrl = false, shift = false;
 };

@@ -5,7 +5,7 @@
 #include "clipboard/ClipboardWatcher.h"
 #include "platform/Text.h"
 
-std::u16string ClipTextView(const TClipText& clip) {
+std::u16string ClipTextView(const ClipText& clip) {
     const std::u16string& text = clip.text;
     const size_t length = clip.length;
     if (length <= kViewLimit) return text;

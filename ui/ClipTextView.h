@@ -14,4 +14,4 @@ inline constexpr std::u16string_view kViewCutNote = u"……（表示は先頭 %
 inline constexpr std::u16string_view kNotRecordedNote =
     u"……（表示は先頭 %s 文字までです。全体は %s 文字あり、%s 文字を超えるため履歴に記録していません）";
 
-std::u16string ClipTextView(const TClipText& clip);
+std::u16string ClipTextView(const ClipText& clip);

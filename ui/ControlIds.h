@@ -17,7 +17,7 @@ inline constexpr wchar_t kMainWindowClass[] = L"TFrmMain";
 constexpr unsigned SystemMenuId(int command) { return static_cast<unsigned>(command) << 4; }
 
 // The format viewer, a window owned by the main window, and its controls.
-inline constexpr wchar_t kFormatWindowClass[] = L"TFrmFormat";
+inline constexpr wchar_t kFormatWindowClass[] = L"FormatForm";
 inline constexpr int kIdFormatHeader = 1101;
 inline constexpr int kIdFormatTabs = 1102;
 inline constexpr int kIdFormatHex = 1103;

@@ -1,4 +1,4 @@
-#include "ui/UFrmFormat.h"
+#include "ui/FormatForm.h"
 
 #include "clipboard/DropFiles.h"
 #include "formatview/Bytes.h"
@@ -8,20 +8,20 @@
 #include "platform/Text.h"
 
 namespace {
-std::u16string_view StorageName(TFormatStorage storage) {
+std::u16string_view StorageName(FormatStorage storage) {
     switch (storage) {
-        case TFormatStorage::Memory: return kStorageMemory;
-        case TFormatStorage::Bitmap: return kStorageBitmap;
-        case TFormatStorage::EnhMetafile: return kStorageEnhMetafile;
-        case TFormatStorage::MetafilePicture: return kStorageMetafilePicture;
-        case TFormatStorage::Palette: return kStoragePalette;
-        case TFormatStorage::NotRendered: return kStorageNotRendered;
-        case TFormatStorage::Value: return kStorageValue;
+        case FormatStorage::Memory: return kStorageMemory;
+        case FormatStorage::Bitmap: return kStorageBitmap;
+        case FormatStorage::EnhMetafile: return kStorageEnhMetafile;
+        case FormatStorage::MetafilePicture: return kStorageMetafilePicture;
+        case FormatStorage::Palette: return kStoragePalette;
+        case FormatStorage::NotRendered: return kStorageNotRendered;
+        case FormatStorage::Value: return kStorageValue;
     }
     return kStorageMemory;
 }
 
-std::u16string OwnerLine(const TClipOwner& owner) {
+std::u16string OwnerLine(const ClipOwner& owner) {
     if (!owner.any) return std::u16string(kNoOwnerLine);
     if (owner.fileName.empty()) return FormatText(kOwnerUnknownLine, {Decimal(owner.processId)});
     return FormatText(kOwnerLine, {owner.fileName, Decimal(owner.processId)});
@@ -79,40 +79,40 @@ std::u16string FormatFileName(std::u16string_view name, std::u16string_view exte
     return file + std::u16string(extension);
 }
 
-void TFrmFormat::Open(std::uint32_t format, std::u16string_view name) {
+void FormatForm::Open(std::uint32_t format, std::u16string_view name) {
     open_ = true;
     format_ = format;
     name_ = name;
-    shown_ = TFormatCopy{};
+    shown_ = FormatCopy{};
     ShowStatus(NameLine(), kFormatReading);
     Request();
 }
 
-void TFrmFormat::Close() {
+void FormatForm::Close() {
     open_ = false;
     again_ = false;
-    page_ = TFormatPage{};
-    shown_ = TFormatCopy{};  // the data's memory goes with the window
+    page_ = FormatPage{};
+    shown_ = FormatCopy{};  // the data's memory goes with the window
     if (!busy_) timer_.SetEnabled(false);
 }
 
-void TFrmFormat::ClipboardChanged() {
+void FormatForm::ClipboardChanged() {
     // Still the text the user copied from the page: nothing new to follow.
     if (copiedText_ != 0 && services_.Clipboard.SequenceNumber() == copiedText_) return;
     if (open_) Request();
 }
 
-void TFrmFormat::Request() {
+void FormatForm::Request() {
     if (busy_) {
         // One copy at a time: a hung owner must not pile up threads.
         again_ = true;
         return;
     }
     try {
-        services_.Copier.Start(TFormatRequest{format_, name_, shown_});
+        services_.Copier.Start(FormatRequest{format_, name_, shown_});
     } catch (...) {
         // Nothing is out: the page says so, and the next change tries again.
-        shown_ = TFormatCopy{};
+        shown_ = FormatCopy{};
         ShowStatus(NameLine(), kFormatCannotStart);
         return;
     }
@@ -124,21 +124,21 @@ void TFrmFormat::Request() {
     timer_.SetEnabled(true);
 }
 
-void TFrmFormat::timWaitTimer() {
+void FormatForm::timWaitTimer() {
     if (!busy_) {
         timer_.SetEnabled(false);
         return;
     }
     if (!open_ || saidNoAnswer_ || services_.Clock.NowMs() - startedMs_ < kOwnerAnswerMs) return;
     saidNoAnswer_ = true;
-    shown_ = TFormatCopy{};
+    shown_ = FormatCopy{};
     IClipboardSystem& system = services_.Clipboard.System();
-    TClipOwner owner = system.Owner();
+    ClipOwner owner = system.Owner();
     if (owner.any) owner.fileName = system.ProcessFileName(owner.processId);
     ShowStatus(NameLine() + u"　" + OwnerLine(owner), FormatText(kOwnerNotAnswering, {Decimal(kOwnerAnswerMs / 1000)}));
 }
 
-void TFrmFormat::CopyDone(TFormatRead read) {
+void FormatForm::CopyDone(FormatRead read) {
     busy_ = false;
     timer_.SetEnabled(false);
     if (!open_) return;
@@ -148,12 +148,12 @@ void TFrmFormat::CopyDone(TFormatRead read) {
     if (again_ || copying_ != format_) Request();
 }
 
-std::u16string TFrmFormat::NameLine() const {
+std::u16string FormatForm::NameLine() const {
     return FormatText(u"%s（%s）　%s", {Decimal(format_), HexNumber(format_, 4), name_});
 }
 
-void TFrmFormat::ShowStatus(std::u16string header, std::u16string_view status) {
-    page_ = TFormatPage{};
+void FormatForm::ShowStatus(std::u16string header, std::u16string_view status) {
+    page_ = FormatPage{};
     page_.title = FormatText(kFormatTitle, {name_});
     page_.header = std::move(header);
     page_.status = status;
@@ -161,27 +161,27 @@ void TFrmFormat::ShowStatus(std::u16string header, std::u16string_view status) {
 }
 
 namespace {
-std::optional<TextView> ReadText(FormatReading reading, const TFormatCopy& copy, const ISystemText& text) {
+std::optional<TextView> ReadText(FormatReading reading, const FormatCopy& copy, const ISystemText& text) {
     if (reading == FormatReading::FileDrop) return ReadDrop(*copy.bytes, text, copy.locale);
     return ReadFormatText(reading, Bytes(*copy.bytes), TextContext{text, copy.locale});
 }
 
 // Both copies hold the same data from the same owner, read the same way.
-bool SameContent(const TFormatCopy& a, const TFormatCopy& b) {
-    using R = TFormatCopy::TResult;
+bool SameContent(const FormatCopy& a, const FormatCopy& b) {
+    using R = FormatCopy::Result;
     return a.result == R::Copied && b.result == R::Copied && a.storage == b.storage && a.locale == b.locale &&
            a.owner == b.owner && a.bytes && b.bytes && *a.bytes == *b.bytes;
 }
 
 // Data the page shows in views: not a value, and made by its owner.
-bool HasViews(const TFormatCopy& copy) {
-    return copy.result == TFormatCopy::TResult::Copied && copy.storage != TFormatStorage::NotRendered &&
-           copy.storage != TFormatStorage::Value;
+bool HasViews(const FormatCopy& copy) {
+    return copy.result == FormatCopy::Result::Copied && copy.storage != FormatStorage::NotRendered &&
+           copy.storage != FormatStorage::Value;
 }
 }  // namespace
 
-TFormatRead ReadFormat(TClipboardAccess& access, const TFormatRequest& request, const ISystemText& text) {
-    TFormatRead read;
+FormatRead ReadFormat(ClipboardAccess& access, const FormatRequest& request, const ISystemText& text) {
+    FormatRead read;
     read.copy = CopyFormat(access, request.format);
     try {
         if (SameContent(request.shown, read.copy)) {
@@ -197,15 +197,15 @@ TFormatRead ReadFormat(TClipboardAccess& access, const TFormatRequest& request, 
             read.text = ReadText(facts.reading, read.copy, text);
     } catch (...) {
         // The text view of a block too large for the memory left.
-        read = TFormatRead{};
+        read = FormatRead{};
         read.copy.error = EOutOfMemory().Message();
     }
     return read;
 }
 
-void TFrmFormat::Show(TFormatRead read) {
-    using R = TFormatCopy::TResult;
-    const TFormatCopy& copy = read.copy;
+void FormatForm::Show(FormatRead read) {
+    using R = FormatCopy::Result;
+    const FormatCopy& copy = read.copy;
     // The same content announced again (the system may announce one change
     // twice): the page stays, and with it the user's place and selection.
     // Compared with a page since replaced, it comes again to be read whole.
@@ -219,23 +219,23 @@ void TFrmFormat::Show(TFormatRead read) {
     const std::u16string owner = OwnerLine(copy.owner);
     switch (copy.result) {
         case R::Private:
-            shown_ = TFormatCopy{};
+            shown_ = FormatCopy{};
             ShowStatus(NameLine() + u"　" + owner, kFormatPrivate);
             return;
         case R::Gone:
-            shown_ = TFormatCopy{};
+            shown_ = FormatCopy{};
             ShowStatus(NameLine() + u"　" + owner, kFormatGone);
             return;
         case R::Failed:
-            shown_ = TFormatCopy{};
+            shown_ = FormatCopy{};
             ShowStatus(NameLine() + u"　" + owner, copy.error);
             return;
         case R::Copied: break;
     }
     shown_ = copy;
-    page_ = TFormatPage{};
+    page_ = FormatPage{};
     page_.title = FormatText(kFormatTitle, {name_});
-    if (copy.storage == TFormatStorage::Value) {
+    if (copy.storage == FormatStorage::Value) {
         // A number, not data: no views, nothing to save or put back.
         std::uint64_t value = 0;
         for (size_t i = copy.bytes->size(); i-- > 0;) value = value << 8 | (*copy.bytes)[i];
@@ -247,23 +247,23 @@ void TFrmFormat::Show(TFormatRead read) {
     }
     page_.header = FormatText(kFormatHeader, {Decimal(format_), HexNumber(format_, 4), name_,
                                               StorageName(copy.storage), Decimal(copy.bytes->size()), owner});
-    if (copy.storage == TFormatStorage::NotRendered) {
+    if (copy.storage == FormatStorage::NotRendered) {
         page_.status = kFormatNoData;
         window_.ShowPage(page_);
         return;
     }
     page_.bytes = copy.bytes;
-    if (read.picture) page_.picture = TPictureSource{*read.picture, copy.bytes};
+    if (read.picture) page_.picture = PictureSource{*read.picture, copy.bytes};
     page_.text = std::move(read.text);
     page_.canSave = true;
-    page_.canCopy = copy.storage != TFormatStorage::MetafilePicture;
+    page_.canCopy = copy.storage != FormatStorage::MetafilePicture;
     window_.ShowPage(page_);
 }
 
-void TFrmFormat::SaveExecute() {
+void FormatForm::SaveExecute() {
     if (!page_.canSave || !shown_.bytes) return;
     // Kept while the dialog is up: a change meanwhile must not swap the bytes.
-    const TFormatCopy copy = shown_;
+    const FormatCopy copy = shown_;
     const std::vector<std::uint8_t>& bytes = *copy.bytes;
     const FormatFacts facts = FactsOf(format_, name_, copy.storage);
     const bool dib = facts.picture == PictureKind::Dib;
@@ -286,12 +286,12 @@ void TFrmFormat::SaveExecute() {
         throw Exception(FormatText(kIniCreateMessage, {*path, TrimErrorText(services_.Files.ErrorText(error))}));
 }
 
-void TFrmFormat::CopyExecute() {
+void FormatForm::CopyExecute() {
     if (!page_.canCopy || !shown_.bytes) return;
-    services_.Clipboard.WriteClipboardBlock(format_, TFormatBlock{shown_.storage, *shown_.bytes});
+    services_.Clipboard.WriteClipboardBlock(format_, FormatBlock{shown_.storage, *shown_.bytes});
 }
 
-void TFrmFormat::CopyText(std::u16string_view text) {
+void FormatForm::CopyText(std::u16string_view text) {
     services_.Clipboard.WriteClipboardText(text);
     copiedText_ = services_.Clipboard.OwnWriteSequence();
 }

@@ -19,27 +19,27 @@
 #include "platform/SaveDialog.h"
 #include "platform/SystemText.h"
 
-struct TPictureSource {
+struct PictureSource {
     PictureKind kind = PictureKind::Dib;
     SharedBytes bytes;
 };
 
 // What the window shows of the format.
-struct TFormatPage {
+struct FormatPage {
     std::u16string title;
     std::u16string header;
     // In place of the views while there is nothing to show: why.
     std::u16string status;
     SharedBytes bytes;              // the hex view; none without data
     std::optional<TextView> text;   // the text view, when a reading fits
-    std::optional<TPictureSource> picture;
+    std::optional<PictureSource> picture;
     bool canSave = false, canCopy = false;
 };
 
 class IFormatWindow {
 public:
     virtual ~IFormatWindow() = default;
-    virtual void ShowPage(const TFormatPage& page) = 0;
+    virtual void ShowPage(const FormatPage& page) = 0;
 
     IFormatWindow() = default;
     IFormatWindow(const IFormatWindow&) = delete;
@@ -49,17 +49,17 @@ public:
 // What the viewer asks a copy for: the format, its name as the list has it,
 // and the copy on show, so that the same content again is told apart on the
 // copy's thread.
-struct TFormatRequest {
+struct FormatRequest {
     std::uint32_t format = 0;
     std::u16string name;
-    TFormatCopy shown;
+    FormatCopy shown;
 };
 
 // A copy with the parts of its page that take time in proportion to its
 // data, made on the copy's thread: the window's thread only puts them in
 // place.
-struct TFormatRead {
-    TFormatCopy copy;
+struct FormatRead {
+    FormatCopy copy;
     // Set when the copy holds what the request's shown copy held: these are
     // its bytes (copy.bytes too, so that one block stays in memory), and
     // nothing else was made.
@@ -69,23 +69,23 @@ struct TFormatRead {
 };
 
 // The copy (CopyFormat) and its page parts; never throws.
-TFormatRead ReadFormat(TClipboardAccess& access, const TFormatRequest& request, const ISystemText& text);
+FormatRead ReadFormat(ClipboardAccess& access, const FormatRequest& request, const ISystemText& text);
 
 // Reads a format away from the window's thread (ReadFormat); the result
-// comes back through TFrmFormat::CopyDone on the window's thread.
+// comes back through FormatForm::CopyDone on the window's thread.
 class IFormatCopier {
 public:
     virtual ~IFormatCopier() = default;
-    virtual void Start(const TFormatRequest& request) = 0;
+    virtual void Start(const FormatRequest& request) = 0;
 
     IFormatCopier() = default;
     IFormatCopier(const IFormatCopier&) = delete;
     IFormatCopier& operator=(const IFormatCopier&) = delete;
 };
 
-struct TFrmFormatServices {
+struct FormatFormServices {
     IApplication& Application;
-    TClipboardAccess& Clipboard;  // the main window's, for its own writes
+    ClipboardAccess& Clipboard;  // the main window's, for its own writes
     IFormatCopier& Copier;
     const ISystemText& Text;
     IFileSystem& Files;
@@ -130,12 +130,12 @@ inline constexpr std::u16string_view kDropPointLine = u"ドロップ位置: (%s,
 inline constexpr std::u16string_view kDropNonClient = u"、非クライアント領域";
 inline constexpr std::u16string_view kDropShort = u"DROPFILES（20 バイト）がデータ（%s バイト）に収まりません";
 
-class TFrmFormat {
+class FormatForm {
 public:
-    TFrmFormat(const TFrmFormatServices& services, IFormatWindow& window, ITimer& timer)
+    FormatForm(const FormatFormServices& services, IFormatWindow& window, ITimer& timer)
         : services_(services), window_(window), timer_(timer) {}
-    TFrmFormat(const TFrmFormat&) = delete;
-    TFrmFormat& operator=(const TFrmFormat&) = delete;
+    FormatForm(const FormatForm&) = delete;
+    FormatForm& operator=(const FormatForm&) = delete;
 
     // Shows the format (its name as the list has it) from the clipboard now.
     void Open(std::uint32_t format, std::u16string_view name);
@@ -145,7 +145,7 @@ public:
     // The clipboard changed: the same format of the new content.
     void ClipboardChanged();
     // A copy Start asked for is done.
-    void CopyDone(TFormatRead read);
+    void CopyDone(FormatRead read);
     // The timer runs while a copy is out, to say when the owner keeps it.
     void timWaitTimer();
 
@@ -159,16 +159,16 @@ public:
     // and the selection the user copied from stay.
     void CopyText(std::u16string_view text);
 
-    const TFormatPage& Page() const { return page_; }
+    const FormatPage& Page() const { return page_; }
 
 private:
     void Request();
-    void Show(TFormatRead read);
+    void Show(FormatRead read);
     // A page with the title and a header of what is known, and a status.
     void ShowStatus(std::u16string header, std::u16string_view status);
     std::u16string NameLine() const;
 
-    TFrmFormatServices services_;
+    FormatFormServices services_;
     IFormatWindow& window_;
     ITimer& timer_;
     bool open_ = false;
@@ -183,8 +183,8 @@ private:
     bool again_ = false;
     // The clipboard's sequence number after the views' last copy.
     std::uint32_t copiedText_ = 0;
-    TFormatCopy shown_;
-    TFormatPage page_;
+    FormatCopy shown_;
+    FormatPage page_;
 };
 
 // "name.ext" for a format's bytes: characters a file name cannot hold become

@@ -8,10 +8,10 @@
 #include "platform/Text.h"
 
 void HistoryFind::Open() {
-    TFindQuery query = query_;
+    FindQuery query = query_;
     // A selection within one line is what the user wants to find; a longer
     // one is not even read.
-    const TMemoSelection sel = memRireki_.GetSel();
+    const MemoSelection sel = memRireki_.GetSel();
     if (sel.end > sel.start && sel.end - sel.start < kFindTextMax) {
         std::u16string selected = memRireki_.GetTextRange(sel.start, sel.end);
         if (selected.find_first_of(u"\r\n") == std::u16string::npos) query.text = std::move(selected);
@@ -24,18 +24,18 @@ void HistoryFind::Again(bool down) {
         Open();
         return;
     }
-    TFindQuery query = query_;
+    FindQuery query = query_;
     query.down = down;
     Search(query);
 }
 
-void HistoryFind::Find(const TFindQuery& query) {
+void HistoryFind::Find(const FindQuery& query) {
     query_ = query;
     Search(query);
 }
 
-void HistoryFind::Search(const TFindQuery& query) {
-    const TMemoSelection sel = memRireki_.GetSel();
+void HistoryFind::Search(const FindQuery& query) {
+    const MemoSelection sel = memRireki_.GetSel();
     const std::u16string text = memRireki_.GetText();
     std::optional<size_t> found = FindInText(text, query.text, sel.start, sel.end, {query.matchCase, query.down});
     if (!found) {

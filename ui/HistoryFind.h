@@ -20,14 +20,14 @@ public:
     // The last search again, downwards or up; with none yet, the dialog.
     void Again(bool down);
     // The dialog's "find next": the search becomes the last search.
-    void Find(const TFindQuery& query);
+    void Find(const FindQuery& query);
 
 private:
     // Selects the next match from the selection on, or says there is none.
-    void Search(const TFindQuery& query);
+    void Search(const FindQuery& query);
 
     IMemo& memRireki_;
     IFindDialog& dlgFind_;
     // The last search, for F3 and Shift+F3 and the next Ctrl+F.
-    TFindQuery query_;
+    FindQuery query_;
 };

@@ -63,7 +63,7 @@ std::u16string HistoryKeeping::PutKeptBefore(const std::u16string& kept) {
 }
 
 bool HistoryKeeping::HistoryEndsWithRecord(std::u16string_view text) const {
-    // Only the tail is read: as TMemoLines::Append puts a text, either the
+    // Only the tail is read: as MemoLines::Append puts a text, either the
     // text and a break, or a break and the text, each after a break.
     const size_t length = memRireki_.GetTextLength(), most = text.size() + 2 * kCrLf.size();
     const size_t from = length > most ? length - most : 0;

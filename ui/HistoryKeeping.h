@@ -58,7 +58,7 @@ private:
     // Switching on: the kept text, then this run's history; the whole to write.
     std::u16string PutKeptBefore(const std::u16string& kept);
 
-    THistoryKeeper keeper_;
+    HistoryKeeper keeper_;
     IApplication& app_;
     const IClock& clock_;
     IMemo& memRireki_;

@@ -14,7 +14,7 @@ constexpr std::uint16_t kVirtualKeyA = 0x41;  // the A key, with or without Shif
 
 }  // namespace
 
-TFrmMain::TFrmMain(const TFrmMainServices& services, const TFrmMainControls& controls)
+TFrmMain::TFrmMain(const MainFormServices& services, const MainFormControls& controls)
     : actions_(MakeActions()),
       Form(controls.Form),
       MemClipText(controls.MemClipText),
@@ -27,7 +27,7 @@ TFrmMain::TFrmMain(const TFrmMainServices& services, const TFrmMainControls& con
       keeping_(services.Files, services.Application, services.Clock, controls.MemRireki),
       find_(controls.MemRireki, controls.dlgFind),
       watcher_(services.Clipboard, services.Chain, controls.timEvent, services.Text, *this) {
-    const std::span<const TActionRow> rows = ActionRows();
+    const std::span<const ActionRow> rows = ActionRows();
     for (size_t i = 0; i < actions_.size(); ++i) {
         if (const HistoryTool& tool = rows[i].tool; tool.core)
             actions_[i]->OnExecute = [this, &tool] { RunHistoryTool(tool); };
@@ -52,10 +52,10 @@ TAction* TFrmMain::FindAction(int commandId) {
 // ---- Lifecycle -------------------------------------------------------------
 
 void TFrmMain::FormCreate() {
-    FIniData = std::make_unique<TIniFrmMain>(TSettingsServices{services_.Files, services_.Text});
+    FIniData = std::make_unique<TIniFrmMain>(SettingsServices{services_.Files, services_.Text});
     // An unreadable settings file ends FormCreate here: the window still shows,
     // with its designed layout, but stays out of the viewer chain.
-    TMainWindowSettings settings = CurrentSettings();
+    MainWindowSettings settings = CurrentSettings();
     if (FIniData->ReadMainWindowSettings(settings)) Form.Apply(settings.Frame);
     if (settings.Switches.StayOnTop) ApplyStayOnTop(true);
     StartKeeping(settings.Switches.KeepHistory);
@@ -84,7 +84,7 @@ void TFrmMain::FormDestroy() {
 
 // ---- Snapshot --------------------------------------------------------------
 
-bool TFrmMain::SnapshotTaken(const TClipSnapshot& snapshot) {
+bool TFrmMain::SnapshotTaken(const ClipSnapshot& snapshot) {
     MemClipText.SetText(u"");
     struct FinalStep {
         IMemo& memo;
@@ -98,13 +98,13 @@ bool TFrmMain::SnapshotTaken(const TClipSnapshot& snapshot) {
     } finalStep{MemClipText};
     // Emptied first, as the listing would: also when the open was refused.
     LstClipMode.Clear();
-    if (snapshot.read == TClipSnapshot::TRead::Refused) return false;
-    if (snapshot.read == TClipSnapshot::TRead::Unreadable) {
+    if (snapshot.read == ClipSnapshot::ReadResult::Refused) return false;
+    if (snapshot.read == ClipSnapshot::ReadResult::Unreadable) {
         ShowInternalError();
         return false;
     }
     const bool atStart = keeping_.FirstSnapshotAfterKept();
-    ShowClipFormats(snapshot.formats);  // its failure is reported, as a refused open is
+    ListClipFormats(snapshot.formats);  // its failure is reported, as a refused open is
     try {
         // The text as read is the one recorded, no second copy from the view.
         if (!snapshot.text.text.empty()) ShowClipText(snapshot.text);
@@ -117,7 +117,7 @@ bool TFrmMain::SnapshotTaken(const TClipSnapshot& snapshot) {
         if (snapshot.Recordable()) {
             // The run before recorded it: the clipboard outlived that run.
             if (actTextRec.Checked() && !(atStart && keeping_.HistoryEndsWithRecord(snapshot.text.text))) {
-                TMemoLines(MemRireki).Append(snapshot.text.text);
+                MemoLines(MemRireki).Append(snapshot.text.text);
                 HistoryChanged();
             }
             // Text that is already plain stays as it is: two programs that
@@ -151,16 +151,9 @@ void TFrmMain::ShowInternalError() {
     LstClipMode.Add(kInternalErrorLine);
 }
 
-void TFrmMain::ShowClipText(const TClipText& clip) { MemClipText.SetText(ClipTextView(clip)); }
+void TFrmMain::ShowClipText(const ClipText& clip) { MemClipText.SetText(ClipTextView(clip)); }
 
-void TFrmMain::ListClipFormats() {
-    LstClipMode.Clear();
-    // Counted while we hold the clipboard: a program that is still writing it
-    // holds it too, and a count taken then names a half-written content.
-    ShowClipFormats(services_.Clipboard.ClipboardFormats());
-}
-
-void TFrmMain::ShowClipFormats(const std::vector<std::uint32_t>& formats) {
+void TFrmMain::ListClipFormats(const std::vector<std::uint32_t>& formats) {
     listedFormats_ = formats;
     ListBoxUpdate update(LstClipMode);
     for (std::uint32_t format : formats) LstClipMode.Add(GetClipFormatName(format));
@@ -223,7 +216,7 @@ void TFrmMain::actCopyExecute() {
 
 void TFrmMain::actTextClsExecute() {
     if (FBusy) return;
-    TMemoLines(MemRireki).Clear();
+    MemoLines(MemRireki).Clear();
     HistoryChanged();
 }
 
@@ -259,7 +252,7 @@ void TFrmMain::actShowFormatExecute() {
 
 void TFrmMain::actStayOnTopExecute() {
     ApplyStayOnTop(!actStayOnTop.Checked());
-    SaveSwitch(TMainWindowSwitch::StayOnTop);
+    SaveSwitch(MainWindowSwitch::StayOnTop);
 }
 
 void TFrmMain::ApplyStayOnTop(bool on) {
@@ -267,11 +260,11 @@ void TFrmMain::ApplyStayOnTop(bool on) {
     actStayOnTop.SetChecked(on);
 }
 
-TMainWindowSettings TFrmMain::CurrentSettings() const {
+MainWindowSettings TFrmMain::CurrentSettings() const {
     return {Form.Current(), {.StayOnTop = actStayOnTop.Checked(), .KeepHistory = keeping_.Wanted()}};
 }
 
-void TFrmMain::SaveSwitch(TMainWindowSwitch changed) {
+void TFrmMain::SaveSwitch(MainWindowSwitch changed) {
     if (!FIniData) return;
     FIniData->SwitchChosen(changed);
     FIniData->WriteMainWindowSettings(CurrentSettings());
@@ -282,7 +275,7 @@ void TFrmMain::actKeepHistoryExecute() {
     if (!keeping_.Switch()) return;
     actKeepHistory.SetChecked(keeping_.Keeping());
     timKeep.SetEnabled(keeping_.Keeping());
-    SaveSwitch(TMainWindowSwitch::KeepHistory);
+    SaveSwitch(MainWindowSwitch::KeepHistory);
 }
 
 // ---- Keeping the history ----------------------------------------------------
@@ -313,7 +306,7 @@ void TFrmMain::FindAgain(bool down) {
     find_.Again(down);
 }
 
-void TFrmMain::dlgFindFind(const TFindQuery& query) {
+void TFrmMain::dlgFindFind(const FindQuery& query) {
     if (FBusy) return;
     find_.Find(query);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The main window's logic: state, snapshot, chain handlers and action handlers.
-// It works through narrow interfaces; platform/win32 builds the real window
-// around it and tests drive it with fakes.
+// It works through narrow interfaces; app/win32 builds the real window around
+// it and tests drive it with fakes.
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -27,9 +27,9 @@
 #include "ui/UFrmSetting.h"
 
 // What the window's logic needs from the system.
-struct TFrmMainServices {
+struct MainFormServices {
     IApplication& Application;
-    TClipboardAccess& Clipboard;
+    ClipboardAccess& Clipboard;
     IViewerChain& Chain;
     const ISystemText& Text;
     IFileSystem& Files;
@@ -54,7 +54,7 @@ public:
 };
 
 // The controls it works on, created by the platform layer.
-struct TFrmMainControls {
+struct MainFormControls {
     // The window itself: state, placement, fonts and pane sizes.
     IMainWindowSettings& Form;
     IMemo& MemClipText;
@@ -78,11 +78,9 @@ class TFrmMain final : public IClipboardWatcherClient {
     std::vector<std::unique_ptr<TAction>> actions_;
 
 public:
-    TFrmMain(const TFrmMainServices& services, const TFrmMainControls& controls);
+    TFrmMain(const MainFormServices& services, const MainFormControls& controls);
     TFrmMain(const TFrmMain&) = delete;
     TFrmMain& operator=(const TFrmMain&) = delete;
-
-    // State.
 
     // Controls.
     IMainWindowSettings& Form;
@@ -133,12 +131,12 @@ public:
 
     // Snapshot: shown, recorded and, for 強制テキスト変換, written back.
     bool SnapshotWelcome() const override { return !FBusy; }
-    bool SnapshotTaken(const TClipSnapshot& snapshot) override;
-    void ListClipFormats();
-    // The names of the formats into the list, once the clipboard is free.
-    void ShowClipFormats(const std::vector<std::uint32_t>& formats);
+    bool SnapshotTaken(const ClipSnapshot& snapshot) override;
+    // The names of the formats, read under the snapshot's open, into the
+    // emptied list once the clipboard is free again.
+    void ListClipFormats(const std::vector<std::uint32_t>& formats);
     std::u16string GetClipFormatName(std::uint32_t format);
-    void ShowClipText(const TClipText& text);
+    void ShowClipText(const ClipText& text);
 
     // History.
     void BeginHistoryEdit();
@@ -182,7 +180,7 @@ public:
     void actShowFormatExecute();
 
     // The Find dialog's "find next": the search becomes the last search.
-    void dlgFindFind(const TFindQuery& query);
+    void dlgFindFind(const FindQuery& query);
 
     // Keys: select all on Ctrl+A (Shift and Alt are not looked at).
     void MemClipTextKeyDown(std::uint16_t key, bool ctrl) { SelectAllOnCtrlA(MemClipText, key, ctrl); }
@@ -208,7 +206,7 @@ private:
     // lines it needs; the text read once, the result written once. The memo's
     // own undo brings the text before back.
     void RunHistoryTool(const HistoryTool& tool);
-    void RunHistoryTool(TCommandId command) { RunHistoryTool(FindActionRow(command)->tool); }
+    void RunHistoryTool(ActionCommand command) { RunHistoryTool(FindActionRow(command)->tool); }
     static void SelectAllOnCtrlA(IMemo& memo, std::uint16_t key, bool ctrl);
     // The last search again without the dialog; with none yet, the dialog.
     void FindAgain(bool down);
@@ -220,13 +218,13 @@ private:
     void ApplyStayOnTop(bool on);
     // The whole settings value, composed here only: the window's part asked
     // from the window, the two switches as the form has them (at first off).
-    TMainWindowSettings CurrentSettings() const;
+    MainWindowSettings CurrentSettings() const;
     // A switch is saved when it changes: a crash must not take it back.
-    void SaveSwitch(TMainWindowSwitch changed);
+    void SaveSwitch(MainWindowSwitch changed);
     // Reads a kept history into the history box, before any copy is recorded.
     void StartKeeping(bool wanted);
 
-    TFrmMainServices services_;
+    MainFormServices services_;
     HistoryKeeping keeping_;
     HistoryFind find_;
     // The settings store, from FormCreate to FormDestroy.

@@ -14,8 +14,8 @@
 class IFontEdit {
 public:
     virtual ~IFontEdit() = default;
-    virtual TFontDesc GetFont() const = 0;
-    virtual void SetFont(const TFontDesc& font) = 0;
+    virtual FontDesc GetFont() const = 0;
+    virtual void SetFont(const FontDesc& font) = 0;
     virtual std::u16string GetText() const = 0;
     virtual void SetText(std::u16string_view text) = 0;
 };
@@ -32,7 +32,7 @@ public:
     IFontDialog& dlgFont;
 
     // The box takes a copy of the font and shows "face, points".
-    void ShowFontInEdit(const TFontDesc& font, IFontEdit& edit);
+    void ShowFontInEdit(const FontDesc& font, IFontEdit& edit);
     // Click handler of both boxes.
     void edtClipClick(IFontEdit& edit);
 

@@ -30,7 +30,7 @@ inline constexpr wchar_t kCaretViewCopyCaption[] = L"コピー(&C)";
 inline constexpr wchar_t kCaretViewSelectAllCaption[] = L"すべて選択(&A)";
 
 template <class Derived>
-class Win32CaretView : public Win32Window<Derived> {
+class CaretViewWindow : public Win32Window<Derived> {
 public:
     // A hidden child of parent with both scroll bars and a sunken edge
     // besides style. Throws when it cannot be created.

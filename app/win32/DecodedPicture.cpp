@@ -1,4 +1,4 @@
-#include "app/win32/Win32Picture.h"
+#include "app/win32/DecodedPicture.h"
 
 #include <wincodec.h>
 

@@ -52,13 +52,13 @@ void Win32FormatCopier::SetWindow(HWND window, UINT message) {
     mailbox_->message = message;
 }
 
-void Win32FormatCopier::Start(const TFormatRequest& request) {
+void Win32FormatCopier::Start(const FormatRequest& request) {
     std::thread([mailbox = mailbox_, request, &text = text_] {
         try {
-            std::optional<TFormatRead> read;
+            std::optional<FormatRead> read;
             try {
                 Win32Clipboard clipboard;  // no window: opened for this thread, to read
-                TClipboardAccess access(clipboard);
+                ClipboardAccess access(clipboard);
                 read = ReadFormat(access, request, text);
             } catch (...) {
                 // The message still goes: the window waits for one per copy,
@@ -72,14 +72,14 @@ void Win32FormatCopier::Start(const TFormatRequest& request) {
     }).detach();
 }
 
-std::optional<TFormatRead> Win32FormatCopier::Take() {
+std::optional<FormatRead> Win32FormatCopier::Take() {
     std::lock_guard<std::mutex> hold(mailbox_->lock);
     return std::exchange(mailbox_->read, std::nullopt);
 }
 
 // ---- The window ------------------------------------------------------------
 
-FormatWindow::FormatWindow(Win32Application& app, TClipboardAccess& clipboard, const ISystemText& text,
+FormatWindow::FormatWindow(Win32Application& app, ClipboardAccess& clipboard, const ISystemText& text,
                            IFileSystem& files, const IClock& clock)
     : app_(app),
       copier_(text),
@@ -103,7 +103,7 @@ RECT WorkspaceToScreen(const RECT& workspace, const RECT& monitor, const RECT& w
     return r;
 }
 
-TFormPlacement FormatWindow::Placement() const {
+FormPlacement FormatWindow::Placement() const {
     if (!Handle()) return placement_;
     // Kept in screen pixels, as the main window keeps its own and as Create
     // takes it back: as it stands, or minimized or maximized, its normal
@@ -120,7 +120,7 @@ TFormPlacement FormatWindow::Placement() const {
     } else if (!GetWindowRect(Handle(), &r)) {
         return placement_;
     }
-    TFormPlacement p;
+    FormPlacement p;
     p.Left = r.left;
     p.Top = r.top;
     p.Width = r.right - r.left;
@@ -264,7 +264,7 @@ void FormatWindow::Close() {
     if (owner_) SetActiveWindow(owner_);
 }
 
-void FormatWindow::ShowPage(const TFormatPage& page) {
+void FormatWindow::ShowPage(const FormatPage& page) {
     SetText(Handle(), page.title);
     SetText(header_, page.header);
     SetText(status_, page.status);
@@ -288,7 +288,7 @@ void FormatWindow::ShowPage(const TFormatPage& page) {
 }
 
 void FormatWindow::ShowTabs() {
-    const TFormatPage& page = form_.Page();
+    const FormatPage& page = form_.Page();
     views_.clear();
     if (page.bytes) views_.push_back(View::Hex);
     if (page.text) views_.push_back(View::Text);
@@ -322,7 +322,7 @@ std::optional<FormatWindow::View> FormatWindow::SelectedView() const {
 
 void FormatWindow::ShowView() {
     const std::optional<View> view = SelectedView();
-    const TFormatPage& page = form_.Page();
+    const FormatPage& page = form_.Page();
     Show(status_, !page.status.empty());
     Show(hex_.Handle(), view == View::Hex);
     Show(reading_, view == View::Text);
@@ -349,7 +349,7 @@ HWND FormatWindow::VisibleView() const {
 
 void FormatWindow::FillView() {
     KillTimer(Handle(), kTimFillId);
-    const TFormatPage& page = form_.Page();
+    const FormatPage& page = form_.Page();
     const std::optional<View> view = SelectedView();
     if (view == View::Text && !textFilled_ && page.text) {
         std::vector<std::u16string> lines{FormatText(kReadingCaption, {page.text->reading})};
@@ -391,10 +391,10 @@ LRESULT FormatWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) 
             return 0;
         }
         case kWmCopied:
-            if (std::optional<TFormatRead> read = copier_.Take()) {
+            if (std::optional<FormatRead> read = copier_.Take()) {
                 form_.CopyDone(std::move(*read));
             } else {
-                TFormatRead failed;  // its thread could not even hand a result over
+                FormatRead failed;  // its thread could not even hand a result over
                 failed.copy.error = EOutOfMemory().Message();
                 form_.CopyDone(std::move(failed));
             }

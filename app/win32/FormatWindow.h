@@ -1,6 +1,6 @@
 #pragma once
 // The format viewer's window: a header line, a tab for each view that fits
-// the format (16進, テキスト, 画像) and its three buttons, around TFrmFormat.
+// the format (16進, テキスト, 画像) and its three buttons, around FormatForm.
 // Owned by the main window, reused for every format, hidden when closed.
 #include <windows.h>
 
@@ -8,9 +8,9 @@
 #include <mutex>
 #include <optional>
 
-#include "app/win32/Win32HexView.h"
-#include "app/win32/Win32PictureView.h"
-#include "app/win32/Win32TextView.h"
+#include "app/win32/HexViewWindow.h"
+#include "app/win32/PictureViewWindow.h"
+#include "app/win32/TextViewWindow.h"
 #include "clipboard/FormatCopy.h"
 #include "platform/FormWindow.h"
 #include "platform/win32/OwnedHandle.h"
@@ -19,7 +19,7 @@
 #include "platform/win32/Win32FocusMemory.h"
 #include "platform/win32/Win32SaveDialog.h"
 #include "platform/win32/Win32Window.h"
-#include "ui/UFrmFormat.h"
+#include "ui/FormatForm.h"
 #include "ui/UFrmMain.h"
 
 // Each copy on a thread of its own, with a clipboard opened for that thread:
@@ -35,15 +35,15 @@ public:
     explicit Win32FormatCopier(const ISystemText& text) : text_(text) {}
     ~Win32FormatCopier();
     void SetWindow(HWND window, UINT message);
-    void Start(const TFormatRequest& request) override;
+    void Start(const FormatRequest& request) override;
     // At the posted message, on the window's thread.
-    std::optional<TFormatRead> Take();
+    std::optional<FormatRead> Take();
 
 private:
     const ISystemText& text_;  // the system's: stateless, for any thread
     struct Mailbox {
         std::mutex lock;
-        std::optional<TFormatRead> read;
+        std::optional<FormatRead> read;
         HWND window = nullptr;  // none once the window is gone
         UINT message = 0;
     };
@@ -52,19 +52,19 @@ private:
 
 class FormatWindow final : public IFormatViewer, public IFormatWindow, public Win32Window<FormatWindow> {
 public:
-    FormatWindow(Win32Application& app, TClipboardAccess& clipboard, const ISystemText& text, IFileSystem& files,
+    FormatWindow(Win32Application& app, ClipboardAccess& clipboard, const ISystemText& text, IFileSystem& files,
                  const IClock& clock);
     ~FormatWindow();
     void SetOwner(HWND owner) { owner_ = owner; }
     // Where it opens (the normal rectangle, in pixels); a zero size opens it
     // beside the owner.
-    void SetPlacement(const TFormPlacement& placement) { placement_ = placement; }
+    void SetPlacement(const FormPlacement& placement) { placement_ = placement; }
     // Its normal rectangle as it stands or was last left.
-    TFormPlacement Placement() const;
+    FormPlacement Placement() const;
 
     void ShowFormat(std::uint32_t format, std::u16string_view name) override;
     void ClipboardChanged() override { form_.ClipboardChanged(); }
-    void ShowPage(const TFormatPage& page) override;
+    void ShowPage(const FormatPage& page) override;
 
 private:
     enum class View { Hex, Text, Picture };
@@ -91,16 +91,16 @@ private:
     Win32FormatCopier copier_;
     Win32SaveDialog saveDialog_;
     Win32Timer timWait_;
-    TFrmFormat form_;
+    FormatForm form_;
     HWND owner_ = nullptr;
-    TFormPlacement placement_;
+    FormPlacement placement_;
     Win32FocusMemory focus_;
 
     HWND header_ = nullptr, tabs_ = nullptr, reading_ = nullptr, pictureInfo_ = nullptr,
          fit_ = nullptr, status_ = nullptr, save_ = nullptr, copy_ = nullptr, close_ = nullptr;
-    Win32HexView hex_;
-    Win32TextView text_;
-    Win32PictureView picture_;
+    HexViewWindow hex_;
+    TextViewWindow text_;
+    PictureViewWindow picture_;
     FontHandle uiFont_, fixedFont_;
     int dpi_ = 96;
     std::vector<View> views_;  // the tabs, in order

@@ -1,4 +1,4 @@
-#include "app/win32/Win32HexView.h"
+#include "app/win32/HexViewWindow.h"
 
 #include <algorithm>
 #include <string>
@@ -19,20 +19,20 @@ std::size_t ByteNearColumn(int digits, std::size_t column) {
 }
 }  // namespace
 
-void Win32HexView::SetData(SharedBytes data) {
+void HexViewWindow::SetData(SharedBytes data) {
     data_ = std::move(data);
     selection_ = {};
     ShowFromStart();
 }
 
-Bytes Win32HexView::Data() const { return data_ ? Bytes(*data_) : Bytes(); }
+Bytes HexViewWindow::Data() const { return data_ ? Bytes(*data_) : Bytes(); }
 
-std::size_t Win32HexView::RowCount() const {
+std::size_t HexViewWindow::RowCount() const {
     const std::size_t size = Data().size();
     return HexRowCount(size) + (size % kHexRowBytes == 0 && size > 0 ? 1 : 0);
 }
 
-void Win32HexView::UpdateScrollBars() {
+void HexViewWindow::UpdateScrollBars() {
     const std::size_t visible = VisibleLines();
     const std::size_t rows = RowCount();
     topLine_ = std::min(topLine_, rows > visible ? rows - visible : 0);
@@ -52,7 +52,7 @@ void Win32HexView::UpdateScrollBars() {
     SetScrollInfo(Handle(), SB_HORZ, &h, TRUE);
 }
 
-void Win32HexView::Select(HexSelection selection) {
+void HexViewWindow::Select(HexSelection selection) {
     selection_ = selection;
     const std::size_t row = selection.caret / kHexRowBytes;
     ScrollTo(ScrollToShow(topLine_, VisibleLines(), std::min(row, RowCount() > 0 ? RowCount() - 1 : 0)), leftColumn_);
@@ -60,7 +60,7 @@ void Win32HexView::Select(HexSelection selection) {
     InvalidateRect(Handle(), nullptr, FALSE);
 }
 
-void Win32HexView::OnKey(WPARAM key) {
+void HexViewWindow::OnKey(WPARAM key) {
     const bool ctrl = GetKeyState(VK_CONTROL) < 0, shift = GetKeyState(VK_SHIFT) < 0;
     const std::size_t size = Data().size();
     std::optional<HexKey> move;
@@ -78,15 +78,15 @@ void Win32HexView::OnKey(WPARAM key) {
     if (move) Select(MoveCaret(selection_, *move, shift, size, VisibleLines()));
 }
 
-bool Win32HexView::HasSelection() const { return selection_.Begin() < selection_.End(); }
+bool HexViewWindow::HasSelection() const { return selection_.Begin() < selection_.End(); }
 
-void Win32HexView::CopySelection() {
+void HexViewWindow::CopySelection() {
     if (copy_ && HasSelection()) copy_(HexText(Data(), selection_.Begin(), selection_.End()));
 }
 
-void Win32HexView::SelectAll() { Select({Data().size(), 0}); }
+void HexViewWindow::SelectAll() { Select({Data().size(), 0}); }
 
-void Win32HexView::OnMouse(LPARAM lParam, bool pressed, bool shift) {
+void HexViewWindow::OnMouse(LPARAM lParam, bool pressed, bool shift) {
     const std::size_t size = Data().size();
     if (size == 0) return;
     const int x = static_cast<short>(LOWORD(lParam)), y = static_cast<short>(HIWORD(lParam));
@@ -106,14 +106,14 @@ void Win32HexView::OnMouse(LPARAM lParam, bool pressed, bool shift) {
     Select(s);
 }
 
-void Win32HexView::PlaceCaret() {
+void HexViewWindow::PlaceCaret() {
     if (!focused_) return;
     const std::size_t row = selection_.caret / kHexRowBytes;
     const std::size_t i = selection_.caret % kHexRowBytes;
     PutCaret(row, static_cast<long long>(HexColumnOf(HexOffsetDigits(Data().size()), i)));
 }
 
-void Win32HexView::PaintRow(HDC dc, std::size_t row, int y, const RECT& client) {
+void HexViewWindow::PaintRow(HDC dc, std::size_t row, int y, const RECT& client) {
     const Bytes data = Data();
     const std::u16string text = HexRow(data, row);
     RECT line{0, y, client.right, y + lineHeight_};
@@ -140,7 +140,7 @@ void Win32HexView::PaintRow(HDC dc, std::size_t row, int y, const RECT& client) 
     span(CharColumnOf(digits, begin - rowStart), CharColumnOf(digits, end - 1 - rowStart) + 1);
 }
 
-void Win32HexView::Paint() {
+void HexViewWindow::Paint() {
     PaintDC paint(Handle());
     HDC dc = paint.Get();
     RECT client{};
@@ -156,7 +156,7 @@ void Win32HexView::Paint() {
     }
 }
 
-LRESULT Win32HexView::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT HexViewWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     if (std::optional<LRESULT> handled = HandleViewMessage(message, wParam, lParam)) return *handled;
     return DefWindowProcW(Handle(), message, wParam, lParam);
 }

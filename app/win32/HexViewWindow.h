@@ -10,12 +10,12 @@
 #include <functional>
 #include <string_view>
 
-#include "app/win32/Win32CaretView.h"
+#include "app/win32/CaretViewWindow.h"
 #include "clipboard/FormatCopy.h"
 #include "formatview/HexView.h"
 #include "platform/Application.h"
 
-class Win32HexView final : public Win32CaretView<Win32HexView> {
+class HexViewWindow final : public CaretViewWindow<HexViewWindow> {
 public:
     static constexpr const wchar_t* kClassName = L"TMorunamiHexView";
     using CopyHandler = std::function<void(std::u16string_view hexText)>;
@@ -29,8 +29,8 @@ public:
     HexSelection Selection() const { return selection_; }
 
 private:
-    friend class Win32Window<Win32HexView>;
-    friend class Win32CaretView<Win32HexView>;
+    friend class Win32Window<HexViewWindow>;
+    friend class CaretViewWindow<HexViewWindow>;
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void OnNcDestroy() { data_.reset(); }
 

@@ -11,7 +11,7 @@
 
 namespace {
 // The font as it is drawn at toDpi when it was given at fromDpi.
-TFontDesc FontAtDpi(TFontDesc font, int fromDpi, int toDpi) {
+FontDesc FontAtDpi(FontDesc font, int fromDpi, int toDpi) {
     font.Height = DpiLength{font.Height, fromDpi}.At(toDpi);
     return font;
 }
@@ -44,8 +44,8 @@ bool CaptionReachable(const RECT& r) {
 
 // ---- Controls ----------------------------------------------------------------
 
-void MainFrame::CreateControls(HWND window, const std::vector<Win32Toolbar::Item>& atbTopItems,
-                               const std::vector<Win32Toolbar::Item>& atbRirekiItems) {
+void MainFrame::CreateControls(HWND window, const std::vector<Toolbar::Item>& atbTopItems,
+                               const std::vector<Toolbar::Item>& atbRirekiItems) {
     window_ = window;
     MainControls& c = controls_;
     const int dpi = WindowDpi(Handle());
@@ -208,8 +208,8 @@ FrameSettings MainFrame::Current() const {
     const RECT r = OuterRect();
     return {
         .Form = {GetWindowState(), r.left, r.top, r.right - r.left, r.bottom - r.top},
-        .Font = TFontInPoints::Of(GetFont(), Dpi()),
-        .MemRirekiFont = TFontInPoints::Of(GetMemRirekiFont(), Dpi()),
+        .Font = FontInPoints::Of(GetFont(), Dpi()),
+        .MemRirekiFont = FontInPoints::Of(GetMemRirekiFont(), Dpi()),
         .PnlTopHeight = GetPnlTopHeight(),
         .LstClipModeWidth = GetLstClipModeWidth(),
         .FormatWindow = formatWindow_.Placement(),
@@ -222,7 +222,7 @@ void MainFrame::Apply(const FrameSettings& settings) {
     formatWindow_.SetPlacement(settings.FormatWindow);
     const bool normal = shownState_ == TWindowState::wsNormal;
     if (normal) {
-        const TFormPlacement& p = settings.Form;
+        const FormPlacement& p = settings.Form;
         MoveOuter({p.Left, p.Top, p.Left + p.Width, p.Top + p.Height});
         KeepWithinReach();
     }
@@ -244,11 +244,11 @@ void MainFrame::Apply(const FrameSettings& settings) {
 // ---- Fonts -------------------------------------------------------------------
 
 // Each font is kept as it was given, with the scale it was given at.
-TFontDesc MainFrame::GetFont() const { return FontAtDpi(windowFont_, windowFontDpi_, Dpi()); }
+FontDesc MainFrame::GetFont() const { return FontAtDpi(windowFont_, windowFontDpi_, Dpi()); }
 
-TFontDesc MainFrame::GetMemRirekiFont() const { return FontAtDpi(historyFont_, historyFontDpi_, Dpi()); }
+FontDesc MainFrame::GetMemRirekiFont() const { return FontAtDpi(historyFont_, historyFontDpi_, Dpi()); }
 
-void MainFrame::SetFonts(const TFontDesc& font, const TFontDesc& memRirekiFont) {
+void MainFrame::SetFonts(const FontDesc& font, const FontDesc& memRirekiFont) {
     windowFont_ = font;
     historyFont_ = memRirekiFont;
     windowFontDpi_ = historyFontDpi_ = Dpi();

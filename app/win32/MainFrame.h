@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "app/win32/FormatWindow.h"
-#include "app/win32/Win32Panel.h"
-#include "app/win32/Win32Splitter.h"
-#include "app/win32/Win32Toolbar.h"
+#include "app/win32/Panel.h"
+#include "app/win32/Splitter.h"
+#include "app/win32/Toolbar.h"
 #include "platform/Dpi.h"
 #include "platform/win32/OwnedHandle.h"
 #include "platform/win32/Win32Application.h"
@@ -19,12 +19,12 @@
 
 // The child windows of the main window, as the form names them.
 struct MainControls {
-    Win32Toolbar atbTop;
-    Win32Toolbar atbRireki;
-    Win32Panel pnlTop;
-    Win32Panel pnlRireki;
-    Win32Splitter splSide;
-    Win32Splitter splMain;
+    Toolbar atbTop;
+    Toolbar atbRireki;
+    Panel pnlTop;
+    Panel pnlRireki;
+    Splitter splSide;
+    Splitter splMain;
     Win32Memo memClipText;
     Win32Memo memRireki;
     Win32ListBox lstClipMode;
@@ -39,8 +39,8 @@ public:
 
     // Creates the child windows of window, at its scale, with the designed
     // fonts and panes; the toolbars get these buttons.
-    void CreateControls(HWND window, const std::vector<Win32Toolbar::Item>& atbTopItems,
-                        const std::vector<Win32Toolbar::Item>& atbRirekiItems);
+    void CreateControls(HWND window, const std::vector<Toolbar::Item>& atbTopItems,
+                        const std::vector<Toolbar::Item>& atbRirekiItems);
     // Shows the window in the state the settings gave (or the one asked for
     // at start: maximized, minimized without activation).
     void Show(int showCommand);
@@ -52,9 +52,9 @@ public:
     FrameSettings Current() const override;
     void Apply(const FrameSettings& settings) override;
     // Fonts in pixels of the monitor the window is on now.
-    TFontDesc GetFont() const override;
-    TFontDesc GetMemRirekiFont() const override;
-    void SetFonts(const TFontDesc& font, const TFontDesc& memRirekiFont) override;
+    FontDesc GetFont() const override;
+    FontDesc GetMemRirekiFont() const override;
+    void SetFonts(const FontDesc& font, const FontDesc& memRirekiFont) override;
     void SetStayOnTop(bool on) override;
 
 private:
@@ -92,8 +92,8 @@ private:
     HWND window_ = nullptr;
     WindowScale scale_;
     MainControls controls_;
-    TFontDesc windowFont_;
-    TFontDesc historyFont_;
+    FontDesc windowFont_;
+    FontDesc historyFont_;
     int windowFontDpi_ = kDesignDpi;
     int historyFontDpi_ = kDesignDpi;
     FontHandle windowFontHandle_;

@@ -11,11 +11,11 @@ void MainServices::SetOwner(HWND window) {
     formatWindow_.SetOwner(window);
 }
 
-TFrmMainServices MainServices::ForForm() {
+MainFormServices MainServices::ForForm() {
     return {app_, access_, chain_, SystemText(), files_, screen_, dialogs_, saveDialog_, clock_};
 }
 
-TFrmMainControls MainServices::ControlsForForm(IMainWindowSettings& form, IMemo& memClipText,
+MainFormControls MainServices::ControlsForForm(IMainWindowSettings& form, IMemo& memClipText,
                                                IListBox& lstClipMode, IMemo& memRireki) {
     return {form, memClipText, lstClipMode, memRireki, timEvent_, dlgFind_, timKeep_, formatWindow_};
 }

@@ -34,8 +34,8 @@ public:
     void SetOwner(HWND window);
     // What the form's logic needs from the system, and the timers and
     // dialogs it drives beside the window's own controls.
-    TFrmMainServices ForForm();
-    TFrmMainControls ControlsForForm(IMainWindowSettings& form, IMemo& memClipText, IListBox& lstClipMode,
+    MainFormServices ForForm();
+    MainFormControls ControlsForForm(IMainWindowSettings& form, IMemo& memClipText, IListBox& lstClipMode,
                                      IMemo& memRireki);
 
     Win32Application& App() { return app_; }
@@ -54,7 +54,7 @@ private:
     Win32SettingDialogFactory dialogs_{nullptr, app_, screen_};
     Win32SaveDialog saveDialog_;
     Win32FindDialog dlgFind_{app_};
-    TClipboardAccess access_{clipboard_};
+    ClipboardAccess access_{clipboard_};
     Win32Timer timEvent_{kTimEventId, kTimEventIntervalMs};
     Win32Timer timKeep_{kTimKeepId, kTimKeepIntervalMs};
     SteadyClock clock_;

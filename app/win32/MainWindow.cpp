@@ -14,7 +14,7 @@ namespace {
 // The window-wide shortcut keys; each runs its action's command.
 AcceleratorHandle CreateShortcuts() {
     std::vector<ACCEL> keys;
-    for (const TActionRow& row : ActionRows()) {
+    for (const ActionRow& row : ActionRows()) {
         if (!row.shortcut.key) continue;
         const BYTE modifiers = (row.shortcut.ctrl ? FCONTROL : 0) | (row.shortcut.shift ? FSHIFT : 0);
         keys.push_back({static_cast<BYTE>(FVIRTKEY | modifiers), row.shortcut.key, static_cast<WORD>(row.command)});
@@ -23,9 +23,9 @@ AcceleratorHandle CreateShortcuts() {
 }
 
 // The buttons of one toolbar, in the order of the action rows.
-std::vector<Win32Toolbar::Item> ToolbarItems(TFrmMain& form, TToolbarId toolbar) {
-    std::vector<Win32Toolbar::Item> items;
-    for (const TActionRow& row : ActionRows()) {
+std::vector<Toolbar::Item> ToolbarItems(TFrmMain& form, ToolbarId toolbar) {
+    std::vector<Toolbar::Item> items;
+    for (const ActionRow& row : ActionRows()) {
         if (row.toolbar != toolbar) continue;
         if (row.separatorBefore) items.push_back({nullptr, false});
         items.push_back({form.FindAction(row.command), row.showCaption});
@@ -80,7 +80,7 @@ void MainWindow::OnCreate() {
     for (TAction* action : form_->Actions())
         action->OnChange = [this](TAction& a) { OnActionChanged(a); };
     AddSystemMenuItems();
-    frame_.CreateControls(Handle(), ToolbarItems(*form_, TToolbarId::Top), ToolbarItems(*form_, TToolbarId::Rireki));
+    frame_.CreateControls(Handle(), ToolbarItems(*form_, ToolbarId::Top), ToolbarItems(*form_, ToolbarId::Rireki));
     ConnectControls();
 }
 
@@ -102,7 +102,7 @@ void MainWindow::ConnectControls() {
 void MainWindow::AddSystemMenuItems() {
     HMENU menu = GetSystemMenu(Handle(), FALSE);
     bool first = true;
-    for (const TActionRow& row : ActionRows()) {
+    for (const ActionRow& row : ActionRows()) {
         if (!row.systemMenu) continue;
         if (std::exchange(first, false)) AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
         const std::u16string caption(row.caption);
@@ -232,7 +232,7 @@ bool MainWindow::OnCommand(WPARAM wParam) {
 }
 
 void MainWindow::OnFindNotice(LPARAM notice) {
-    TFindQuery query;
+    FindQuery query;
     switch (services_.FindDialog().Read(notice, query)) {
         case Win32FindDialog::Notice::FindNext:
             form_->dlgFindFind(query);

@@ -1,19 +1,19 @@
-#include "app/win32/Win32Panel.h"
+#include "app/win32/Panel.h"
 
 #include "platform/win32/OwnedHandle.h"
 
-void Win32Panel::DescribeClass(WNDCLASSEXW& wc) {
+void Panel::DescribeClass(WNDCLASSEXW& wc) {
     wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     wc.lpszClassName = kClassName;
 }
 
-void Win32Panel::Create(IApplication& app, HWND parent, int id) {
+void Panel::Create(IApplication& app, HWND parent, int id) {
     CreateWindowFor(app, WS_EX_CONTROLPARENT, nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 0, 0,
                     parent, id);
 }
 
-LRESULT Win32Panel::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT Panel::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_PAINT: {
             const PaintDC dc(Handle());

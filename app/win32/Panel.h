@@ -6,7 +6,7 @@
 
 // A panel: a raised one-pixel bevel around controls whose notices and colour
 // questions go on to the panel's parent, as if the controls were its own.
-class Win32Panel final : public Win32Window<Win32Panel> {
+class Panel final : public Win32Window<Panel> {
 public:
     static constexpr const wchar_t* kClassName = L"TPanel";
 
@@ -14,7 +14,7 @@ public:
     void Create(IApplication& app, HWND parent, int id);
 
 private:
-    friend class Win32Window<Win32Panel>;
+    friend class Win32Window<Panel>;
     static void DescribeClass(WNDCLASSEXW& wc);
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
 };

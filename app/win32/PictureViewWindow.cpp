@@ -1,4 +1,4 @@
-#include "app/win32/Win32PictureView.h"
+#include "app/win32/PictureViewWindow.h"
 
 #include <algorithm>
 #include <climits>
@@ -13,18 +13,18 @@ SIZE ClientSize(HWND window) {
 }
 }  // namespace
 
-void Win32PictureView::DescribeClass(WNDCLASSEXW& wc) {
+void PictureViewWindow::DescribeClass(WNDCLASSEXW& wc) {
     wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     wc.hbrBackground = nullptr;  // painted whole, off screen
     wc.lpszClassName = kClassName;
 }
 
-void Win32PictureView::Create(IApplication& app, HWND parent, int id, DWORD style) {
+void PictureViewWindow::Create(IApplication& app, HWND parent, int id, DWORD style) {
     CreateWindowFor(app, WS_EX_CLIENTEDGE, L"", WS_CHILD | WS_HSCROLL | WS_VSCROLL | style, 0, 0, 0, 0, parent, id);
     UpdateScrollBars();
 }
 
-void Win32PictureView::SetPicture(DecodedPicture picture) {
+void PictureViewWindow::SetPicture(DecodedPicture picture) {
     picture_ = std::move(picture);
     fitted_ = {};
     scrollX_ = scrollY_ = 0;
@@ -33,7 +33,7 @@ void Win32PictureView::SetPicture(DecodedPicture picture) {
     InvalidateRect(Handle(), nullptr, FALSE);
 }
 
-void Win32PictureView::SetFit(bool fit) {
+void PictureViewWindow::SetFit(bool fit) {
     fit_ = fit;
     fitted_ = {};
     scrollX_ = scrollY_ = 0;
@@ -41,7 +41,7 @@ void Win32PictureView::SetFit(bool fit) {
     InvalidateRect(Handle(), nullptr, FALSE);
 }
 
-RECT Win32PictureView::PictureRect() const {
+RECT PictureViewWindow::PictureRect() const {
     if (!picture_.Ok()) return {};
     const SIZE client = ClientSize(Handle());
     const int w = picture_.Width(), h = picture_.Height();
@@ -54,7 +54,7 @@ RECT Win32PictureView::PictureRect() const {
     return {x, y, x + fitW, y + fitH};
 }
 
-void Win32PictureView::UpdateScrollBars() {
+void PictureViewWindow::UpdateScrollBars() {
     const SIZE client = ClientSize(Handle());
     const bool scrolls = !fit_ && picture_.Ok();
     const int w = scrolls ? picture_.Width() : 0, h = scrolls ? picture_.Height() : 0;
@@ -71,7 +71,7 @@ void Win32PictureView::UpdateScrollBars() {
     SetScrollInfo(Handle(), SB_VERT, &info, TRUE);
 }
 
-void Win32PictureView::ScrollTo(int x, int y) {
+void PictureViewWindow::ScrollTo(int x, int y) {
     if (x == scrollX_ && y == scrollY_) return;
     scrollX_ = x;
     scrollY_ = y;
@@ -79,7 +79,7 @@ void Win32PictureView::ScrollTo(int x, int y) {
     InvalidateRect(Handle(), nullptr, FALSE);
 }
 
-void Win32PictureView::OnScroll(int bar, int request) {
+void PictureViewWindow::OnScroll(int bar, int request) {
     const std::optional<long long> pos = ScrollRequestPosition(Handle(), bar, request, kLine);
     if (!pos) return;
     // UpdateScrollBars keeps it within the picture.
@@ -90,7 +90,7 @@ void Win32PictureView::OnScroll(int bar, int request) {
         ScrollTo(scrollX_, to);
 }
 
-void Win32PictureView::Paint() {
+void PictureViewWindow::Paint() {
     PaintDC paint(Handle());
     const SIZE client = ClientSize(Handle());
     if (client.cx <= 0 || client.cy <= 0) return;
@@ -111,7 +111,7 @@ void Win32PictureView::Paint() {
     if (buffered) BitBlt(paint.Get(), 0, 0, client.cx, client.cy, dc, 0, 0, SRCCOPY);
 }
 
-void Win32PictureView::DrawFitted(HDC dc, const RECT& to) {
+void PictureViewWindow::DrawFitted(HDC dc, const RECT& to) {
     if (!picture_.Ok()) return;
     const SIZE size{to.right - to.left, to.bottom - to.top};
     if (size.cx <= 0 || size.cy <= 0) return;
@@ -141,7 +141,7 @@ void Win32PictureView::DrawFitted(HDC dc, const RECT& to) {
     BitBlt(dc, to.left, to.top, size.cx, size.cy, source.Get(), 0, 0, SRCCOPY);
 }
 
-LRESULT Win32PictureView::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT PictureViewWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_PAINT: Paint(); return 0;
         case WM_ERASEBKGND: return 1;

@@ -6,11 +6,11 @@
 
 #include <cstddef>
 
-#include "app/win32/Win32Picture.h"
+#include "app/win32/DecodedPicture.h"
 #include "platform/Application.h"
 #include "platform/win32/Win32Window.h"
 
-class Win32PictureView final : public Win32Window<Win32PictureView> {
+class PictureViewWindow final : public Win32Window<PictureViewWindow> {
 public:
     static constexpr const wchar_t* kClassName = L"TPictureView";
 
@@ -25,7 +25,7 @@ public:
     std::size_t PictureDraws() const { return pictureDraws_; }
 
 private:
-    friend class Win32Window<Win32PictureView>;
+    friend class Win32Window<PictureViewWindow>;
     static void DescribeClass(WNDCLASSEXW& wc);
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void OnNcDestroy() { picture_ = {}; }

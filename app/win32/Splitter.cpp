@@ -1,4 +1,4 @@
-#include "app/win32/Win32Splitter.h"
+#include "app/win32/Splitter.h"
 
 #include <windowsx.h>
 
@@ -18,18 +18,18 @@ BrushHandle CreateHatchBrush() {
 
 }  // namespace
 
-void Win32Splitter::DescribeClass(WNDCLASSEXW& wc) {
+void Splitter::DescribeClass(WNDCLASSEXW& wc) {
     wc.hCursor = nullptr;  // set per bar in WM_SETCURSOR
     wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     wc.lpszClassName = kClassName;
 }
 
-void Win32Splitter::Create(IApplication& app, HWND parent, int id, Options options) {
+void Splitter::Create(IApplication& app, HWND parent, int id, Options options) {
     options_ = std::move(options);
     CreateWindowFor(app, 0, nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0, 0, 0, parent, id);
 }
 
-LRESULT Win32Splitter::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT Splitter::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_PAINT:
             Paint();
@@ -64,7 +64,7 @@ LRESULT Win32Splitter::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     }
 }
 
-void Win32Splitter::Paint() {
+void Splitter::Paint() {
     const PaintDC dc(Handle());
     RECT r;
     GetClientRect(Handle(), &r);
@@ -72,12 +72,12 @@ void Win32Splitter::Paint() {
     if (options_.beveled) DrawEdge(dc.Get(), &r, BDR_RAISEDINNER, BF_RECT);
 }
 
-int Win32Splitter::AxisPos(LPARAM lParam) const {
+int Splitter::AxisPos(LPARAM lParam) const {
     // Signed: with the mouse captured it can lie left of or above the bar.
     return options_.axis == SplitterAxis::X ? GET_X_LPARAM(lParam) : GET_Y_LPARAM(lParam);
 }
 
-void Win32Splitter::BeginDrag(int pos) {
+void Splitter::BeginDrag(int pos) {
     if (!options_.currentSize || !options_.maxSize || !options_.applySize) return;
     Drag d{};
     d.math.startSize = options_.currentSize();
@@ -100,7 +100,7 @@ void Win32Splitter::BeginDrag(int pos) {
     InvertLine(drag_->bar, drag_->lineOffset);
 }
 
-void Win32Splitter::MoveDrag(int pos) {
+void Splitter::MoveDrag(int pos) {
     const int size = SplitterNewSize(drag_->math, pos - drag_->downPos);
     const int offset = SplitterLineOffset(drag_->math, size);
     if (offset == drag_->lineOffset) return;
@@ -109,7 +109,7 @@ void Win32Splitter::MoveDrag(int pos) {
     drag_->lineOffset = offset;
 }
 
-void Win32Splitter::EndDrag(std::optional<int> releasePos) {
+void Splitter::EndDrag(std::optional<int> releasePos) {
     // Cleared first: releasing the capture below comes back as WM_CAPTURECHANGED.
     const Drag d = *drag_;
     drag_.reset();
@@ -121,7 +121,7 @@ void Win32Splitter::EndDrag(std::optional<int> releasePos) {
     if (size != d.math.startSize) options_.applySize(size);
 }
 
-void Win32Splitter::InvertLine(const RECT& bar, int offset) const {
+void Splitter::InvertLine(const RECT& bar, int offset) const {
     HWND parent = GetParent(Handle());
     // Not clipped to the children: the line runs over the panes it divides,
     // but stays within the parent's client area.
@@ -137,7 +137,7 @@ void Win32Splitter::InvertLine(const RECT& bar, int offset) const {
     PatBlt(dc.Get(), r.left, r.top, r.right - r.left, r.bottom - r.top, PATINVERT);
 }
 
-int Win32Splitter::ClampedSize(int size) const {
+int Splitter::ClampedSize(int size) const {
     SplitterDrag drag;
     drag.startSize = size;
     drag.maxSize = options_.maxSize();

@@ -18,7 +18,7 @@ enum class SplitterAxis {
 // with the left button. While the mouse moves a hatched line shows where the
 // edge will go; the pane is resized once, on release. Escape or a lost
 // capture cancels the drag.
-class Win32Splitter final : public Win32Window<Win32Splitter> {
+class Splitter final : public Win32Window<Splitter> {
 public:
     static constexpr const wchar_t* kClassName = L"TSplitter";
 
@@ -50,7 +50,7 @@ private:
         HWND oldFocus;
     };
 
-    friend class Win32Window<Win32Splitter>;
+    friend class Win32Window<Splitter>;
     static void DescribeClass(WNDCLASSEXW& wc);
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void OnNcDestroy() { drag_.reset(); }

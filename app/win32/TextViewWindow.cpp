@@ -1,4 +1,4 @@
-#include "app/win32/Win32TextView.h"
+#include "app/win32/TextViewWindow.h"
 
 #include <algorithm>
 #include <cstring>
@@ -7,13 +7,13 @@
 #include "formatview/HexView.h"
 #include "platform/win32/OwnedHandle.h"
 
-void Win32TextView::SetText(std::u16string text) {
+void TextViewWindow::SetText(std::u16string text) {
     layout_ = TextLayout(std::move(text));
     caret_ = {};
     ShowFromStart();
 }
 
-void Win32TextView::UpdateScrollBars() {
+void TextViewWindow::UpdateScrollBars() {
     const std::size_t visible = VisibleLines(), lines = LineCount();
     topLine_ = std::min(topLine_, lines > visible ? lines - visible : 0);
     SCROLLINFO v = ScrollInfoFor(SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL);
@@ -31,7 +31,7 @@ void Win32TextView::UpdateScrollBars() {
     SetScrollInfo(Handle(), SB_HORZ, &h, TRUE);
 }
 
-void Win32TextView::Show(TextCaret caret) {
+void TextViewWindow::Show(TextCaret caret) {
     caret_ = caret;
     const std::size_t line = layout_.LineOf(caret_.caret);
     const auto column = static_cast<std::size_t>(layout_.ColumnOf(caret_.caret));
@@ -42,7 +42,7 @@ void Win32TextView::Show(TextCaret caret) {
     InvalidateRect(Handle(), nullptr, FALSE);
 }
 
-void Win32TextView::OnKey(WPARAM key) {
+void TextViewWindow::OnKey(WPARAM key) {
     const bool ctrl = GetKeyState(VK_CONTROL) < 0, shift = GetKeyState(VK_SHIFT) < 0;
     std::optional<TextKey> move;
     switch (key) {
@@ -59,25 +59,25 @@ void Win32TextView::OnKey(WPARAM key) {
     Show(MoveCaret(layout_, caret_, *move, shift, VisibleLines()));
 }
 
-void Win32TextView::CopySelection() {
+void TextViewWindow::CopySelection() {
     if (copy_ && HasSelection()) copy_(SelectedText(layout_, caret_));
 }
 
-void Win32TextView::SelectAll() { Show(SelectAllText(layout_)); }
+void TextViewWindow::SelectAll() { Show(SelectAllText(layout_)); }
 
-void Win32TextView::OnMouse(LPARAM lParam, bool pressed, bool shift) {
+void TextViewWindow::OnMouse(LPARAM lParam, bool pressed, bool shift) {
     const int x = static_cast<short>(LOWORD(lParam)), y = static_cast<short>(HIWORD(lParam));
     const long long line = static_cast<long long>(topLine_) + (y < 0 ? -1 : y / lineHeight_);
     const long long column = leftColumn_ + (std::max(x, 0) + cellWidth_ / 2) / cellWidth_;
     Show(PointCaret(layout_, caret_, line, column, !pressed || shift));
 }
 
-void Win32TextView::PlaceCaret() {
+void TextViewWindow::PlaceCaret() {
     if (!focused_) return;
     PutCaret(layout_.LineOf(caret_.caret), layout_.ColumnOf(caret_.caret));
 }
 
-void Win32TextView::Paint() {
+void TextViewWindow::Paint() {
     PaintDC paint(Handle());
     HDC dc = paint.Get();
     RECT client{};
@@ -106,7 +106,7 @@ void Win32TextView::Paint() {
     }
 }
 
-LRESULT Win32TextView::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT TextViewWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     if (std::optional<LRESULT> handled = HandleViewMessage(message, wParam, lParam)) return *handled;
     switch (message) {
         case WM_GETTEXTLENGTH: return static_cast<LRESULT>(layout_.Text().size());

@@ -13,11 +13,11 @@
 #include <string>
 #include <string_view>
 
-#include "app/win32/Win32CaretView.h"
+#include "app/win32/CaretViewWindow.h"
 #include "formatview/TextLayout.h"
 #include "platform/Application.h"
 
-class Win32TextView final : public Win32CaretView<Win32TextView> {
+class TextViewWindow final : public CaretViewWindow<TextViewWindow> {
 public:
     static constexpr const wchar_t* kClassName = L"TMorunamiTextView";
     using CopyHandler = std::function<void(std::u16string_view text)>;
@@ -33,8 +33,8 @@ public:
     std::size_t SelectionEnd() const { return caret_.End(); }
 
 private:
-    friend class Win32Window<Win32TextView>;
-    friend class Win32CaretView<Win32TextView>;
+    friend class Win32Window<TextViewWindow>;
+    friend class CaretViewWindow<TextViewWindow>;
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void OnNcDestroy() { SetText({}); }
 

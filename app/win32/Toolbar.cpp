@@ -1,10 +1,10 @@
-#include "app/win32/Win32Toolbar.h"
+#include "app/win32/Toolbar.h"
 
 #include <commctrl.h>
 
 #include "platform/win32/Win32Util.h"
 
-void Win32Toolbar::Create(HWND parent, int id, HIMAGELIST images, HFONT font,
+void Toolbar::Create(HWND parent, int id, HIMAGELIST images, HFONT font,
                           const std::vector<Item>& items) {
     items_ = items;
     toolbar_ = CreateWindowExW(0, TOOLBARCLASSNAMEW, nullptr,
@@ -19,7 +19,7 @@ void Win32Toolbar::Create(HWND parent, int id, HIMAGELIST images, HFONT font,
     AddButtons(images != nullptr);
 }
 
-void Win32Toolbar::AddButtons(bool withPictures) {
+void Toolbar::AddButtons(bool withPictures) {
     std::vector<TBBUTTON> buttons;
     for (const Item& item : items_) {
         TBBUTTON b{};
@@ -39,7 +39,7 @@ void Win32Toolbar::AddButtons(bool withPictures) {
     SendMessageW(toolbar_, TB_AUTOSIZE, 0, 0);
 }
 
-void Win32Toolbar::SetLook(HIMAGELIST images, HFONT font) {
+void Toolbar::SetLook(HIMAGELIST images, HFONT font) {
     SendMessageW(toolbar_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     SendMessageW(toolbar_, TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(images));
     // The toolbar measures its buttons when they are added: add them again.
@@ -49,7 +49,7 @@ void Win32Toolbar::SetLook(HIMAGELIST images, HFONT font) {
     InvalidateRect(toolbar_, nullptr, TRUE);
 }
 
-void Win32Toolbar::Update(TAction& action) {
+void Toolbar::Update(TAction& action) {
     for (const Item& item : items_) {
         if (item.action != &action) continue;
         TBBUTTONINFOW info{};
@@ -66,7 +66,7 @@ void Win32Toolbar::Update(TAction& action) {
     }
 }
 
-bool Win32Toolbar::HandleTooltip(NMHDR* header) {
+bool Toolbar::HandleTooltip(NMHDR* header) {
     if (header->code != TTN_GETDISPINFOW) return false;
     auto* info = reinterpret_cast<NMTTDISPINFOW*>(header);
     for (const Item& item : items_) {

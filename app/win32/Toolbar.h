@@ -8,7 +8,7 @@
 
 // A toolbar (the standard ToolbarWindow32) whose buttons show actions: their
 // pictures, captions where asked, hints as tooltips and on/off states.
-class Win32Toolbar {
+class Toolbar {
 public:
     struct Item {
         TAction* action;  // nullptr: a separator

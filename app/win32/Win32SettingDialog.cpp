@@ -60,8 +60,8 @@ public:
     HWND Handle() const { return edit_; }
     COLORREF TextColor() const { return ColorFromDesc(font_.Color); }
 
-    TFontDesc GetFont() const override { return font_; }
-    void SetFont(const TFontDesc& font) override {
+    FontDesc GetFont() const override { return font_; }
+    void SetFont(const FontDesc& font) override {
         font_ = font;
         // Without a GDI font the box goes on drawing in its old one; the
         // choice itself is kept all the same.
@@ -87,7 +87,7 @@ public:
 private:
     HWND edit_ = nullptr;
     FontHandle hfont_;  // drawn with now
-    TFontDesc font_;
+    FontDesc font_;
 };
 
 // ---- The dialog ------------------------------------------------------------
@@ -160,7 +160,7 @@ private:
 DialogTemplate Win32SettingDialog::Template() const {
     // The dialog manager makes the font from points, at the dots per inch of
     // the monitor it opens on: the points that give the designed height.
-    const TFontDesc font = DesignedWindowFont(dpi_);
+    const FontDesc font = DesignedWindowFont(dpi_);
     const auto points = static_cast<WORD>(MulDiv(-font.Height, 72, WindowDpi(owner_)));
     // No WS_CLIPCHILDREN: the group box is transparent, and the dialog's own
     // background must show through it.

@@ -20,7 +20,7 @@ static double MedianAppendMicros(size_t historyBytes, int appends) {
     std::u16string initial;
     while (initial.size() * 2 < historyBytes) initial += line + u"\r\n";
     memo.SetText(initial);
-    TMemoLines lines(memo);
+    MemoLines lines(memo);
     std::vector<double> micros;
     for (int i = 0; i < appends; ++i) {
         auto start = std::chrono::steady_clock::now();

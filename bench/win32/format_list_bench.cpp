@@ -59,7 +59,7 @@ Figures OldWay(Win32Clipboard& system, HWND list) {
 
 // namesWhileHeld: the names looked up before the clipboard is let go, to
 // show what that alone costs the hold.
-Figures NewWay(TClipboardAccess& access, Win32ListBox& list, bool namesWhileHeld) {
+Figures NewWay(ClipboardAccess& access, Win32ListBox& list, bool namesWhileHeld) {
     list.Clear();
     Show(list.Handle());
     const auto start = Clock::now();
@@ -123,7 +123,7 @@ int main(int argc, char** argv) {
     list.Attach(listWindow);
     Win32Clipboard system;
     system.SetOwner(owner);
-    TClipboardAccess access(system);
+    ClipboardAccess access(system);
 
     bool same = true;
     for (int count : counts) {

@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "app/win32/Win32HexView.h"
-#include "app/win32/Win32TextView.h"
+#include "app/win32/HexViewWindow.h"
+#include "app/win32/TextViewWindow.h"
 #include "bench/win32/AnswerProbe.h"
 #include "bench/win32/ControlCosts.h"
 #include "fakes/Fakes.h"
@@ -91,7 +91,7 @@ HWND OpenViewer(const MorunamiProcess& app, const std::wstring& name) {
     for (UINT message : {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP})
         PostMessageW(list, message, message == WM_LBUTTONUP ? 0 : MK_LBUTTON, at);
     HWND viewer = nullptr;
-    WaitFor([&] { return (viewer = FindWindowExW(nullptr, nullptr, L"TFrmFormat", nullptr)) && IsWindowVisible(viewer); },
+    WaitFor([&] { return (viewer = FindWindowExW(nullptr, nullptr, L"FormatForm", nullptr)) && IsWindowVisible(viewer); },
             20000);
     return viewer;
 }
@@ -128,7 +128,7 @@ void OpenBigFormat(unsigned char fill, const char* what) {
 }
 
 // Milliseconds of a key and the paint it causes.
-double KeyAndPaintMs(Win32HexView& hex, WPARAM key, bool ctrl) {
+double KeyAndPaintMs(HexViewWindow& hex, WPARAM key, bool ctrl) {
     BYTE state[256];
     GetKeyboardState(state);
     const BYTE saved = state[VK_CONTROL];
@@ -148,7 +148,7 @@ void HexViewCosts() {
     FakeApplication app;
     HWND frame = CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 0, 0, 640, 480, nullptr, nullptr, nullptr,
                                  nullptr);
-    Win32HexView hex;
+    HexViewWindow hex;
     hex.Create(app, frame, 1, WS_VISIBLE);
     MoveWindow(hex.Handle(), 0, 0, 640, 480, TRUE);
     HFONT font = CreateFontW(-12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS,
@@ -215,7 +215,7 @@ void TextCosts(bool lines) {
     DestroyWindow(edit);
     // The viewer's own text view, which lays out only what is in sight.
     FakeApplication app;
-    Win32TextView textView;
+    TextViewWindow textView;
     textView.Create(app, frame, 1, WS_VISIBLE);
     MoveWindow(textView.Handle(), 0, 0, 640, 480, TRUE);
     std::vector<double> views;

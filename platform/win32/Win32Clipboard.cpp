@@ -90,23 +90,23 @@ std::vector<std::uint8_t> PaletteBytes(HPALETTE palette) {
 // The GDI-object range: the system deletes its handles as GDI objects, but a
 // program may put a memory block there too. Each is read as what it is; a
 // handle of neither kind is shown as a value.
-TFormatBlock GdiObjectBlock(HANDLE data) {
+FormatBlock GdiObjectBlock(HANDLE data) {
     switch (GetObjectType(data)) {
-        case OBJ_BITMAP: return {TFormatStorage::Bitmap, BitmapBytes(static_cast<HBITMAP>(data))};
-        case OBJ_ENHMETAFILE: return {TFormatStorage::EnhMetafile, EnhMetafileBytes(static_cast<HENHMETAFILE>(data))};
-        case OBJ_PAL: return {TFormatStorage::Palette, PaletteBytes(static_cast<HPALETTE>(data))};
+        case OBJ_BITMAP: return {FormatStorage::Bitmap, BitmapBytes(static_cast<HBITMAP>(data))};
+        case OBJ_ENHMETAFILE: return {FormatStorage::EnhMetafile, EnhMetafileBytes(static_cast<HENHMETAFILE>(data))};
+        case OBJ_PAL: return {FormatStorage::Palette, PaletteBytes(static_cast<HPALETTE>(data))};
         default: break;
     }
-    if (GlobalSize(data) > 0) return {TFormatStorage::Memory, MemoryBytes(data)};
-    return {TFormatStorage::Value, HandleValueBytes(data)};
+    if (GlobalSize(data) > 0) return {FormatStorage::Memory, MemoryBytes(data)};
+    return {FormatStorage::Value, HandleValueBytes(data)};
 }
 
 // The handle the system takes for a block, or null when the bytes do not
 // make one; the caller owns it until the system has taken it.
-HANDLE MakeHandle(std::uint32_t format, const TFormatBlock& block) {
+HANDLE MakeHandle(std::uint32_t format, const FormatBlock& block) {
     const std::vector<std::uint8_t>& bytes = block.bytes;
     switch (block.storage) {
-        case TFormatStorage::Memory: {
+        case FormatStorage::Memory: {
             GlobalBlock memory(GlobalAlloc(GMEM_MOVEABLE, std::max<size_t>(bytes.size(), 1)));
             if (!memory) throw EOutOfMemory();
             {
@@ -116,9 +116,9 @@ HANDLE MakeHandle(std::uint32_t format, const TFormatBlock& block) {
             }
             return memory.Detach();
         }
-        case TFormatStorage::EnhMetafile:
+        case FormatStorage::EnhMetafile:
             return SetEnhMetaFileBits(static_cast<UINT>(bytes.size()), bytes.data());
-        case TFormatStorage::Bitmap: {
+        case FormatStorage::Bitmap: {
             BITMAPINFO info{};
             if (bytes.size() < sizeof info.bmiHeader) return nullptr;
             std::memcpy(&info.bmiHeader, bytes.data(), sizeof info.bmiHeader);
@@ -130,7 +130,7 @@ HANDLE MakeHandle(std::uint32_t format, const TFormatBlock& block) {
             return CreateDIBitmap(screen.Get(), &info.bmiHeader, CBM_INIT, bytes.data() + sizeof info.bmiHeader,
                                   &info, DIB_RGB_COLORS);
         }
-        case TFormatStorage::Palette:
+        case FormatStorage::Palette:
             if (bytes.size() < 4) return nullptr;
             if (bytes.size() - 4 < std::size_t(bytes[2] | bytes[3] << 8) * sizeof(PALETTEENTRY)) return nullptr;
             return CreatePalette(reinterpret_cast<const LOGPALETTE*>(bytes.data()));
@@ -140,9 +140,9 @@ HANDLE MakeHandle(std::uint32_t format, const TFormatBlock& block) {
     }
 }
 
-void FreeHandle(TFormatStorage storage, HANDLE handle) {
-    if (storage == TFormatStorage::Memory) GlobalFree(handle);
-    else if (storage == TFormatStorage::EnhMetafile) DeleteEnhMetaFile(static_cast<HENHMETAFILE>(handle));
+void FreeHandle(FormatStorage storage, HANDLE handle) {
+    if (storage == FormatStorage::Memory) GlobalFree(handle);
+    else if (storage == FormatStorage::EnhMetafile) DeleteEnhMetaFile(static_cast<HENHMETAFILE>(handle));
     else DeleteObject(handle);
 }
 }  // namespace
@@ -207,37 +207,37 @@ std::optional<std::vector<std::uint8_t>> Win32Clipboard::CopyData(std::uint32_t 
     return MemoryBytes(data);
 }
 
-std::optional<TFormatBlock> Win32Clipboard::CopyBlock(std::uint32_t format) {
+std::optional<FormatBlock> Win32Clipboard::CopyBlock(std::uint32_t format) {
     if (!IsClipboardFormatAvailable(format)) return std::nullopt;
     HANDLE data = GetClipboardData(format);
-    if (!data) return TFormatBlock{TFormatStorage::NotRendered, {}};
+    if (!data) return FormatBlock{FormatStorage::NotRendered, {}};
     switch (format) {
         case CF_BITMAP:
-            return TFormatBlock{TFormatStorage::Bitmap, BitmapBytes(static_cast<HBITMAP>(data))};
+            return FormatBlock{FormatStorage::Bitmap, BitmapBytes(static_cast<HBITMAP>(data))};
         case CF_ENHMETAFILE:
-            return TFormatBlock{TFormatStorage::EnhMetafile, EnhMetafileBytes(static_cast<HENHMETAFILE>(data))};
+            return FormatBlock{FormatStorage::EnhMetafile, EnhMetafileBytes(static_cast<HENHMETAFILE>(data))};
         case CF_METAFILEPICT:
-            return TFormatBlock{TFormatStorage::MetafilePicture, MetafilePictureBytes(data)};
+            return FormatBlock{FormatStorage::MetafilePicture, MetafilePictureBytes(data)};
         case CF_PALETTE:
-            return TFormatBlock{TFormatStorage::Palette, PaletteBytes(static_cast<HPALETTE>(data))};
+            return FormatBlock{FormatStorage::Palette, PaletteBytes(static_cast<HPALETTE>(data))};
         // The display forms are held as their ordinary kinds are.
         case CF_DSPBITMAP:
-            return TFormatBlock{TFormatStorage::Bitmap, BitmapBytes(static_cast<HBITMAP>(data))};
+            return FormatBlock{FormatStorage::Bitmap, BitmapBytes(static_cast<HBITMAP>(data))};
         case CF_DSPENHMETAFILE:
-            return TFormatBlock{TFormatStorage::EnhMetafile, EnhMetafileBytes(static_cast<HENHMETAFILE>(data))};
+            return FormatBlock{FormatStorage::EnhMetafile, EnhMetafileBytes(static_cast<HENHMETAFILE>(data))};
         case CF_DSPMETAFILEPICT:
-            return TFormatBlock{TFormatStorage::MetafilePicture, MetafilePictureBytes(data)};
+            return FormatBlock{FormatStorage::MetafilePicture, MetafilePictureBytes(data)};
         default: break;
     }
     // Only its owner knows what a private format's value means: reading
     // through it as memory would read whatever it happens to point at.
     if (format >= CF_PRIVATEFIRST && format <= CF_PRIVATELAST)
-        return TFormatBlock{TFormatStorage::Value, HandleValueBytes(data)};
+        return FormatBlock{FormatStorage::Value, HandleValueBytes(data)};
     if (format >= CF_GDIOBJFIRST && format <= CF_GDIOBJLAST) return GdiObjectBlock(data);
-    return TFormatBlock{TFormatStorage::Memory, MemoryBytes(data)};
+    return FormatBlock{FormatStorage::Memory, MemoryBytes(data)};
 }
 
-bool Win32Clipboard::PutBlock(std::uint32_t format, const TFormatBlock& block, bool emptyFirst) {
+bool Win32Clipboard::PutBlock(std::uint32_t format, const FormatBlock& block, bool emptyFirst) {
     HANDLE handle = MakeHandle(format, block);
     if (!handle) return false;
     if (emptyFirst) Empty();
@@ -246,8 +246,8 @@ bool Win32Clipboard::PutBlock(std::uint32_t format, const TFormatBlock& block, b
     return false;
 }
 
-TClipOwner Win32Clipboard::Owner() {
-    TClipOwner owner;
+ClipOwner Win32Clipboard::Owner() {
+    ClipOwner owner;
     HWND window = GetClipboardOwner();
     if (!window) return owner;
     owner.any = true;
@@ -268,7 +268,7 @@ std::u16string Win32Clipboard::ProcessFileName(std::uint32_t processId) {
     return U(path.c_str() + name, path.size() - name);
 }
 
-TClipText Win32Clipboard::ReadText(std::uint32_t format, size_t maxUnits) {
+ClipText Win32Clipboard::ReadText(std::uint32_t format, size_t maxUnits) {
     HANDLE data = GetClipboardData(format);
     if (!data) return {};
     GlobalLocked lock(static_cast<HGLOBAL>(data));

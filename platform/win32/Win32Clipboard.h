@@ -20,11 +20,11 @@ public:
     std::uint32_t SequenceNumber() override;
     bool OwnsContent() override;
     std::optional<std::vector<std::uint8_t>> CopyData(std::uint32_t format) override;
-    std::optional<TFormatBlock> CopyBlock(std::uint32_t format) override;
-    bool PutBlock(std::uint32_t format, const TFormatBlock& block, bool emptyFirst) override;
-    TClipOwner Owner() override;
+    std::optional<FormatBlock> CopyBlock(std::uint32_t format) override;
+    bool PutBlock(std::uint32_t format, const FormatBlock& block, bool emptyFirst) override;
+    ClipOwner Owner() override;
     std::u16string ProcessFileName(std::uint32_t processId) override;
-    TClipText ReadText(std::uint32_t format, size_t maxUnits) override;
+    ClipText ReadText(std::uint32_t format, size_t maxUnits) override;
     bool PutText(std::uint32_t format, std::u16string_view text, bool emptyFirst) override;
     std::u16string ErrorText(std::uint32_t code) override;
 

@@ -139,7 +139,7 @@ void Win32Memo::SetText(const std::u16string& text) {
         throw Exception(std::u16string(kMemoLimitMessage));
 }
 
-TMemoSelection Win32Memo::GetSel() const {
+MemoSelection Win32Memo::GetSel() const {
     DWORD start = 0, end = 0;
     SendMessageW(Handle(), EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
     return {std::min(start, end), std::max(start, end)};

@@ -77,7 +77,7 @@ public:
     size_t GetLineCount() const override;
     std::u16string GetTextRange(size_t start, size_t end) const override;
     void SetText(const std::u16string& text) override;
-    TMemoSelection GetSel() const override;
+    MemoSelection GetSel() const override;
     void SetSel(size_t start, size_t end) override;
     void ReplaceSel(const std::u16string& text) override;
     void ReplaceAll(const std::u16string& text) override;

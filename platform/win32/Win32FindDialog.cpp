@@ -17,7 +17,7 @@ UINT Win32FindDialog::Message() {
     return message;
 }
 
-void Win32FindDialog::Execute(const TFindQuery& query) {
+void Win32FindDialog::Execute(const FindQuery& query) {
     std::u16string text = query.text.substr(0, kFindTextMax);
     if (dialog_ && IsWindow(dialog_)) {
         // Open already: the new text, all selected, ready to be typed over.
@@ -46,7 +46,7 @@ void Win32FindDialog::ShowMessage(std::u16string_view text) {
     MessageBoxW(owner, W(std::u16string(text)), W(kApplicationTitle), MB_OK | MB_ICONINFORMATION);
 }
 
-Win32FindDialog::Notice Win32FindDialog::Read(LPARAM lParam, TFindQuery& query) {
+Win32FindDialog::Notice Win32FindDialog::Read(LPARAM lParam, FindQuery& query) {
     const auto* request = reinterpret_cast<const FINDREPLACEW*>(lParam);
     if (request != &request_) return Notice::None;
     if (request->Flags & FR_DIALOGTERM) {

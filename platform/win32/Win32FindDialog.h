@@ -18,13 +18,13 @@ public:
 
     // Whole-word matching is not offered: the history is any text, often
     // without words in the dialog's sense (Japanese has no blanks).
-    void Execute(const TFindQuery& query) override;
+    void Execute(const FindQuery& query) override;
     void ShowMessage(std::u16string_view text) override;
 
     static UINT Message();
     enum class Notice { None, FindNext, Closed };
     // What a notice says; for FindNext, query is the search asked for.
-    Notice Read(LPARAM lParam, TFindQuery& query);
+    Notice Read(LPARAM lParam, FindQuery& query);
 
 private:
     void Forget();

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-LOGFONTW LogFontOf(const TFontDesc& font) {
+LOGFONTW LogFontOf(const FontDesc& font) {
     LOGFONTW logFont{};
     logFont.lfHeight = font.Height;
     logFont.lfWeight = font.Bold ? FW_BOLD : FW_NORMAL;
@@ -19,7 +19,7 @@ LOGFONTW LogFontOf(const TFontDesc& font) {
     return logFont;
 }
 
-FontHandle CreateFontFromDesc(const TFontDesc& font) {
+FontHandle CreateFontFromDesc(const FontDesc& font) {
     const LOGFONTW logFont = LogFontOf(font);
     return FontHandle(CreateFontIndirectW(&logFont));
 }

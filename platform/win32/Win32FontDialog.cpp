@@ -52,7 +52,7 @@ UINT_PTR CALLBACK FontDialogHook(HWND dialog, UINT message, WPARAM wParam, LPARA
 
 }  // namespace
 
-bool Win32FontDialog::Execute(TFontDesc& font) {
+bool Win32FontDialog::Execute(FontDesc& font) {
     // The dialog converts points with the screen's LOGPIXELSY.
     const int systemDpi = SystemDpi(), windowDpi = dpi_ > 0 ? dpi_ : systemDpi;
     LOGFONTW chosen = LogFontOf(font);
@@ -73,9 +73,9 @@ bool Win32FontDialog::Execute(TFontDesc& font) {
     return true;
 }
 
-TFontDesc FontFromChoice(const TFontDesc& start, const LOGFONTW& chosen, COLORREF chosenColor, bool colorChanged,
+FontDesc FontFromChoice(const FontDesc& start, const LOGFONTW& chosen, COLORREF chosenColor, bool colorChanged,
                          bool scriptChanged) {
-    TFontDesc font = start;
+    FontDesc font = start;
     const size_t n = wcsnlen(chosen.lfFaceName, LF_FACESIZE);
     font.Name = U(chosen.lfFaceName, n);
     font.Height = chosen.lfHeight;

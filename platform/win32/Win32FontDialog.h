@@ -13,7 +13,7 @@ class Win32FontDialog final : public IFontDialog {
 public:
     explicit Win32FontDialog(HWND owner = nullptr, int dpi = 0) : owner_(owner), dpi_(dpi) {}
     void SetOwner(HWND owner) { owner_ = owner; }
-    bool Execute(TFontDesc& font) override;
+    bool Execute(FontDesc& font) override;
 
 private:
     HWND owner_;
@@ -24,5 +24,5 @@ private:
 // and style as chosen; the colour only when the user changed the colour
 // choice; the character set only when the user changed the script choice or
 // chose another face (letter case aside).
-TFontDesc FontFromChoice(const TFontDesc& start, const LOGFONTW& chosen, COLORREF chosenColor,
+FontDesc FontFromChoice(const FontDesc& start, const LOGFONTW& chosen, COLORREF chosenColor,
                          bool colorChanged, bool scriptChanged);

@@ -168,7 +168,7 @@ protected:
         WaitForViewer();
     }
     void WaitForViewer() {
-        ASSERT_TRUE(WaitFor([&] { return (viewer = FindWindowOf(app->ProcessId(), L"TFrmFormat", app->Main())); },
+        ASSERT_TRUE(WaitFor([&] { return (viewer = FindWindowOf(app->ProcessId(), L"FormatForm", app->Main())); },
                             10000))
             << "no format viewer owned by the main window";
     }

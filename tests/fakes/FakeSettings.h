@@ -51,15 +51,15 @@ class FakeMainWindow final : public IMainWindowSettings {
 public:
     TWindowState state = TWindowState::wsNormal;
     int top = 120, left = 240, width = 485, height = 560;
-    TFontDesc font = kDesignedWindowFont.At(96);
-    TFontDesc memoFont = kDesignedMemRirekiFont.At(96);
+    FontDesc font = kDesignedWindowFont.At(96);
+    FontDesc memoFont = kDesignedMemRirekiFont.At(96);
     int pnlTopHeight = kDesignedPnlTopHeight, lstClipModeWidth = kDesignedLstClipModeWidth;
-    TFormPlacement formatWindow{};
+    FormPlacement formatWindow{};
     int dpi = 96;  // of the monitor it is on
     int applies = 0, moves = 0, fontBuilds = 0, layouts = 0;
 
     FrameSettings Current() const override {
-        return {{state, left, top, width, height}, TFontInPoints::Of(font, dpi), TFontInPoints::Of(memoFont, dpi),
+        return {{state, left, top, width, height}, FontInPoints::Of(font, dpi), FontInPoints::Of(memoFont, dpi),
                 pnlTopHeight, lstClipModeWidth, formatWindow};
     }
     void Apply(const FrameSettings& s) override {
@@ -75,9 +75,9 @@ public:
         formatWindow = s.FormatWindow;
         ++layouts;
     }
-    TFontDesc GetFont() const override { return font; }
-    TFontDesc GetMemRirekiFont() const override { return memoFont; }
-    void SetFonts(const TFontDesc& f, const TFontDesc& memo) override {
+    FontDesc GetFont() const override { return font; }
+    FontDesc GetMemRirekiFont() const override { return memoFont; }
+    void SetFonts(const FontDesc& f, const FontDesc& memo) override {
         font = f, memoFont = memo;
         ++fontBuilds;
     }
@@ -87,10 +87,10 @@ public:
 
 class FakeFontEdit final : public IFontEdit {
 public:
-    TFontDesc font;
+    FontDesc font;
     std::u16string text;
-    TFontDesc GetFont() const override { return font; }
-    void SetFont(const TFontDesc& f) override { font = f; }
+    FontDesc GetFont() const override { return font; }
+    void SetFont(const FontDesc& f) override { font = f; }
     std::u16string GetText() const override { return text; }
     void SetText(std::u16string_view t) override { text.assign(t); }
 };
@@ -98,9 +98,9 @@ public:
 // The system font dialog: a test says what the user picks, or cancels.
 class FakeFontDialog final : public IFontDialog {
 public:
-    std::function<bool(TFontDesc&)> user;  // unset: the user cancels
-    std::vector<TFontDesc> openedWith;
-    bool Execute(TFontDesc& font) override {
+    std::function<bool(FontDesc&)> user;  // unset: the user cancels
+    std::vector<FontDesc> openedWith;
+    bool Execute(FontDesc& font) override {
         openedWith.push_back(font);
         return user ? user(font) : false;
     }

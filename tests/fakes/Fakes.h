@@ -55,7 +55,7 @@ public:
         selStart = selEnd = 0;
         undoText.reset();
     }
-    TMemoSelection GetSel() const override {
+    MemoSelection GetSel() const override {
         return {std::min(selStart, selEnd), std::max(selStart, selEnd)};
     }
     void SetSel(size_t start, size_t end) override {
@@ -97,9 +97,9 @@ public:
 // The Find dialog: records what it was shown with and the messages it showed.
 class FakeFindDialog final : public IFindDialog {
 public:
-    std::vector<TFindQuery> shown;
+    std::vector<FindQuery> shown;
     std::vector<std::u16string> messages;
-    void Execute(const TFindQuery& query) override { shown.push_back(query); }
+    void Execute(const FindQuery& query) override { shown.push_back(query); }
     void ShowMessage(std::u16string_view text) override { messages.emplace_back(text); }
 };
 
@@ -283,35 +283,35 @@ public:
         return e->bytes;
     }
     // Formats held other than in memory, and listed ones whose owner renders nothing.
-    std::map<std::uint32_t, TFormatStorage> storage;
-    TClipOwner owner;
+    std::map<std::uint32_t, FormatStorage> storage;
+    ClipOwner owner;
     std::function<void()> onCopyBlock;  // e.g. what a garbage size makes of the read
-    std::optional<TFormatBlock> CopyBlock(std::uint32_t f) override {
+    std::optional<FormatBlock> CopyBlock(std::uint32_t f) override {
         if (!isOpen || !Find(f)) return std::nullopt;
         if (onCopyBlock) onCopyBlock();
         auto held = storage.find(f);
-        const TFormatStorage kind = held == storage.end() ? TFormatStorage::Memory : held->second;
-        if (kind == TFormatStorage::NotRendered) return TFormatBlock{kind, {}};
-        return TFormatBlock{kind, *CopyData(f)};
+        const FormatStorage kind = held == storage.end() ? FormatStorage::Memory : held->second;
+        if (kind == FormatStorage::NotRendered) return FormatBlock{kind, {}};
+        return FormatBlock{kind, *CopyData(f)};
     }
-    bool PutBlock(std::uint32_t f, const TFormatBlock& block, bool emptyFirst) override {
+    bool PutBlock(std::uint32_t f, const FormatBlock& block, bool emptyFirst) override {
         if (failAlloc) throw EOutOfMemory();
         if (emptyFirst) Empty();
         if (failSetData || !isOpen) return false;
         entries.push_back({f, block.bytes});
-        if (block.storage != TFormatStorage::Memory) storage[f] = block.storage;
+        if (block.storage != FormatStorage::Memory) storage[f] = block.storage;
         ++sequence;
         return true;
     }
     // The owner's file name only through ProcessFileName, as the system
     // gives it; whether the clipboard was open at each lookup.
-    TClipOwner Owner() override { return {owner.any, owner.processId, {}}; }
+    ClipOwner Owner() override { return {owner.any, owner.processId, {}}; }
     std::vector<bool> fileNameLookups;
     std::u16string ProcessFileName(std::uint32_t processId) override {
         fileNameLookups.push_back(isOpen);
         return owner.any && processId == owner.processId ? owner.fileName : std::u16string();
     }
-    TClipText ReadText(std::uint32_t f, size_t maxUnits) override {
+    ClipText ReadText(std::uint32_t f, size_t maxUnits) override {
         std::optional<std::vector<std::uint8_t>> b = CopyData(f);
         if (!b) return {};
         std::u16string s(b->size() / 2, u'\0');

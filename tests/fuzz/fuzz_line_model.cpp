@@ -11,7 +11,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     FakeMemo memo;
-    TMemoLines lines(memo);
+    MemoLines lines(memo);
     size_t at = 0;
     while (at < size) {
         std::uint8_t op = data[at++] % 4;

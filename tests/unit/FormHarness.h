@@ -52,7 +52,7 @@ public:
         Note(writes, "set text");
         memo_.SetText(text);
     }
-    TMemoSelection GetSel() const override { return memo_.GetSel(); }
+    MemoSelection GetSel() const override { return memo_.GetSel(); }
     void SetSel(size_t start, size_t end) override {
         Log("sel " + std::to_string(start) + " " + std::to_string(end));
         memo_.SetSel(start, end);
@@ -135,7 +135,7 @@ inline constexpr std::uint32_t kHtmlFormat = 0xC0AB;
 struct FormHarness {
     FakeApplication app;
     FakeClipboard clipboard;
-    TClipboardAccess access{clipboard};
+    ClipboardAccess access{clipboard};
     FakeChain chain;
     ChainProbe chainProbe{chain};
     FakeMemo clipText, rireki;

@@ -27,13 +27,13 @@ public:
     std::uint32_t SequenceNumber() override { return inner_.SequenceNumber(); }
     bool OwnsContent() override { return false; }
     std::optional<std::vector<std::uint8_t>> CopyData(std::uint32_t f) override { return inner_.CopyData(f); }
-    std::optional<TFormatBlock> CopyBlock(std::uint32_t f) override { return inner_.CopyBlock(f); }
-    bool PutBlock(std::uint32_t f, const TFormatBlock& b, bool emptyFirst) override {
+    std::optional<FormatBlock> CopyBlock(std::uint32_t f) override { return inner_.CopyBlock(f); }
+    bool PutBlock(std::uint32_t f, const FormatBlock& b, bool emptyFirst) override {
         return inner_.PutBlock(f, b, emptyFirst);
     }
-    TClipOwner Owner() override { return inner_.Owner(); }
+    ClipOwner Owner() override { return inner_.Owner(); }
     std::u16string ProcessFileName(std::uint32_t processId) override { return inner_.ProcessFileName(processId); }
-    TClipText ReadText(std::uint32_t f, size_t max) override { return inner_.ReadText(f, max); }
+    ClipText ReadText(std::uint32_t f, size_t max) override { return inner_.ReadText(f, max); }
     bool PutText(std::uint32_t f, std::u16string_view t, bool emptyFirst) override {
         return inner_.PutText(f, t, emptyFirst);
     }
@@ -47,7 +47,7 @@ private:
     std::u16string text_;
 };
 
-std::u16string OpenFailureMessage(TClipboardAccess& access) {
+std::u16string OpenFailureMessage(ClipboardAccess& access) {
     try {
         access.BeginClipboardAccess();
     } catch (const EClipboardException& e) {
@@ -59,7 +59,7 @@ std::u16string OpenFailureMessage(TClipboardAccess& access) {
 
 TEST(ClipboardAccess, NestedAccessesOnlyCount) {
     FakeClipboard clipboard;
-    TClipboardAccess access(clipboard);
+    ClipboardAccess access(clipboard);
     access.EndClipboardAccess();  // at 0: nothing to close
     EXPECT_EQ(clipboard.closes, 0);
 
@@ -110,7 +110,7 @@ TEST(ClipboardAccess, RefusedOpenNamesTheTrimmedSystemText) {
         FakeClipboard clipboard;
         clipboard.heldByOther = true;
         DescribedRefusal system(clipboard, c.systemText);
-        TClipboardAccess access(system);
+        ClipboardAccess access(system);
         EXPECT_EQ(OpenFailureMessage(access), c.message);
         EXPECT_EQ(system.askedCode, 5u);  // the code of the failed open
         EXPECT_EQ(access.OpenCount(), 0);
@@ -124,20 +124,20 @@ TEST(ClipboardAccess, EveryOperationClosesAlsoWhenItFails) {
     const struct {
         const char* name;
         Trouble trouble;
-        std::function<void(TClipboardAccess&)> op;
+        std::function<void(ClipboardAccess&)> op;
     } cases[] = {
-        {"formats", refused, [](TClipboardAccess& a) { a.ClipboardFormats(); }},
-        {"read text", refused, [](TClipboardAccess& a) { a.ReadClipboardText(); }},
-        {"write text", refused, [](TClipboardAccess& a) { a.WriteClipboardText(u"x"); }},
-        {"write text", noMemory, [](TClipboardAccess& a) { a.WriteClipboardText(u"x"); }},
-        {"write text", setRefused, [](TClipboardAccess& a) { a.WriteClipboardText(u"x"); }},
-        {"clear", refused, [](TClipboardAccess& a) { a.ClearClipboard(); }},
-        {"copy data", refused, [](TClipboardAccess& a) { a.CopyClipboardData(13); }},
-        {"formats", none, [](TClipboardAccess& a) { a.ClipboardFormats(); }},
-        {"read text", none, [](TClipboardAccess& a) { a.ReadClipboardText(); }},
-        {"write text", none, [](TClipboardAccess& a) { a.WriteClipboardText(u"x"); }},
-        {"clear", none, [](TClipboardAccess& a) { a.ClearClipboard(); }},
-        {"copy data", none, [](TClipboardAccess& a) { a.CopyClipboardData(13); }},
+        {"formats", refused, [](ClipboardAccess& a) { a.ClipboardFormats(); }},
+        {"read text", refused, [](ClipboardAccess& a) { a.ReadClipboardText(); }},
+        {"write text", refused, [](ClipboardAccess& a) { a.WriteClipboardText(u"x"); }},
+        {"write text", noMemory, [](ClipboardAccess& a) { a.WriteClipboardText(u"x"); }},
+        {"write text", setRefused, [](ClipboardAccess& a) { a.WriteClipboardText(u"x"); }},
+        {"clear", refused, [](ClipboardAccess& a) { a.ClearClipboard(); }},
+        {"copy data", refused, [](ClipboardAccess& a) { a.CopyClipboardData(13); }},
+        {"formats", none, [](ClipboardAccess& a) { a.ClipboardFormats(); }},
+        {"read text", none, [](ClipboardAccess& a) { a.ReadClipboardText(); }},
+        {"write text", none, [](ClipboardAccess& a) { a.WriteClipboardText(u"x"); }},
+        {"clear", none, [](ClipboardAccess& a) { a.ClearClipboard(); }},
+        {"copy data", none, [](ClipboardAccess& a) { a.CopyClipboardData(13); }},
     };
     for (bool outer : {false, true}) {
         for (const auto& c : cases) {
@@ -145,7 +145,7 @@ TEST(ClipboardAccess, EveryOperationClosesAlsoWhenItFails) {
                          (outer ? " inside an outer access" : ""));
             FakeClipboard clipboard;
             clipboard.PutByOther(TextContent(u"before"));
-            TClipboardAccess access(clipboard);
+            ClipboardAccess access(clipboard);
             if (outer) access.BeginClipboardAccess();
             // Inside an outer access the clipboard is already ours: only a
             // lone operation can be refused the open.
@@ -189,7 +189,7 @@ TEST(ClipboardAccess, WriteReplacesTheWholeContentWithUnicodeTextOnly) {
         SCOPED_TRACE(U8(text));
         FakeClipboard clipboard;
         clipboard.PutByOther({{kHtmlFormat, {1, 2, 3}}, {2, {}}, {13, FakeClipboard::TextBytes(u"old")}});
-        TClipboardAccess access(clipboard);
+        ClipboardAccess access(clipboard);
         access.WriteClipboardText(text);
         ASSERT_EQ(FormatsOf(clipboard.entries), std::vector<std::uint32_t>{13});
         // (length + 1) units: the text and one terminating zero unit
@@ -203,7 +203,7 @@ TEST(ClipboardAccess, WriteReplacesTheWholeContentWithUnicodeTextOnly) {
 TEST(ClipboardAccess, OneOuterAccessEmptiesOnce) {
     FakeClipboard clipboard;
     clipboard.PutByOther(TextContent(u"other"));
-    TClipboardAccess access(clipboard);
+    ClipboardAccess access(clipboard);
     {
         ClipboardAccessScope scope(access);
         access.WriteClipboardText(u"first");
@@ -259,8 +259,8 @@ TEST(ClipboardAccess, ReadTakesUnicodeTextUpToItsFirstZeroWithinTheBlock) {
         SCOPED_TRACE(c.name);
         FakeClipboard clipboard;
         clipboard.PutByOther(c.content);
-        TClipboardAccess access(clipboard);
-        const TClipText read = access.ReadClipboardText();
+        ClipboardAccess access(clipboard);
+        const ClipText read = access.ReadClipboardText();
         EXPECT_EQ(read.text, c.text);
         EXPECT_EQ(read.length, c.text.size());  // each case ends at its zero or the block's end
         EXPECT_FALSE(clipboard.isOpen);
@@ -271,7 +271,7 @@ TEST(ClipboardAccess, ReadTakesUnicodeTextUpToItsFirstZeroWithinTheBlock) {
 TEST(ClipboardAccess, FormatsComeInTheSystemsOrderFromOneOpen) {
     FakeClipboard clipboard;
     clipboard.PutByOther({{kHtmlFormat, {}}, {13, {}}, {2, {}}, {16, {}}});
-    TClipboardAccess access(clipboard);
+    ClipboardAccess access(clipboard);
     EXPECT_EQ(access.ClipboardFormats(), (std::vector<std::uint32_t>{kHtmlFormat, 13, 2, 16}));
     EXPECT_EQ(clipboard.opens, 1);
     EXPECT_EQ(clipboard.closes, 1);
@@ -284,7 +284,7 @@ TEST(ClipboardAccess, FormatsComeInTheSystemsOrderFromOneOpen) {
 TEST(ClipboardAccess, CopyDataAndClear) {
     FakeClipboard clipboard;
     clipboard.PutByOther({{15, {1, 2, 3}}, {2, {}}, {kHtmlFormat, {}}});
-    TClipboardAccess access(clipboard);
+    ClipboardAccess access(clipboard);
     EXPECT_EQ(access.CopyClipboardData(13), std::nullopt);
     EXPECT_EQ(access.CopyClipboardData(15), (std::vector<std::uint8_t>{1, 2, 3}));
     EXPECT_EQ(access.CopyClipboardData(kHtmlFormat), std::vector<std::uint8_t>());  // there, but empty
@@ -303,12 +303,12 @@ TEST(ClipboardAccess, CopyDataAndClear) {
 // process) once it is closed again.
 TEST(FormatCopy, HoldsTheClipboardOnlyToReadTheData) {
     FakeClipboard clipboard;
-    TClipboardAccess access(clipboard);
+    ClipboardAccess access(clipboard);
     clipboard.owner = {true, 4242, u"writer.exe"};
     clipboard.PutByOther({{1, {'a', 'b', 0}}, {16, {0x11, 0x04, 0, 0}}});
-    const TFormatCopy copy = CopyFormat(access, 1);
-    ASSERT_EQ(copy.result, TFormatCopy::TResult::Copied) << U8(copy.error);
-    EXPECT_EQ(copy.owner, (TClipOwner{true, 4242, u"writer.exe"}));
+    const FormatCopy copy = CopyFormat(access, 1);
+    ASSERT_EQ(copy.result, FormatCopy::Result::Copied) << U8(copy.error);
+    EXPECT_EQ(copy.owner, (ClipOwner{true, 4242, u"writer.exe"}));
     EXPECT_EQ(copy.locale, std::optional<std::uint32_t>(0x0411));
     EXPECT_EQ(clipboard.fileNameLookups, std::vector<bool>{false}) << "the owner's name was asked with the clipboard open";
     EXPECT_EQ(clipboard.opens, 1);
@@ -320,12 +320,12 @@ TEST(FormatCopy, HoldsTheClipboardOnlyToReadTheData) {
 // would otherwise end the program.
 TEST(FormatCopy, AnyFailureOfTheReadIsTheCopysOwn) {
     FakeClipboard clipboard;
-    TClipboardAccess access(clipboard);
+    ClipboardAccess access(clipboard);
     clipboard.PutByOther({{0x201, {1}}});
     clipboard.onCopyBlock = [] { throw std::length_error("vector::_M_default_append"); };
-    TFormatCopy copy;
+    FormatCopy copy;
     EXPECT_NO_THROW(copy = CopyFormat(access, 0x201));
-    EXPECT_EQ(copy.result, TFormatCopy::TResult::Failed);
+    EXPECT_EQ(copy.result, FormatCopy::Result::Failed);
     EXPECT_EQ(copy.error, kFormatUnreadable);
     EXPECT_FALSE(copy.bytes);
     EXPECT_FALSE(clipboard.isOpen);

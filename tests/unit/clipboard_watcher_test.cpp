@@ -17,11 +17,11 @@ public:
     bool welcome = true;
     bool shows = true;    // its answer: shown, or not
     bool fails = false;   // it throws instead, as a list that refuses a line does
-    std::vector<TClipSnapshot> taken;
+    std::vector<ClipSnapshot> taken;
     int toldWhileOpen = 0;
 
     bool SnapshotWelcome() const override { return welcome; }
-    bool SnapshotTaken(const TClipSnapshot& snapshot) override {
+    bool SnapshotTaken(const ClipSnapshot& snapshot) override {
         taken.push_back(snapshot);
         toldWhileOpen += clipboard_.isOpen;
         if (fails) throw Exception(std::u16string(kListInsertMessage));
@@ -34,7 +34,7 @@ private:
 
 struct WatcherRig {
     FakeClipboard clipboard;
-    TClipboardAccess access{clipboard};
+    ClipboardAccess access{clipboard};
     FakeChain chain;
     FakeTimer timer;
     RecordingClient client{clipboard};
@@ -53,7 +53,7 @@ struct WatcherRig {
         }
         return true;
     }
-    const TClipSnapshot& Last() const { return client.taken.back(); }
+    const ClipSnapshot& Last() const { return client.taken.back(); }
 };
 
 TEST(ClipboardWatcher, TellsWhatOneAccessReadAndWhetherItIsNews) {
@@ -62,7 +62,7 @@ TEST(ClipboardWatcher, TellsWhatOneAccessReadAndWhetherItIsNews) {
     ASSERT_TRUE(r.timer.enabled);
     ASSERT_TRUE(r.Tick());
     ASSERT_EQ(r.client.taken.size(), 1u);
-    EXPECT_EQ(r.Last().read, TClipSnapshot::TRead::Done);
+    EXPECT_EQ(r.Last().read, ClipSnapshot::ReadResult::Done);
     EXPECT_EQ(r.Last().formats, (std::vector<std::uint32_t>{13, 16, 1, 7}));
     EXPECT_EQ(r.Last().text.text, u"abc");
     EXPECT_EQ(r.Last().text.length, 3u);
@@ -113,10 +113,10 @@ TEST(ClipboardWatcher, TroubleWithTheClipboardIsToldToTheClient) {
     const struct {
         const char* name;
         bool held;  // by another program: the open is refused and reported
-        TClipSnapshot::TRead read;
+        ClipSnapshot::ReadResult read;
     } cases[] = {
-        {"held open elsewhere", true, TClipSnapshot::TRead::Refused},
-        {"no memory for the copy", false, TClipSnapshot::TRead::Unreadable},
+        {"held open elsewhere", true, ClipSnapshot::ReadResult::Refused},
+        {"no memory for the copy", false, ClipSnapshot::ReadResult::Unreadable},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -97,7 +97,7 @@ TEST(Find, NoMatchSaysSoInTheProgramsWordsAndKeepsTheSelection) {
     struct Case {
         const char* name;
         std::u16string history;
-        TFindQuery query;
+        FindQuery query;
         std::u16string message;
     };
     const std::vector<Case> cases = {

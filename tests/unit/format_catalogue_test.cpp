@@ -10,7 +10,7 @@
 
 namespace {
 using R = FormatReading;
-using S = TFormatStorage;
+using S = FormatStorage;
 constexpr std::optional<PictureKind> kNoPicture;
 
 TEST(FormatCatalogue, EachFormatHasItsReadingPictureAndExtension) {

@@ -61,50 +61,38 @@ TEST(FormatNames, SystemNameAsReturnedOrTheNumberWhenThereIsNone) {
 TEST(FormatNames, ListKeepsTheEnumerationOrder) {
     FormHarness w;
     w.formats.items = {u"stale"};
-    w.clipboard.PutByOther({{kHtmlFormat, {}}, {16, {}}, {13, {}}, {0xC0DE, {}}, {2, {}}, {1, {}}, {136, {}}});
-    w.form.ListClipFormats();
+    const int opensBefore = w.clipboard.opens;
+    w.OtherCopies({{kHtmlFormat, {}}, {16, {}}, {13, {}}, {0xC0DE, {}}, {2, {}}, {1, {}}, {136, {}}});
+    w.Settle();
     EXPECT_EQ(w.formats.items,
               (std::vector<std::u16string>{kHtmlFormatName, u"CF_LOCALE ", u"CF_UNICODETEXT",
                                            u"(0xC0DE)", u"CF_BITMAP", u"CF_TEXT", u"(0x0088)"}));
-    // One open for the count and every format: another program cannot write
-    // in between, so they describe one content.
-    EXPECT_EQ(w.clipboard.opens, 1);
+    // One open for the count, every format and the text: another program
+    // cannot write in between, so they describe one content.
+    EXPECT_EQ(w.clipboard.opens - opensBefore, 1);
     EXPECT_FALSE(w.clipboard.isOpen);
 
-    w.clipboard.PutByOther({});
-    w.form.ListClipFormats();
+    w.OtherCopies({});
+    w.Settle();
     EXPECT_TRUE(w.formats.items.empty());
 }
 
-// A failure at position i leaves i lines and escapes; the clipboard is closed.
+// A failure at position i leaves i lines and escapes.
 TEST(FormatNames, ListFailureLeavesTheLinesBeforeIt) {
-    const std::vector<std::u16string> names = {u"CF_UNICODETEXT", u"CF_LOCALE ", u"CF_TEXT",
-                                               u"CF_OEMTEXT"};
-    // The list refusing line i, or the open refused (nothing listed).
-    for (size_t i = 0; i <= names.size(); ++i) {
-        const bool openRefused = i == names.size();
-        SCOPED_TRACE(openRefused ? std::string("open refused") : "list refuses line " + std::to_string(i));
+    const std::vector<std::u16string> names = {u"CF_UNICODETEXT", u"CF_LOCALE ", u"CF_TEXT", u"CF_OEMTEXT"};
+    for (size_t i = 0; i < names.size(); ++i) {
+        SCOPED_TRACE("list refuses line " + std::to_string(i));
         FormHarness w;
-        w.formats.items = {u"stale", u"stale"};
-        w.clipboard.PutByOther(TextContent(u"abc"));
-        if (openRefused)
-            w.clipboard.failOpenNumber = 1;
-        else
-            w.formats.capacity = i;
+        w.formats.capacity = i;
         std::u16string message;
         try {
-            w.form.ListClipFormats();
+            w.form.ListClipFormats({13, 16, 1, 7});
             ADD_FAILURE() << "the listing did not fail";
         } catch (const Exception& e) {
             message = e.Message();
-            EXPECT_EQ(dynamic_cast<const EClipboardException*>(&e) != nullptr, openRefused);
         }
-        EXPECT_EQ(message, openRefused ? u"クリップボード アクセスが拒否されました。 を開けません"
-                                       : std::u16string(kListInsertMessage));
-        const size_t listed = openRefused ? 0 : i;
-        EXPECT_EQ(w.formats.items, std::vector<std::u16string>(names.begin(), names.begin() + listed));
-        EXPECT_FALSE(w.clipboard.isOpen);
-        EXPECT_EQ(w.access.OpenCount(), 0);
+        EXPECT_EQ(message, kListInsertMessage);
+        EXPECT_EQ(w.formats.items, std::vector<std::u16string>(names.begin(), names.begin() + i));
     }
 }
 

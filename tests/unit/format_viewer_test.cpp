@@ -15,7 +15,7 @@
 #include "fakes/Fakes.h"
 #include "formatview/Dib.h"
 #include "platform/SystemText.h"
-#include "ui/UFrmFormat.h"
+#include "ui/FormatForm.h"
 
 namespace {
 
@@ -25,24 +25,24 @@ constexpr std::uint32_t kPngFormat = 0xC101, kRtfFormat = 0xC102;
 // thread would: against the clipboard as it is then.
 class FakeCopier final : public IFormatCopier {
 public:
-    explicit FakeCopier(TClipboardAccess& access) : access_(access) {}
+    explicit FakeCopier(ClipboardAccess& access) : access_(access) {}
     std::vector<std::uint32_t> started;
-    std::vector<TFormatRequest> requests;
+    std::vector<FormatRequest> requests;
     int outstanding = 0;
     bool cannotStart = false;  // the system gives no thread
-    void Start(const TFormatRequest& request) override {
+    void Start(const FormatRequest& request) override {
         if (cannotStart) throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
         started.push_back(request.format);
         requests.push_back(request);
         ++outstanding;
     }
-    TFormatRead Finish() {
+    FormatRead Finish() {
         --outstanding;
         return ReadFormat(access_, requests.back(), SystemText());
     }
 
 private:
-    TClipboardAccess& access_;
+    ClipboardAccess& access_;
 };
 
 // The system's text services, counting the calls the window's thread makes.
@@ -64,8 +64,8 @@ public:
 
 class FakeFormatWindow final : public IFormatWindow {
 public:
-    std::vector<TFormatPage> pages;
-    void ShowPage(const TFormatPage& page) override { pages.push_back(page); }
+    std::vector<FormatPage> pages;
+    void ShowPage(const FormatPage& page) override { pages.push_back(page); }
 };
 
 bool Contains(std::u16string_view text, std::u16string_view part) { return text.find(part) != text.npos; }
@@ -73,7 +73,7 @@ bool Contains(std::u16string_view text, std::u16string_view part) { return text.
 struct Viewer {
     FakeApplication app;
     FakeClipboard clipboard;
-    TClipboardAccess access{clipboard};
+    ClipboardAccess access{clipboard};
     FakeCopier copier{access};
     FakeFileSystem files;
     FakeSaveDialog saveDialog;
@@ -81,7 +81,7 @@ struct Viewer {
     FakeTimer timer;
     FakeFormatWindow window;
     CountingText text;  // the window's thread's
-    TFrmFormat viewer{{app, access, copier, text, files, saveDialog, clock}, window, timer};
+    FormatForm viewer{{app, access, copier, text, files, saveDialog, clock}, window, timer};
 
     Viewer() {
         clipboard.registeredNames[kHtmlFormat] = kHtmlFormatName;
@@ -89,7 +89,7 @@ struct Viewer {
         clipboard.registeredNames[kRtfFormat] = u"Rich Text Format";
         clipboard.owner = {true, 4242, u"writer.exe"};
     }
-    const TFormatPage& Open(std::uint32_t format, std::u16string_view name) {
+    const FormatPage& Open(std::uint32_t format, std::u16string_view name) {
         viewer.Open(format, name);
         viewer.CopyDone(copier.Finish());
         return viewer.Page();
@@ -145,7 +145,7 @@ TEST(FormatViewer, ShowsTheHeaderAndTheViewsThatFitTheFormat) {
         SCOPED_TRACE(U8(c.name));
         Viewer v;
         v.clipboard.PutByOther({{c.format, c.bytes}});
-        const TFormatPage& page = v.Open(c.format, c.name);
+        const FormatPage& page = v.Open(c.format, c.name);
         EXPECT_EQ(page.title, c.name + u" 形式の内容");
         EXPECT_TRUE(Contains(page.header, c.header)) << U8(page.header);
         EXPECT_TRUE(Contains(page.header, u"所有者: writer.exe（プロセス ID 4242）")) << U8(page.header);
@@ -169,10 +169,10 @@ TEST(FormatViewer, ShowsTheHeaderAndTheViewsThatFitTheFormat) {
 TEST(FormatViewer, HowTheDataIsHeldAndWhoOwnsIt) {
     Viewer v;
     v.clipboard.PutByOther({{kRtfFormat, {}}, {2, SmallDib()}});
-    v.clipboard.storage[kRtfFormat] = TFormatStorage::NotRendered;
-    v.clipboard.storage[2] = TFormatStorage::Bitmap;
+    v.clipboard.storage[kRtfFormat] = FormatStorage::NotRendered;
+    v.clipboard.storage[2] = FormatStorage::Bitmap;
     v.clipboard.owner = {};
-    TFormatPage page = v.Open(kRtfFormat, u"Rich Text Format");
+    FormatPage page = v.Open(kRtfFormat, u"Rich Text Format");
     EXPECT_TRUE(Contains(page.header, kStorageNotRendered)) << U8(page.header);
     EXPECT_TRUE(Contains(page.header, u"所有者: なし")) << U8(page.header);
     EXPECT_EQ(page.status, kFormatNoData);
@@ -193,8 +193,8 @@ TEST(FormatViewer, HowTheDataIsHeldAndWhoOwnsIt) {
 TEST(FormatViewer, APrivateFormatsValueIsShownAsANumber) {
     Viewer v;
     v.clipboard.PutByOther({{0x200, {0x34, 0x12, 0, 0, 0, 0, 0, 0}}});
-    v.clipboard.storage[0x200] = TFormatStorage::Value;
-    const TFormatPage page = v.Open(0x200, u"(0x0200)");
+    v.clipboard.storage[0x200] = FormatStorage::Value;
+    const FormatPage page = v.Open(0x200, u"(0x0200)");
     EXPECT_TRUE(Contains(page.header, u"512（0x0200）　(0x0200)　所有者だけが解釈する値　所有者: writer.exe"))
         << U8(page.header);
     EXPECT_FALSE(Contains(page.header, u"バイト")) << U8(page.header);
@@ -261,7 +261,7 @@ TEST(FormatViewer, TheCopysThreadComparesAndReadsTheData) {
     Viewer v;
     v.clipboard.PutByOther({{1, {0x93, 0xfa, 0x96, 0x7b, 0}}, {16, {0x11, 0x04, 0, 0}}});
     v.viewer.Open(1, u"CF_TEXT");
-    TFormatRead read = v.copier.Finish();
+    FormatRead read = v.copier.Finish();
     ASSERT_TRUE(read.text);
     EXPECT_EQ(read.text->text, u"日本");
     v.text.calls = 0;
@@ -324,7 +324,7 @@ TEST(FormatViewer, ACopyThatCannotStartSaysSoAndTheNextChangeTriesAgain) {
 TEST(FormatViewer, AnsiDropNamesAreReadInTheCodePageOfTheClipboardsLocale) {
     Viewer v;
     v.clipboard.PutByOther({{15, DropBlock::Ansi({"caf\xE9.txt"}).bytes}, {16, {0x09, 0x04, 0, 0}}});
-    const TFormatPage page = v.Open(15, u"CF_HDROP");
+    const FormatPage page = v.Open(15, u"CF_HDROP");
     ASSERT_TRUE(page.text);
     EXPECT_EQ(page.text->text, u"café.txt\r\n");
     EXPECT_TRUE(Contains(page.text->reading, u"コードページ 1252")) << U8(page.text->reading);
@@ -341,7 +341,7 @@ TEST(FormatViewer, PrivateContentShowsNoDataAndReadsNone) {
             content.push_back({v.clipboard.RegisterFormat(u"ExcludeClipboardContentFromMonitorProcessing"), {}});
         v.clipboard.PutByOther(content);
         const int readsBefore = v.clipboard.dataReads;
-        const TFormatPage page = v.Open(13, u"CF_UNICODETEXT");
+        const FormatPage page = v.Open(13, u"CF_UNICODETEXT");
         EXPECT_EQ(page.status, kFormatPrivate);
         EXPECT_FALSE(page.bytes || page.text || page.canSave || page.canCopy);
         EXPECT_FALSE(Contains(page.header, u"バイト")) << U8(page.header);

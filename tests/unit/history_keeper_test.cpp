@@ -22,7 +22,7 @@ const std::u16string kHeldElsewhere = u"同じフォルダーの別の Morunami 
                                       u" を使っています。この Morunami は履歴を引き継ぎません。";
 
 // Switching on with this run's history after the kept text.
-THistoryKeeper::Merge Then(std::u16string history) {
+HistoryKeeper::Merge Then(std::u16string history) {
     return [history](const std::u16string& kept) { return kept + history; };
 }
 
@@ -58,7 +58,7 @@ protected:
     std::string Bytes() { return fs.files.count(kFile) ? fs.files[kFile] : "(none)"; }
 
     FakeFileSystem fs;
-    THistoryKeeper keeper{fs};
+    HistoryKeeper keeper{fs};
 };
 
 TEST_F(HistoryKeeperTest, TheFileAndItsLockLieBesideTheExecutable) {
@@ -80,14 +80,14 @@ TEST_F(HistoryKeeperTest, StartWithoutAFileKeepsAnEmptyHistory) {
 TEST_F(HistoryKeeperTest, TheSameBytesAsTheSaveCommandReadBackAtTheNextStart) {
     const std::u16string history = u"first\r\nｶﾅ 漢字\r\n𠮷 (a pair)\r\n\r\nlast, no break";
     {
-        THistoryKeeper run(fs);
+        HistoryKeeper run(fs);
         run.Start();
         run.Flush(history);
     }
     EXPECT_EQ(Bytes(), Utf16ToUtf8(history));
     EXPECT_FALSE(Bytes().starts_with("\xEF\xBB\xBF"));
     EXPECT_TRUE(fs.tempFiles.size() == 1 && !fs.files.count(fs.tempFiles[0]));
-    THistoryKeeper nextRun(fs);
+    HistoryKeeper nextRun(fs);
     EXPECT_EQ(nextRun.Start(), history);
 }
 
@@ -100,11 +100,11 @@ TEST_F(HistoryKeeperTest, ALoneSurrogateHalfComesBackAsAReplacementCharacter) {
     if (Utf16ToUtf8(u"\xD800") != "\xEF\xBF\xBD")
         GTEST_SKIP() << "Utf16ToUtf8 still encodes a lone surrogate half as such";
     {
-        THistoryKeeper run(fs);
+        HistoryKeeper run(fs);
         run.Start();
         run.Flush(std::u16string(u"a\xD800z\r\n"));
     }
-    THistoryKeeper nextRun(fs);
+    HistoryKeeper nextRun(fs);
     EXPECT_EQ(nextRun.Start(), u"a\uFFFDz\r\n");
 }
 
@@ -131,7 +131,7 @@ TEST_F(HistoryKeeperTest, AnUnreadableFileIsReportedAndNeverReplaced) {
         files.files[kFile] = c.bytes;
         if (c.locked) files.lockedAgainstReading.insert(kFile);
         const std::u16string reason = c.locked ? TrimErrorText(files.ErrorText(files.kSharingViolation)) : c.reason;
-        THistoryKeeper k(files);
+        HistoryKeeper k(files);
         EXPECT_EQ(MessageOf([&] { k.Start(); }), u"ファイル " + kFile + u" は開けません。 " + reason + u" ");
         files.lockedAgainstReading.clear();  // the other program lets go
         k.Changed(0);
@@ -236,8 +236,8 @@ TEST_F(HistoryKeeperTest, AChangeIsDueAfterTheDelayAndLaterChangesDoNotPostponeI
     keeper.Changed(1000);
     EXPECT_TRUE(keeper.Unwritten());
     keeper.Changed(1900);
-    EXPECT_FALSE(keeper.WriteDue(1000 + THistoryKeeper::kWriteDelayMs - 1));
-    EXPECT_TRUE(keeper.WriteDue(1000 + THistoryKeeper::kWriteDelayMs));
+    EXPECT_FALSE(keeper.WriteDue(1000 + HistoryKeeper::kWriteDelayMs - 1));
+    EXPECT_TRUE(keeper.WriteDue(1000 + HistoryKeeper::kWriteDelayMs));
     keeper.Hand(u"a");
     EXPECT_FALSE(keeper.Unwritten());
     EXPECT_FALSE(keeper.WriteDue(1'000'000));
@@ -283,8 +283,8 @@ TEST_F(HistoryKeeperTest, AFailedWriteIsTriedAgainLaterWithoutAChange) {
     keeper.Flush(std::u16string(u"lost so far"));
     EXPECT_TRUE(keeper.Unwritten());  // so the exit reads the text again
     EXPECT_FALSE(keeper.WriteDue(5000));  // the first tick after the failure sets the retry
-    EXPECT_FALSE(keeper.WriteDue(5000 + THistoryKeeper::kRetryDelayMs - 1));
-    EXPECT_TRUE(keeper.WriteDue(5000 + THistoryKeeper::kRetryDelayMs));
+    EXPECT_FALSE(keeper.WriteDue(5000 + HistoryKeeper::kRetryDelayMs - 1));
+    EXPECT_TRUE(keeper.WriteDue(5000 + HistoryKeeper::kRetryDelayMs));
     fs.diskFullAfter.reset();
     keeper.Flush(std::u16string(u"lost so far"));
     EXPECT_FALSE(keeper.Unwritten());
@@ -328,28 +328,28 @@ TEST_F(HistoryKeeperTest, SwitchingOnLoadsTheKeptFileFirstAndWritesAtOnce) {
     struct Case {
         const char* name;
         std::optional<std::string> kept;
-        std::function<void(FakeFileSystem&, THistoryKeeper&)> before;  // this run so far
+        std::function<void(FakeFileSystem&, HistoryKeeper&)> before;  // this run so far
         std::u16string merged;
     };
     const Case cases[] = {
         {"no file", std::nullopt, nullptr, u"current"},
         {"not started", "old\r\n", nullptr, u"old\r\ncurrent"},
         {"held at start, let go since", "old\r\n",
-         [](FakeFileSystem& f, THistoryKeeper& k) {
+         [](FakeFileSystem& f, HistoryKeeper& k) {
              f.locks.insert(kLockFile);
              EXPECT_EQ(MessageOf([&] { k.Start(); }), kHeldElsewhere);
              f.locks.clear();
          },
          u"old\r\ncurrent"},
         {"unreadable at start, readable since", "old\r\n",
-         [](FakeFileSystem& f, THistoryKeeper& k) {
+         [](FakeFileSystem& f, HistoryKeeper& k) {
              f.lockedAgainstReading.insert(kFile);
              EXPECT_NE(MessageOf([&] { k.Start(); }), u"(no exception)");
              f.lockedAgainstReading.clear();
          },
          u"old\r\ncurrent"},
         {"read at start, switched off, written by another copy since", std::nullopt,
-         [](FakeFileSystem& f, THistoryKeeper& k) {
+         [](FakeFileSystem& f, HistoryKeeper& k) {
              k.Start();
              k.SwitchOff();
              f.files[kFile] = "another copy's\r\n";
@@ -360,7 +360,7 @@ TEST_F(HistoryKeeperTest, SwitchingOnLoadsTheKeptFileFirstAndWritesAtOnce) {
         SCOPED_TRACE(c.name);
         FakeFileSystem files;
         if (c.kept) files.files[kFile] = *c.kept;
-        THistoryKeeper k(files);
+        HistoryKeeper k(files);
         if (c.before) c.before(files, k);
         std::optional<std::u16string> given;
         k.SwitchOn([&](const std::u16string& kept) {
@@ -417,7 +417,7 @@ TEST_F(HistoryKeeperTest, ASecondCopyDoesNotKeepUntilTheFirstLetsGo) {
     fs.files[kFile] = "first's";
     EXPECT_EQ(keeper.Start(), u"first's");
     {
-        THistoryKeeper second(fs);
+        HistoryKeeper second(fs);
         EXPECT_EQ(MessageOf([&] { second.Start(); }), kHeldElsewhere);
         EXPECT_FALSE(second.Keeping());
         second.Changed(0);
@@ -433,7 +433,7 @@ TEST_F(HistoryKeeperTest, ASecondCopyDoesNotKeepUntilTheFirstLetsGo) {
 
 TEST_F(HistoryKeeperTest, ALockLetGoLetsTheNextRunIn) {
     {
-        THistoryKeeper first(fs);
+        HistoryKeeper first(fs);
         first.Start();
         EXPECT_EQ(MessageOf([&] { keeper.Start(); }), kHeldElsewhere);
     }

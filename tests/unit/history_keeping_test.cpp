@@ -106,7 +106,7 @@ TEST_F(Keeping, TheStartDoesNotRecordTheLastKeptCopyAgain) {
         h.Settle();
         FakeMemo recorded;  // as any copy is recorded
         recorded.text = c.afterStart;
-        TMemoLines(recorded).Append(c.clipboard);
+        MemoLines(recorded).Append(c.clipboard);
         EXPECT_EQ(h.rireki.text, recorded.text);
         run.Close();
     }
@@ -152,7 +152,7 @@ TEST_F(Keeping, ChangesAreWrittenOnceTheirDelayHasPassed) {
         change();
         // The text is read only to be written.
         const int reads = w.rireki.getTextCalls;
-        w.clock.now += THistoryKeeper::kWriteDelayMs - 1;
+        w.clock.now += HistoryKeeper::kWriteDelayMs - 1;
         Tick();
         EXPECT_EQ(w.rireki.getTextCalls, reads) << "written before its delay";
         w.clock.now += 1;
@@ -325,7 +325,7 @@ TEST_F(Keeping, AFailedWriteIsReportedOncePerKindUntilOneSucceeds) {
     for (int change = 0; change < 3; ++change) {
         w.OtherCopiesText(u"copy " + std::u16string(1, u'0' + change));
         w.Settle();
-        w.clock.now += THistoryKeeper::kRetryDelayMs;
+        w.clock.now += HistoryKeeper::kRetryDelayMs;
         Tick();
         KeptAfterWrites();
         Tick();  // the report is taken on the window's thread
@@ -334,7 +334,7 @@ TEST_F(Keeping, AFailedWriteIsReportedOncePerKindUntilOneSucceeds) {
     EXPECT_NE(w.app.reports[0].find(kKept), std::u16string::npos);
 
     w.files.readOnlyFiles.clear();
-    w.clock.now += THistoryKeeper::kRetryDelayMs;
+    w.clock.now += HistoryKeeper::kRetryDelayMs;
     Tick();
     EXPECT_EQ(KeptAfterWrites(), U8(w.rireki.text));
 }
@@ -398,7 +398,7 @@ TEST_F(Keeping, ARepeatingFailureOpensOneBoxNotOnePerTick) {
         // Cleared by a write, a new failure is news again.
         h.app.whileReportShown = nullptr;
         c.heal(h);
-        h.clock.now += THistoryKeeper::kRetryDelayMs;
+        h.clock.now += HistoryKeeper::kRetryDelayMs;
         step();
         step();
         EXPECT_EQ(run.KeptAfterWrites(), U8(h.rireki.text));
@@ -488,7 +488,7 @@ TEST_F(Keeping, TheFormatViewersPlaceIsSavedAfterTheSwitchesOnceItHasOne) {
     KeepingRun next;
     next.w.files.files = w.files.files;
     next.Create();
-    EXPECT_EQ(next.w.window.formatWindow, (TFormPlacement{TWindowState::wsNormal, -700, 50, 640, 480}));
+    EXPECT_EQ(next.w.window.formatWindow, (FormPlacement{TWindowState::wsNormal, -700, 50, 640, 480}));
     next.Close();
     EXPECT_EQ(IniLines(next.w.files), lines);
 

@@ -21,7 +21,7 @@ TEST(HistoryTools, EachNamedHandlerRunsItsOwnRow) {
     const struct {
         const char* name;
         void (TFrmMain::*handler)();
-        TCommandId command;
+        ActionCommand command;
     } cases[] = {
         {"actAscSortExecute", &TFrmMain::actAscSortExecute, cmdAscSort},
         {"Action1Execute", &TFrmMain::Action1Execute, cmdDescSort},
@@ -105,12 +105,12 @@ TEST(HistoryTools, AToolNeedingMoreLinesThanTheHistoryHasIsNotRun) {
 // one thing, be found by its command and show a picture the strip holds.
 TEST(ActionRows, EachRowRunsOneThingAndShowsAPictureOfTheStrip) {
     std::set<int> commands;
-    for (const TActionRow& row : ActionRows()) {
+    for (const ActionRow& row : ActionRows()) {
         SCOPED_TRACE(row.command);
         EXPECT_NE(row.execute != nullptr, row.tool.core != nullptr);
         EXPECT_TRUE(commands.insert(row.command).second) << "a second row for the command";
         EXPECT_EQ(FindActionRow(row.command), &row);
-        if (row.toolbar != TToolbarId::None)
+        if (row.toolbar != ToolbarId::None)
             EXPECT_TRUE(row.image >= 0 && row.image < kPictureCount) << row.image;
         else
             EXPECT_TRUE(row.image >= -1 && row.image < kPictureCount) << row.image;

@@ -29,7 +29,7 @@ TEST(LineModel, CountsAndSplitsAtCrLfOnly) {
         EXPECT_EQ(std::vector<std::u16string>(split.begin(), split.end()), c.lines);
         FakeMemo memo;
         memo.text = c.text;
-        TMemoLines lines(memo);
+        MemoLines lines(memo);
         EXPECT_EQ(lines.Count(), c.lines.size());
     }
 }
@@ -52,7 +52,7 @@ TEST(LineModel, AppendFollowsTheLastLinesBreak) {
         memo.text = c.before;
         memo.selStart = 0;
         memo.selEnd = c.before.size();  // a user selection is replaced by nothing
-        TMemoLines(memo).Append(c.s);
+        MemoLines(memo).Append(c.s);
         EXPECT_EQ(memo.text, c.after) << Utf16ToUtf8(c.before) << " + " << Utf16ToUtf8(c.s);
         EXPECT_EQ(memo.selStart, memo.text.size());
         EXPECT_EQ(memo.selEnd, memo.text.size());
@@ -62,7 +62,7 @@ TEST(LineModel, AppendFollowsTheLastLinesBreak) {
 TEST(LineModel, AppendDoesNotReadTheWholeText) {
     FakeMemo memo;
     memo.text = std::u16string(100000, u'x');
-    TMemoLines lines(memo);
+    MemoLines lines(memo);
     for (int i = 0; i < 100; ++i) lines.Append(u"line");
     EXPECT_EQ(memo.getTextCalls, 0);
     EXPECT_EQ(memo.setTextCalls, 0);
@@ -71,7 +71,7 @@ TEST(LineModel, AppendDoesNotReadTheWholeText) {
 TEST(LineModel, ClearCanBeUndone) {
     FakeMemo memo;
     memo.text = u"old\r\n";
-    TMemoLines(memo).Clear();
+    MemoLines(memo).Clear();
     EXPECT_EQ(memo.text, u"");
     EXPECT_TRUE(memo.Undo());
     EXPECT_EQ(memo.text, u"old\r\n");
@@ -90,7 +90,7 @@ TEST(LineModel, ReplaceTextConvertsLoneBreaks) {
     for (const auto& c : cases) {
         FakeMemo memo;
         memo.text = u"different";
-        TMemoLines(memo).ReplaceText(c.in);
+        MemoLines(memo).ReplaceText(c.in);
         EXPECT_EQ(memo.text, c.out);
     }
 }
@@ -98,7 +98,7 @@ TEST(LineModel, ReplaceTextConvertsLoneBreaks) {
 TEST(LineModel, ReplaceTextLeavesAnEqualTextAlone) {
     FakeMemo memo;
     memo.text = u"A\r\nB";
-    TMemoLines(memo).ReplaceText(u"A\r\nB");
+    MemoLines(memo).ReplaceText(u"A\r\nB");
     EXPECT_EQ(memo.setTextCalls, 0);
 }
 
@@ -119,7 +119,7 @@ TEST(LineModel, ReplaceTextReadsTheOldTextOnlyWhenTheLengthsAgree) {
         SCOPED_TRACE(c.name);
         FakeMemo memo;
         memo.text = c.before;
-        TMemoLines(memo).ReplaceText(c.after);
+        MemoLines(memo).ReplaceText(c.after);
         EXPECT_EQ(memo.text, c.after);
         EXPECT_EQ(memo.getTextCalls, c.reads);
         EXPECT_EQ(memo.setTextCalls, c.writes);
@@ -131,7 +131,7 @@ TEST(LineModel, ReplaceTextKeepsTheOldTextWhenTheMemoRefuses) {
     memo.text = u"old";
     memo.limit = 4;
     try {
-        TMemoLines(memo).ReplaceText(u"too long");
+        MemoLines(memo).ReplaceText(u"too long");
         FAIL() << "no exception";
     } catch (const Exception& e) {
         EXPECT_EQ(e.Message(), kMemoLimitMessage);

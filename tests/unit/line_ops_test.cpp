@@ -207,7 +207,7 @@ TEST(LineOps, CaseMappingCoversEveryScriptWithCase) {
 TEST(LineOps, CaseMappingWrittenBackConvertsLoneBreaksAndSkipsAnEqualText) {
     FakeMemo memo;
     memo.text = u"abc \uFF41\uFF42\uFF43 \u304B\u306A\nx";
-    TMemoLines lines(memo);
+    MemoLines lines(memo);
     lines.ReplaceText(MapCase(memo.GetText(), true, SystemText()));
     EXPECT_EQ(Show(memo.text), Show(u"ABC \uFF21\uFF22\uFF23 \u304B\u306A\r\nX"));
     EXPECT_EQ(CountLines(memo.text), 2u);

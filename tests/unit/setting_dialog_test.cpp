@@ -13,10 +13,10 @@
 
 namespace {
 
-const TFontDesc kTahoma{u"Tahoma", -11, 1, kClWindowText};
-const TFontDesc kGothic{u"ＭＳ ゴシック", -12, 128, kClWindowText};
-const TFontDesc kMeiryo{u"Meiryo UI", -16, 128, 0x000000FF, true, true, false, false};
-const TFontDesc kCourier{u"Courier New", -13, 0, 0x00008000, false, false, true, true};
+const FontDesc kTahoma{u"Tahoma", -11, 1, kClWindowText};
+const FontDesc kGothic{u"ＭＳ ゴシック", -12, 128, kClWindowText};
+const FontDesc kMeiryo{u"Meiryo UI", -16, 128, 0x000000FF, true, true, false, false};
+const FontDesc kCourier{u"Courier New", -13, 0, 0x00008000, false, false, true, true};
 
 // ---- TfrmSetting -----------------------------------------------------------
 
@@ -29,7 +29,7 @@ struct DialogParts {
 
 TEST(SettingDialog, ShowFontInEditWritesFaceAndWholePointsInThatFont) {
     const struct {
-        TFontDesc font;
+        FontDesc font;
         int dpi;
         std::u16string text;
     } cases[] = {
@@ -67,7 +67,7 @@ TEST(SettingDialog, ClickingABoxChoosesItsFontInTheFontDialog) {
     EXPECT_EQ(d.edtText.text, u"ＭＳ ゴシック, 9");
 
     // A cancel after changing the font in the dialog changes nothing either.
-    d.dlgFont.user = [](TFontDesc& font) {
+    d.dlgFont.user = [](FontDesc& font) {
         font = kCourier;
         return false;
     };
@@ -76,7 +76,7 @@ TEST(SettingDialog, ClickingABoxChoosesItsFontInTheFontDialog) {
     EXPECT_EQ(d.edtText.text, u"ＭＳ ゴシック, 9");
 
     // OK: the box takes the chosen font.
-    d.dlgFont.user = [](TFontDesc& font) {
+    d.dlgFont.user = [](FontDesc& font) {
         font = kMeiryo;
         return true;
     };
@@ -85,14 +85,14 @@ TEST(SettingDialog, ClickingABoxChoosesItsFontInTheFontDialog) {
     EXPECT_EQ(d.edtText.text, u"Meiryo UI, 12");
 
     // The next click starts from that choice.
-    d.dlgFont.user = [](TFontDesc& font) {
+    d.dlgFont.user = [](FontDesc& font) {
         font.Height = -14;
         return true;
     };
     d.form.edtClipClick(d.edtText);
     ASSERT_EQ(d.dlgFont.openedWith.size(), 4u);
     EXPECT_EQ(d.dlgFont.openedWith[3], kMeiryo);
-    TFontDesc expected = kMeiryo;
+    FontDesc expected = kMeiryo;
     expected.Height = -14;
     EXPECT_EQ(d.edtText.font, expected);
     EXPECT_EQ(d.edtText.text, u"Meiryo UI, 11");
@@ -107,8 +107,8 @@ TEST(SettingDialog, ClickingABoxChoosesItsFontInTheFontDialog) {
 using Dialog = FakeSettingDialogFactory::Dialog;
 
 // The user picks a font for a box in the font dialog and confirms it.
-void Choose(Dialog& d, IFontEdit& edit, const TFontDesc& font) {
-    d.dlgFont.user = [font](TFontDesc& f) {
+void Choose(Dialog& d, IFontEdit& edit, const FontDesc& font) {
+    d.dlgFont.user = [font](FontDesc& f) {
         f = font;
         return true;
     };
@@ -172,7 +172,7 @@ TEST(SettingCommand, AFailureWhileShownReleasesTheDialogAndIsReported) {
 
 TEST(SettingCommand, EveryRunStartsFromTheFontsInUse) {
     FormHarness w;
-    std::vector<TFontDesc> openedClip, openedText;
+    std::vector<FontDesc> openedClip, openedText;
     auto user = [&](int result) {
         return [&, result](Dialog& d) {
             openedClip.push_back(d.edtClip.font);
@@ -188,8 +188,8 @@ TEST(SettingCommand, EveryRunStartsFromTheFontsInUse) {
     w.form.actSettingExecute();
     w.dialogs.user = user(mrCancel);
     w.form.actSettingExecute();
-    EXPECT_EQ(openedClip, (std::vector<TFontDesc>{kTahoma, kTahoma, kMeiryo}));
-    EXPECT_EQ(openedText, (std::vector<TFontDesc>{kGothic, kGothic, kCourier}));
+    EXPECT_EQ(openedClip, (std::vector<FontDesc>{kTahoma, kTahoma, kMeiryo}));
+    EXPECT_EQ(openedText, (std::vector<FontDesc>{kGothic, kGothic, kCourier}));
     EXPECT_EQ(w.window.font, kMeiryo);
     EXPECT_EQ(w.window.memoFont, kCourier);
     EXPECT_EQ(w.dialogs.released, 3);

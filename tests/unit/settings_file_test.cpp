@@ -32,7 +32,7 @@ std::string CrLfFile(const Lines& lines) {
 class SettingsFile : public ::testing::Test {
 protected:
     FakeFileSystem files;
-    TSettingsServices services{files, SystemText()};
+    SettingsServices services{files, SystemText()};
 };
 
 TEST_F(SettingsFile, LivesBesideTheExecutable) {

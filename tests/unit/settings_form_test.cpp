@@ -44,14 +44,14 @@ const std::vector<int> kRestoreWithoutPlacement = {1, 0, 1, 1};
 
 // As the window's creation restores: the file's settings over the window's own.
 void Restore(TIniFrmMain& store, FakeMainWindow& window) {
-    TMainWindowSettings settings{window.Current(), {}};
+    MainWindowSettings settings{window.Current(), {}};
     if (store.ReadMainWindowSettings(settings)) window.Apply(settings.Frame);
 }
 
-class MainWindowSettings : public ::testing::Test {
+class MainWindowSettingsTest : public ::testing::Test {
 protected:
     FakeFileSystem files;
-    TSettingsServices services{files, SystemText()};
+    SettingsServices services{files, SystemText()};
 
     // One run of the program: create the window's store and restore, let the
     // user change things, then write at exit and free the store.
@@ -68,7 +68,7 @@ protected:
     }
 };
 
-TEST_F(MainWindowSettings, FirstRunInTheNormalStateWritesTheKeysInOrderTwice) {
+TEST_F(MainWindowSettingsTest, FirstRunInTheNormalStateWritesTheKeysInOrderTwice) {
     FakeMainWindow window;
     auto store = std::make_unique<TIniFrmMain>(services);
     Restore(*store, window);
@@ -87,7 +87,7 @@ TEST_F(MainWindowSettings, FirstRunInTheNormalStateWritesTheKeysInOrderTwice) {
                                      kDesignedOtherKeys)));
 }
 
-TEST_F(MainWindowSettings, MaximizedFirstExitThenPlacementFollowsAtTheNextNormalExit) {
+TEST_F(MainWindowSettingsTest, MaximizedFirstExitThenPlacementFollowsAtTheNextNormalExit) {
     FakeMainWindow first;
     first.state = TWindowState::wsMaximized;
     Run(first);
@@ -106,7 +106,7 @@ TEST_F(MainWindowSettings, MaximizedFirstExitThenPlacementFollowsAtTheNextNormal
                      {u"FormTop=33", u"FormLeft=44", u"FormWidth=485", u"FormHeight=560"}));
 }
 
-TEST_F(MainWindowSettings, ARestartRestoresWhatTheLastExitHad) {
+TEST_F(MainWindowSettingsTest, ARestartRestoresWhatTheLastExitHad) {
     FakeMainWindow first;
     first.top = -8, first.left = 1930, first.width = 700, first.height = 400;
     first.font = {u"Meiryo UI", -14, 128, 0x00FF0000, true, false, true, false};
@@ -123,14 +123,14 @@ TEST_F(MainWindowSettings, ARestartRestoresWhatTheLastExitHad) {
         EXPECT_EQ(w.width, 700);
         EXPECT_EQ(w.height, 400);
         // 10.5 points are stored as 11 and come back one pixel larger.
-        EXPECT_EQ(w.font, (TFontDesc{u"Meiryo UI", -15, 128, 0x00FF0000, true, false, true, false}));
+        EXPECT_EQ(w.font, (FontDesc{u"Meiryo UI", -15, 128, 0x00FF0000, true, false, true, false}));
         EXPECT_EQ(w.memoFont, first.memoFont);
         EXPECT_EQ(w.pnlTopHeight, 30);
         EXPECT_EQ(w.lstClipModeWidth, 0);
     });
 }
 
-TEST_F(MainWindowSettings, StoredStateDecidesStateAndPlacement) {
+TEST_F(MainWindowSettingsTest, StoredStateDecidesStateAndPlacement) {
     const Lines placement = {u"FormTop=10", u"FormLeft=20", u"FormWidth=300", u"FormHeight=200"};
     const struct {
         const char* what;
@@ -169,7 +169,7 @@ TEST_F(MainWindowSettings, StoredStateDecidesStateAndPlacement) {
     }
 }
 
-TEST_F(MainWindowSettings, AnEmptyFileZeroesEverythingButTheFaceNames) {
+TEST_F(MainWindowSettingsTest, AnEmptyFileZeroesEverythingButTheFaceNames) {
     files.files[kIni] = "";
     FakeMainWindow window;
     TIniFrmMain store(services);
@@ -178,13 +178,13 @@ TEST_F(MainWindowSettings, AnEmptyFileZeroesEverythingButTheFaceNames) {
     EXPECT_EQ(window.state, TWindowState::wsNormal);
     EXPECT_EQ((std::vector<int>{window.top, window.left, window.width, window.height}),
               (std::vector<int>{0, 0, 0, 0}));
-    EXPECT_EQ(window.font, (TFontDesc{u"Tahoma", 0, 0, 0}));
-    EXPECT_EQ(window.memoFont, (TFontDesc{u"ＭＳ ゴシック", 0, 0, 0}));
+    EXPECT_EQ(window.font, (FontDesc{u"Tahoma", 0, 0, 0}));
+    EXPECT_EQ(window.memoFont, (FontDesc{u"ＭＳ ゴシック", 0, 0, 0}));
     EXPECT_EQ(window.pnlTopHeight, 0);
     EXPECT_EQ(window.lstClipModeWidth, 0);
 }
 
-TEST_F(MainWindowSettings, PaneSizesAreTakenAsStored) {
+TEST_F(MainWindowSettingsTest, PaneSizesAreTakenAsStored) {
     Lines lines = {u"FormWindowState=0"};
     for (const auto& line : kDesignedOtherKeys)
         if (!line.starts_with(u"SplittetTop=")) lines.push_back(line);
@@ -200,7 +200,7 @@ TEST_F(MainWindowSettings, PaneSizesAreTakenAsStored) {
 // Any 32-bit number may stand in the file (an edited file, another program's
 // bug). What the window gets is within a screen's reach, so laying it out
 // cannot overflow (the native tests run under UBSan, which stops on it).
-TEST_F(MainWindowSettings, ExtremeStoredSizesReachTheWindowWithinAScreensReach) {
+TEST_F(MainWindowSettingsTest, ExtremeStoredSizesReachTheWindowWithinAScreensReach) {
     const struct {
         const char16_t* stored;
         int placement, length;  // as the window gets them
@@ -225,7 +225,7 @@ TEST_F(MainWindowSettings, ExtremeStoredSizesReachTheWindowWithinAScreensReach) 
         EXPECT_EQ((std::vector<int>{window.width, window.height, window.pnlTopHeight, window.lstClipModeWidth}),
                   (std::vector<int>(4, c.length)));
         // The format viewer's place is judged by the same arithmetic.
-        const TFormPlacement& viewer = window.formatWindow;
+        const FormPlacement& viewer = window.formatWindow;
         EXPECT_EQ((std::vector<int>{viewer.Left, viewer.Top, viewer.Width, viewer.Height}),
                   (std::vector<int>{c.placement, c.placement, c.length, c.length}));
         for (int dpi : {96, 192}) {
@@ -237,7 +237,7 @@ TEST_F(MainWindowSettings, ExtremeStoredSizesReachTheWindowWithinAScreensReach) 
     }
 }
 
-TEST_F(MainWindowSettings, LinesOfAnEarlierFileKeepTheirPlaces) {
+TEST_F(MainWindowSettingsTest, LinesOfAnEarlierFileKeepTheirPlaces) {
     files.files[kIni] = CrLfFile({u"[Main]", u"formtop=5", u"", u"Unknown=1", u"; comment",
                                   u"SPLITTETLEFT=77", u"FormWindowState=2"});
     FakeMainWindow window;
@@ -258,7 +258,7 @@ TEST_F(MainWindowSettings, LinesOfAnEarlierFileKeepTheirPlaces) {
     EXPECT_EQ(FileLines(files.files[kIni]), expected);
 }
 
-TEST_F(MainWindowSettings, AnUnreadableFileStopsTheRestore) {
+TEST_F(MainWindowSettingsTest, AnUnreadableFileStopsTheRestore) {
     const std::string old = CrLfFile({u"FormWindowState=2", u"Unknown=1"});
     files.files[kIni] = old;
     files.lockedAgainstReading.insert(kIni);
@@ -292,7 +292,7 @@ TEST_F(MainWindowSettings, AnUnreadableFileStopsTheRestore) {
 
 // A virus scanner or a second copy of the program holds the file through the
 // whole run: the user's settings are not replaced by the designed values.
-TEST_F(MainWindowSettings, AFileUnreadableFromStartToExitIsLeftAsItIs) {
+TEST_F(MainWindowSettingsTest, AFileUnreadableFromStartToExitIsLeftAsItIs) {
     const std::string old = CrLfFile({u"FormWindowState=0", u"FormTop=7", u"Unknown=1"});
     files.files[kIni] = old;
     files.lockedAgainstReading.insert(kIni);
@@ -305,7 +305,7 @@ TEST_F(MainWindowSettings, AFileUnreadableFromStartToExitIsLeftAsItIs) {
     EXPECT_EQ(files.files[kIni], old);
 }
 
-TEST_F(MainWindowSettings, AnUnwritableFileAtExitRaisesAndKeepsTheOldFile) {
+TEST_F(MainWindowSettingsTest, AnUnwritableFileAtExitRaisesAndKeepsTheOldFile) {
     const std::string old = CrLfFile({u"FormWindowState=0", u"FormTop=1"});
     files.files[kIni] = old;
     files.diskFullAfter = 100;
@@ -324,7 +324,7 @@ TEST_F(MainWindowSettings, AnUnwritableFileAtExitRaisesAndKeepsTheOldFile) {
 }
 
 // Points are stored, so a font keeps its size on a monitor of another scale.
-TEST_F(MainWindowSettings, FontSizesFollowTheWindowsScale) {
+TEST_F(MainWindowSettingsTest, FontSizesFollowTheWindowsScale) {
     FakeMainWindow first;  // Tahoma at -11 px is 6.6 points at 120 dpi
     first.dpi = 120;
     Run(first);
@@ -338,10 +338,10 @@ TEST_F(MainWindowSettings, FontSizesFollowTheWindowsScale) {
     Run(third, [](FakeMainWindow& w) { EXPECT_EQ(w.font.Height, -19); });
 }
 
-TEST_F(MainWindowSettings, OnlyAFileIsRead) {
+TEST_F(MainWindowSettingsTest, OnlyAFileIsRead) {
     TIniFrmMain store(services);
-    const TMainWindowSettings before{FakeMainWindow().Current(), {}};
-    TMainWindowSettings settings = before;
+    const MainWindowSettings before{FakeMainWindow().Current(), {}};
+    MainWindowSettings settings = before;
     files.folders.insert(kIni);  // a folder of that name is no file
     EXPECT_FALSE(store.ReadMainWindowSettings(settings));
     files.folders.clear();
@@ -353,9 +353,9 @@ TEST_F(MainWindowSettings, OnlyAFileIsRead) {
     EXPECT_EQ(settings.Frame.Form.State, TWindowState::wsMaximized);
 }
 
-TEST_F(MainWindowSettings, FontKeysUnderAPrefix) {
+TEST_F(MainWindowSettingsTest, FontKeysUnderAPrefix) {
     TFormPropertyToIniData store(services);
-    TFontInPoints font{{u"Tahoma", 0, 0x81, -16777208, true, true, false, true}, 11};
+    FontInPoints font{{u"Tahoma", 0, 0x81, -16777208, true, true, false, true}, 11};
     store.WriteFont(font, u"Pre");
     Lines expected;
     const Lines values = {u"Tahoma", u"11", u"129", u"-16777208", u"-1", u"-1", u"0", u"-1"};
@@ -365,7 +365,7 @@ TEST_F(MainWindowSettings, FontKeysUnderAPrefix) {
     const struct {
         const char* what;
         Lines lines;
-        TFontInPoints font;
+        FontInPoints font;
     } cases[] = {
         {"as written", expected, font},
         {"other value forms",
@@ -378,7 +378,7 @@ TEST_F(MainWindowSettings, FontKeysUnderAPrefix) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         store.Assign(c.lines);
-        TFontInPoints read{{u"Old", 0, 7, 99, true, true, true, true}, 20};
+        FontInPoints read{{u"Old", 0, 7, 99, true, true, true, true}, 20};
         store.ReadFont(read, u"Pre");
         EXPECT_EQ(read, c.font);
     }

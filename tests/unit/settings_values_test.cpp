@@ -154,7 +154,7 @@ TEST(SettingsValues, DesignedValuesAreTheOnesAFirstRunHasAlwaysHad) {
     constexpr std::int32_t kWindowText = -16777208;  // system colour 8
     const struct {
         int dpi;
-        TFontDesc window, history;
+        FontDesc window, history;
     } cases[] = {
         {96, {u"Tahoma", -11, 1, kWindowText}, {u"ＭＳ ゴシック", -12, 128, kWindowText}},
         {144, {u"Tahoma", -16, 1, kWindowText}, {u"ＭＳ ゴシック", -18, 128, kWindowText}},
@@ -165,8 +165,8 @@ TEST(SettingsValues, DesignedValuesAreTheOnesAFirstRunHasAlwaysHad) {
         EXPECT_EQ(kDesignedWindowFont.At(c.dpi), c.window);
         EXPECT_EQ(kDesignedMemRirekiFont.At(c.dpi), c.history);
         // Stored as the file keeps them: whole points, no pixel height.
-        EXPECT_EQ(TFontInPoints::Of(c.window, c.dpi), kDesignedWindowFont);
-        EXPECT_EQ(TFontInPoints::Of(c.history, c.dpi), kDesignedMemRirekiFont);
+        EXPECT_EQ(FontInPoints::Of(c.window, c.dpi), kDesignedWindowFont);
+        EXPECT_EQ(FontInPoints::Of(c.history, c.dpi), kDesignedMemRirekiFont);
     }
     EXPECT_EQ(kDesignedPnlTopHeight, 159);
     EXPECT_EQ(kDesignedLstClipModeWidth, 124);

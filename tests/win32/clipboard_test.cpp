@@ -31,7 +31,7 @@ void OtherProgramCopies(const std::u16string& text) {
         OwnerWindow window;
         Win32Clipboard other;
         other.SetOwner(window.handle);
-        TClipboardAccess otherAccess(other);
+        ClipboardAccess otherAccess(other);
         otherAccess.WriteClipboardText(text);
     }).join();
 }
@@ -42,13 +42,13 @@ TEST(Win32Clipboard, WritesAndReadsBackUnicodeText) {
     OwnerWindow window;
     Win32Clipboard system;
     system.SetOwner(window.handle);
-    TClipboardAccess access(system);
+    ClipboardAccess access(system);
     const std::u16string text = u"日本語 text\r\n2行目";
     access.WriteClipboardText(text);
     EXPECT_TRUE(access.ClipboardHasFormat(13));
     EXPECT_TRUE(access.ClipboardHasFormat(1));  // derived by the system
     EXPECT_EQ(access.ReadClipboardText().text, text);
-    const TClipText start = access.ReadClipboardText(3);
+    const ClipText start = access.ReadClipboardText(3);
     EXPECT_EQ(start.text, u"日本語");
     EXPECT_EQ(start.length, text.size());
     EXPECT_TRUE(access.HoldsOwnWrite());
@@ -67,10 +67,10 @@ TEST(Win32Clipboard, WholeOperationsPutCopyAndReadTheirOwnBlocks) {
     ASSERT_TRUE(system.Open(error));
     EXPECT_TRUE(system.PutText(kCfUnicodeText, u"abc", true));
     EXPECT_TRUE(system.PutText(named, u"x", false));  // beside the text, not instead
-    const TClipText whole = system.ReadText(kCfUnicodeText, SIZE_MAX);
+    const ClipText whole = system.ReadText(kCfUnicodeText, SIZE_MAX);
     EXPECT_EQ(whole.text, u"abc");
     EXPECT_EQ(whole.length, 3u);
-    const TClipText cut = system.ReadText(kCfUnicodeText, 1);
+    const ClipText cut = system.ReadText(kCfUnicodeText, 1);
     EXPECT_EQ(cut.text, u"a");
     EXPECT_EQ(cut.length, 3u);
     const std::optional<std::vector<std::uint8_t>> bytes = system.CopyData(named);
@@ -94,7 +94,7 @@ TEST(Win32Clipboard, OurOwnWriteIsToldApartFromAnotherProgramsCopy) {
     OwnerWindow window;
     Win32Clipboard system;
     system.SetOwner(window.handle);
-    TClipboardAccess access(system);
+    ClipboardAccess access(system);
     access.WriteClipboardText(u"ours");
     EXPECT_TRUE(access.HoldsOwnWrite());
     EXPECT_TRUE(system.OwnsContent());
@@ -107,7 +107,7 @@ TEST(Win32Clipboard, AWriteBackLeavesANewerContentAlone) {
     OwnerWindow window;
     Win32Clipboard system;
     system.SetOwner(window.handle);
-    TClipboardAccess access(system);
+    ClipboardAccess access(system);
     access.WriteClipboardText(u"read");
     const std::uint32_t read = access.SequenceNumber();
     OtherProgramCopies(u"newer");
@@ -125,7 +125,7 @@ TEST(Win32Clipboard, AWriteBackLeavesANewerContentAlone) {
 TEST(Win32Clipboard, AllFormatsAreReadAtOnceInTheWalksOrder) {
     OwnerWindow window;
     Win32Clipboard system;
-    TClipboardAccess access(system);
+    ClipboardAccess access(system);
     // Text, then formats offered for later by the window that owns it.
     system.SetOwner(window.handle);
     access.WriteClipboardText(u"text");
@@ -147,7 +147,7 @@ TEST(Win32Clipboard, AllFormatsAreReadAtOnceInTheWalksOrder) {
 
 TEST(Win32Clipboard, HeldOpenElsewhereGivesTheClipboardError) {
     Win32Clipboard system;
-    TClipboardAccess access(system);
+    ClipboardAccess access(system);
     // Another thread stands in for another program holding the clipboard open.
     HANDLE opened = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     HANDLE release = CreateEventW(nullptr, TRUE, FALSE, nullptr);
@@ -191,15 +191,15 @@ TEST(Win32Clipboard, HandleFormatsAreReadAsWhatTheyHold) {
     const struct {
         UINT format;
         HANDLE handle;
-        TFormatStorage storage;
+        FormatStorage storage;
         std::optional<std::vector<std::uint8_t>> bytes;  // none: only the size is checked
         size_t size;
     } cases[] = {
-        {0x82, CreateBitmap(4, 4, 1, 32, nullptr), TFormatStorage::Bitmap, std::nullopt, 40 + 4 * 4 * 4},
-        {0x8E, TinyEnhMetafile(), TFormatStorage::EnhMetafile, std::nullopt, 0},
+        {0x82, CreateBitmap(4, 4, 1, 32, nullptr), FormatStorage::Bitmap, std::nullopt, 40 + 4 * 4 * 4},
+        {0x8E, TinyEnhMetafile(), FormatStorage::EnhMetafile, std::nullopt, 0},
         // Wine takes only a memory block there: its handle is the value.
-        {0x200, privateValue, TFormatStorage::Value, value, value.size()},
-        {0x300, ThreeByteBlock(), TFormatStorage::Memory, std::vector<std::uint8_t>{1, 2, 3}, 3},
+        {0x200, privateValue, FormatStorage::Value, value, value.size()},
+        {0x300, ThreeByteBlock(), FormatStorage::Memory, std::vector<std::uint8_t>{1, 2, 3}, 3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.format);
@@ -208,9 +208,9 @@ TEST(Win32Clipboard, HandleFormatsAreReadAsWhatTheyHold) {
         ASSERT_TRUE(SetClipboardData(c.format, c.handle));
         CloseClipboard();
         Win32Clipboard reader;
-        TClipboardAccess access(reader);
-        const TFormatCopy copy = CopyFormat(access, c.format);
-        ASSERT_EQ(copy.result, TFormatCopy::TResult::Copied) << std::string(copy.error.begin(), copy.error.end());
+        ClipboardAccess access(reader);
+        const FormatCopy copy = CopyFormat(access, c.format);
+        ASSERT_EQ(copy.result, FormatCopy::Result::Copied) << std::string(copy.error.begin(), copy.error.end());
         EXPECT_EQ(copy.storage, c.storage);
         if (c.bytes) EXPECT_EQ(*copy.bytes, *c.bytes);
         if (c.size) EXPECT_EQ(copy.bytes->size(), c.size);

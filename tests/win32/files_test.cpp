@@ -116,7 +116,7 @@ protected:
         return CreateFileW(W(ini_), access, share, nullptr, OPEN_EXISTING,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
     }
-    TSettingsServices Services() { return {files_, SystemText()}; }
+    SettingsServices Services() { return {files_, SystemText()}; }
 
     FolderFileSystem files_;
     std::u16string folder_, ini_;
@@ -386,7 +386,7 @@ TEST_F(Win32Files, ALockHeldByAKilledProcessIsFreeAgain) {
     EXPECT_FALSE(files_.real.TryLockExclusive(lock, heldElsewhere, error));
     EXPECT_TRUE(heldElsewhere);
     EXPECT_EQ(error, static_cast<std::uint32_t>(ERROR_SHARING_VIOLATION));
-    THistoryKeeper second(files_);
+    HistoryKeeper second(files_);
     try {
         second.Start();
         ADD_FAILURE() << "no exception";
@@ -414,7 +414,7 @@ TEST_F(Win32Files, ALockHeldByAKilledProcessIsFreeAgain) {
 TEST_F(Win32Files, TheKeptHistoryOnRealFiles) {
     const std::u16string history = u"一行目\r\n𠮷\r\n";
     {
-        THistoryKeeper run(files_);
+        HistoryKeeper run(files_);
         EXPECT_EQ(run.Start(), u"");
         run.Flush(history);
         std::vector<std::u16string> names = Names();
@@ -422,7 +422,7 @@ TEST_F(Win32Files, TheKeptHistoryOnRealFiles) {
         EXPECT_EQ(names, (std::vector<std::u16string>{u"Morunami.history.lock", u"Morunami.history.txt"}));
     }
     EXPECT_EQ(Names(), std::vector<std::u16string>{u"Morunami.history.txt"});
-    THistoryKeeper next(files_);
+    HistoryKeeper next(files_);
     EXPECT_EQ(next.Start(), history);
     next.SwitchOff();
     EXPECT_TRUE(Names().empty());

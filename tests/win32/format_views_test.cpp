@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "app/win32/FormatWindow.h"
-#include "app/win32/Win32HexView.h"
-#include "app/win32/Win32PictureView.h"
-#include "app/win32/Win32TextView.h"
+#include "app/win32/HexViewWindow.h"
+#include "app/win32/PictureViewWindow.h"
+#include "app/win32/TextViewWindow.h"
 #include "fakes/Fakes.h"
 #include "platform/ClipboardSystem.h"
 
@@ -86,7 +86,7 @@ protected:
         return static_cast<std::size_t>(r.bottom / Metrics().tmHeight);
     }
 
-    Win32HexView hex;
+    HexViewWindow hex;
     std::vector<std::u16string> copied;
 };
 
@@ -221,7 +221,7 @@ protected:
         HeldKeys shift{VK_SHIFT};
         Key(key);
     }
-    Win32TextView view;
+    TextViewWindow view;
     std::vector<std::u16string> copied;
 };
 
@@ -452,7 +452,7 @@ protected:
         MoveWindow(view.Handle(), 0, 0, 104, 104, TRUE);  // a client area of 100 x 100 inside the edge
     }
     void TearDown() override { DestroyWindow(view.Handle()); }
-    Win32PictureView view;
+    PictureViewWindow view;
 };
 
 TEST_F(PictureViewTest, LargerPicturesScrollAtFullSizeOrFitTheViewKeepingTheirProportions) {

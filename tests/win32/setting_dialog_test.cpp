@@ -26,7 +26,7 @@
 
 namespace {
 
-const TFontDesc kTahoma{u"Tahoma", -11, 1, kClWindowText};
+const FontDesc kTahoma{u"Tahoma", -11, 1, kClWindowText};
 
 // A plain top-level window in the main window's place; its timer runs what
 // the test gives it. It stays hidden: without a window manager, Wine waits a
@@ -306,7 +306,7 @@ TEST(DialogTemplate, TheDialogManagerCreatesEveryControlAsDescribed) {
 TEST(Win32SettingDialog, EditBoxesShowTheirFontsInThoseFontsOnButtonFace) {
     DialogFixture f;
     TfrmSetting& form = f.dialog->Form();
-    const TFontDesc courier{u"Courier New", -16, 0, 0x00000080, true, true, true, true};
+    const FontDesc courier{u"Courier New", -16, 0, 0x00000080, true, true, true, true};
     form.ShowFontInEdit(kTahoma, form.edtClip);
     form.ShowFontInEdit(courier, form.edtText);
     EXPECT_EQ(TextOf(f.Item(kIdEdtClip)), u"Tahoma, 8");
@@ -517,7 +517,7 @@ int CALLBACK TakeFirstTrueTypeFace(const LOGFONTW* font, const TEXTMETRICW*, DWO
 
 // A TrueType face that the system's font dialog lists, 8 points at 96 dots
 // per inch, with the character set left to the system.
-TFontDesc ListedFont() {
+FontDesc ListedFont() {
     LOGFONTW wanted{};
     wanted.lfCharSet = DEFAULT_CHARSET;
     std::u16string face;
@@ -528,22 +528,22 @@ TFontDesc ListedFont() {
 }
 
 TEST(Win32SettingDialog, ClickingABoxOpensTheFontDialogOnItsFont) {
-    const TFontDesc start = ListedFont();
+    const FontDesc start = ListedFont();
     ASSERT_FALSE(start.Name.empty());
-    const TFontDesc underlined = [&] {
-        TFontDesc font = start;
+    const FontDesc underlined = [&] {
+        FontDesc font = start;
         font.Underline = true;
         return font;
     }();
-    const TFontDesc red = [&] {
-        TFontDesc font = start;
+    const FontDesc red = [&] {
+        FontDesc font = start;
         font.Color = 0x000000FF;
         return font;
     }();
     const struct {
         const char* what;
         std::function<void(HWND)> inFontDialog;
-        TFontDesc expected;
+        FontDesc expected;
     } cases[] = {
         {"OK untouched keeps colour and character set", [](HWND d) { PostCommand(d, IDOK); }, start},
         {"a ticked underline",
@@ -620,7 +620,7 @@ TEST(Win32FontChoice, FontDialogResultKeepsColourAndCharsetUnlessChanged) {
         LOGFONTW lf;
         COLORREF colour;
         bool colorChanged, scriptChanged;
-        TFontDesc expected;
+        FontDesc expected;
     } cases[] = {
         {"nothing changed", chosen(L"Tahoma", -11, 400, 0), 0, false, false, kTahoma},
         {"size and weight", chosen(L"Tahoma", -20, 401, 0), 0, false, false,
@@ -641,7 +641,7 @@ TEST(Win32FontChoice, FontDialogResultKeepsColourAndCharsetUnlessChanged) {
     LOGFONTW styled = chosen(L"Tahoma", -11, 700, 0);
     styled.lfItalic = styled.lfUnderline = styled.lfStrikeOut = TRUE;
     EXPECT_EQ(FontFromChoice(kTahoma, styled, 0, false, false),
-              (TFontDesc{u"Tahoma", -11, 1, kClWindowText, true, true, true, true}));
+              (FontDesc{u"Tahoma", -11, 1, kClWindowText, true, true, true, true}));
 
     const LOGFONTW back = LogFontOf({u"Courier New", -16, 0, 0, true, false, true, false});
     EXPECT_STREQ(back.lfFaceName, L"Courier New");

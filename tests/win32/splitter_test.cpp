@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "fakes/Fakes.h"
-#include "app/win32/Win32Splitter.h"
+#include "app/win32/Splitter.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ protected:
 
     void Make(SplitterPane pane, bool snap, int size = 124, int max = 300) {
         size_ = size;
-        Win32Splitter::Options o;
+        Splitter::Options o;
         o.axis = SplitterAxis::X;
         o.pane = pane;
         o.autoSnap = snap;
@@ -61,7 +61,7 @@ protected:
     int size_ = 0;
     bool throwOnApply = false;
     FakeApplication app;
-    Win32Splitter bar;
+    Splitter bar;
     std::vector<int> applied;
 };
 
