@@ -11,7 +11,8 @@
 #             emulated where the machine cannot run it; scripts/wine32-run)
 # What is independent runs side by side: the Windows build first, then its Wine
 # layers in the background, each on a virtual display and Wine prefix of its
-# own (they share no clipboard), while the other builds run in front.
+# own (they share no clipboard), and the 32-bit build with its layers, while
+# the native and fuzz builds run in front.
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"
 
@@ -68,6 +69,12 @@ layer_exe32() {
 
 layer_smoke32() {
   build_win32 Morunami morunami_e2e
+  local waited=0
+  until [ -f "$build/wine32-prepared" ] || [ $waited -ge 1800 ]; do
+    sleep 1
+    waited=$((waited + 1))
+  done
+  [ "$(cat "$build/wine32-prepared" 2>/dev/null)" = 0 ] || cat "$build/wine32-prepare.log"
   . "$root/scripts/xvfb.sh"
   start_xvfb
   trap 'stop_xvfb' EXIT
@@ -111,11 +118,13 @@ run_layer() {
 
 setup
 mkdir -p "$build/win32"
-# The 32-bit Wine's downloads and prefix, meanwhile.
-wine32_prepared=
+# The 32-bit Wine's downloads and prefix, meanwhile; smoke32 waits for the
+# mark it leaves.
+rm -f "$build/wine32-prepared"
 if chosen smoke32; then
-  "$root/scripts/wine32-run" "$build/win32" --prepare >"$build/wine32-prepare.log" 2>&1 &
-  wine32_prepared=$!
+  (status=0
+   "$root/scripts/wine32-run" "$build/win32" --prepare >"$build/wine32-prepare.log" 2>&1 || status=$?
+   echo $status >"$build/wine32-prepared") &
 fi
 started=$SECONDS
 
@@ -134,12 +143,11 @@ if chosen windows || chosen e2e || chosen abrupt; then
     for layer in windows e2e abrupt; do if chosen $layer; then echo "1 0" >"$build/test-$layer.status"; fi; done
   fi
 fi
-for layer in native fuzz exe32 smoke32; do
-  chosen $layer || continue
-  if [ $layer = smoke32 ] && [ -n "$wine32_prepared" ]; then
-    wait "$wine32_prepared" || cat "$build/wine32-prepare.log"
-  fi
-  run_layer $layer
+# The 32-bit build and its tests beside them, the native and fuzz builds in front.
+(for layer in exe32 smoke32; do if chosen $layer; then run_layer $layer; fi; done) &
+background+=($!)
+for layer in native fuzz; do
+  if chosen $layer; then run_layer $layer; fi
 done
 [ ${#background[@]} -eq 0 ] || wait "${background[@]}" || true
 
