@@ -1,11 +1,23 @@
 # morunami_test_program(TARGET [HEADERS <header>...]), in TARGET's own folder:
-# how a test program's own sources compile. The system HEADERS (GoogleTest,
-# <windows.h>: most of what a test source parses) are compiled once for
-# TARGET. Only a source that includes every one of them itself takes them
-# precompiled; the others compile as before, so that no source sees a header
-# it does not name.
+# how a test program's own sources compile. Code generation, not parsing, is
+# most of what a test source costs (GoogleTest's macros expand to much code),
+# so:
+# - under the sanitizers they are optimised for debugging (-Og): the code
+#   under test (the rooms) keeps the build's -O2, every check the sanitizers
+#   add stays, and the tests run as fast (their time is the code's under test);
+# - for Windows they carry line tables only (-g1), as the native build does:
+#   enough for the file and line of each frame of a stack; they are still
+#   optimised as the exe is, and the exe keeps its full debugging information.
+# The system HEADERS are compiled once for TARGET. Only a source that includes
+# every one of them itself takes them precompiled; the others compile as
+# before, so that no source sees a header it does not name.
 function(morunami_test_program target)
   cmake_parse_arguments(TEST "" "" "HEADERS" ${ARGN})
+  if(WIN32)
+    target_compile_options(${target} PRIVATE -g1)
+  elseif(MORUNAMI_SANITIZE)
+    target_compile_options(${target} PRIVATE -Og)
+  endif()
   if(NOT TEST_HEADERS)
     return()
   endif()
