@@ -2,9 +2,9 @@
 # how a test program's own sources compile. Code generation, not parsing, is
 # most of what a test source costs (GoogleTest's macros expand to much code),
 # so:
-# - under the sanitizers they are optimised for debugging (-Og): the code
-#   under test (the rooms) keeps the build's -O2, every check the sanitizers
-#   add stays, and the tests run as fast (their time is the code's under test);
+# - under the sanitizers they are optimised for debugging (-Og): the rooms'
+#   own sources keep the build's -O2, every check the sanitizers add stays,
+#   and the tests run as fast (their time is the code's under test);
 # - for Windows they carry line tables only (-g1), as the native build does:
 #   enough for the file and line of each frame of a stack; they are still
 #   optimised as the exe is, and the exe keeps its full debugging information.
