@@ -157,7 +157,7 @@ void FormatWindow::Create() {
     saveDialog_.SetOwner(Handle());
     CreateControls();
     ApplyDpi(WindowDpi(Handle()));
-    app_.SetViewer(Handle());
+    app_.AddViewer(Handle());
 }
 
 void FormatWindow::CreateControls() {
@@ -428,7 +428,7 @@ LRESULT FormatWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) 
         case WM_DESTROY:
             // Gone before the main window saves the settings: its place stays.
             placement_ = Placement();
-            app_.SetViewer(nullptr);
+            app_.RemoveViewer(Handle());
             copier_.SetWindow(nullptr, 0);  // a copy still out posts nowhere
             return 0;
         default: return DefWindowProcW(Handle(), message, wParam, lParam);
