@@ -17,5 +17,5 @@ MainFormServices MainServices::ForForm() {
 
 MainFormControls MainServices::ControlsForForm(IMainWindowSettings& form, IMemo& memClipText,
                                                IListBox& lstClipMode, IMemo& memRireki) {
-    return {form, memClipText, lstClipMode, memRireki, timEvent_, dlgFind_, timKeep_, formatWindow_};
+    return {form, memClipText, lstClipMode, memRireki, timEvent_, dlgFind_, timKeep_, formatWindow_, changeLogViewer_};
 }

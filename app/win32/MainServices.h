@@ -8,6 +8,7 @@
 #include "app/win32/Win32SettingDialog.h"
 #include "platform/win32/Win32Application.h"
 #include "platform/win32/Win32Clipboard.h"
+#include "platform/win32/Win32Clock.h"
 #include "platform/win32/Win32Controls.h"
 #include "platform/win32/Win32FileSystem.h"
 #include "platform/win32/Win32FindDialog.h"
@@ -57,7 +58,9 @@ private:
     ClipboardAccess access_{clipboard_};
     Win32Timer timEvent_{kTimEventId, kTimEventIntervalMs};
     Win32Timer timKeep_{kTimKeepId, kTimKeepIntervalMs};
-    SteadyClock clock_;
+    Win32Clock clock_;
     // Before the form, which tells it of every change while it lives.
     FormatWindow formatWindow_{app_, access_, SystemText(), files_, clock_};
+    // Until the change log's window exists.
+    NoChangeLogViewer changeLogViewer_;
 };
