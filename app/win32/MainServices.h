@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include "clipboard/ClipboardAccess.h"
+#include "app/win32/ChangeLogWindow.h"
 #include "app/win32/FormatWindow.h"
 #include "app/win32/Win32SettingDialog.h"
 #include "platform/win32/Win32Application.h"
@@ -43,6 +44,7 @@ public:
     Win32ScreenDpi& Screen() { return screen_; }
     Win32FindDialog& FindDialog() { return dlgFind_; }
     FormatWindow& FormatViewer() { return formatWindow_; }
+    ChangeLogWindow& ChangeLogViewer() { return changeLogWindow_; }
     Win32Timer& timEvent() { return timEvent_; }
     Win32Timer& timKeep() { return timKeep_; }
 
@@ -61,6 +63,5 @@ private:
     Win32Clock clock_;
     // Before the form, which tells it of every change while it lives.
     FormatWindow formatWindow_{app_, access_, SystemText(), files_, clock_};
-    // Until the change log's window exists.
-    NoChangeLogViewer changeLogViewer_;
+    ChangeLogWindow changeLogWindow_{app_, access_, files_};
 };
