@@ -1,0 +1,144 @@
+// The window's answers while another process changes the clipboard a
+// thousand times a second, with the change log's window closed and open, in
+// the same run and the same program: closed, open, closed, open, 10 s each.
+// A probe thread asks the main window for an answer (WM_NULL) every few
+// milliseconds throughout; the slowest answer of each pass is set side by
+// side. Then the log's memory: the program's working set once the log holds
+// its 10,000 rows, against the same program before the first pass.
+// Recording text into the history is off, so that the history does not grow
+// with the changes and the figures are the log's.
+// Run under Wine by scripts/bench.sh: change_log_bench PATH\TO\Morunami.exe [SECONDS] [PER_SECOND]
+#include <windows.h>
+#include <shellapi.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "bench/win32/AnswerProbe.h"
+#include "tests/e2e/Driver.h"
+#include "tests/e2e/WindowDriver.h"
+#include "ui/ActionRows.h"
+#include "ui/ControlIds.h"
+
+namespace {
+
+struct Pass {
+    bool logOpen = false;
+    double slowestMs = 0, p99Ms = 0, medianMs = 0;
+    size_t answers = 0, changes = 0;
+    double seconds = 0;
+};
+
+// Changes the clipboard at the given pace (as fast as it can when the
+// clipboard is slower) while the probe asks.
+Pass Storm(const MorunamiProcess& app, ClipboardWriter& writer, bool logOpen, int seconds, int perSecond,
+           size_t& serial) {
+    bench::AnswerProbe probe(app.Main());
+    const auto start = std::chrono::steady_clock::now();
+    const auto end = start + std::chrono::seconds(seconds);
+    Pass pass;
+    pass.logOpen = logOpen;
+    for (auto now = start; now < end; now = std::chrono::steady_clock::now()) {
+        const auto due = start + std::chrono::microseconds(1000000LL * static_cast<long long>(pass.changes) / perSecond);
+        if (now < due) {
+            Sleep(0);  // the pace, not a wait for anything
+            continue;
+        }
+        // About 120 characters, so that each row's content is full.
+        writer.PutText(L"change " + std::to_wstring(serial++) +
+                       L" of the storm: a text long enough to fill the content of its row, past its hundredth "
+                       L"character");
+        ++pass.changes;
+    }
+    pass.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    // The last batch shown, the last change read.
+    Sleep(500);
+    std::vector<double> answers = probe.Stop();
+    pass.answers = answers.size();
+    pass.slowestMs = *std::max_element(answers.begin(), answers.end());
+    std::sort(answers.begin(), answers.end());
+    pass.medianMs = answers[answers.size() / 2];
+    pass.p99Ms = answers[answers.size() * 99 / 100];
+    return pass;
+}
+
+HWND WaitForLog(const MorunamiProcess& app) {
+    HWND log = nullptr;
+    WaitFor([&] { return (log = windriver::FindWindowOf(app.ProcessId(), kChangeLogWindowClass, app.Main())); },
+            10000);
+    return log;
+}
+
+double Megabytes(SIZE_T bytes) { return static_cast<double>(bytes) / (1024.0 * 1024.0); }
+
+}  // namespace
+
+int main() {
+    int argc = 0;
+    LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: change_log_bench PATH\\TO\\Morunami.exe [SECONDS] [PER_SECOND]\n");
+        return 2;
+    }
+    g_morunamiExe = argv[1];
+    const int seconds = argc > 2 ? _wtoi(argv[2]) : 10;
+    const int perSecond = argc > 3 ? _wtoi(argv[3]) : 1000;
+    LocalFree(argv);
+
+    ClipboardWriter writer;
+    writer.Empty();
+    MorunamiProcess app;
+    app.Command(cmdTextRec);  // recording off: the history stays empty
+    app.Sync();
+    Sleep(1000);  // the start's own work done
+    const MorunamiProcess::WorkingSet before = app.Memory();
+
+    size_t serial = 0;
+    std::vector<Pass> passes;
+    HWND log = nullptr;
+    for (int round = 0; round < 2; ++round) {
+        for (bool open : {false, true}) {
+            if (open) {
+                app.SystemCommand(SystemMenuId(cmdChangeLog));
+                log = WaitForLog(app);
+                if (!log) {
+                    std::fprintf(stderr, "the change log never opened\n");
+                    return 1;
+                }
+            } else if (log) {
+                PostMessageW(log, WM_COMMAND, IDCANCEL, 0);
+                WaitFor([&] { return !IsWindowVisible(log); });
+            }
+            passes.push_back(Storm(app, writer, open, seconds, perSecond, serial));
+        }
+    }
+    app.Sync();
+    const int rows = log ? windriver::ListViewCount(GetDlgItem(log, kIdChangeLogList)) : 0;
+    const MorunamiProcess::WorkingSet after = app.Memory();
+    app.Close();
+
+    double slowest[2] = {0, 0}, medianSum[2] = {0, 0};
+    std::printf("the clipboard changed by another process, %d s per pass, aiming at %d a second\n", seconds,
+                perSecond);
+    for (size_t i = 0; i < passes.size(); ++i) {
+        const Pass& p = passes[i];
+        std::printf("  log %-6s: %zu changes (%.0f a second); slowest answer %.1f ms, 99th percentile %.1f ms, "
+                    "median %.2f ms (%zu answers)\n",
+                    p.logOpen ? "open" : "closed", p.changes, static_cast<double>(p.changes) / p.seconds,
+                    p.slowestMs, p.p99Ms, p.medianMs, p.answers);
+        slowest[p.logOpen] = std::max(slowest[p.logOpen], p.slowestMs);
+        medianSum[p.logOpen] += p.medianMs;
+    }
+    std::printf("  ratio open/closed of the slowest answers: %.2f (goal: at most 1.2); of the median answers: %.2f\n",
+                slowest[1] / slowest[0], medianSum[1] / medianSum[0]);
+    std::printf("  the log's rows at the end: %d (the ring keeps 10,000)\n", rows);
+    std::printf("  working set: %.1f MB before the first change, %.1f MB with the log full: %.1f MB more "
+                "(peak %.1f MB)\n",
+                Megabytes(before.now), Megabytes(after.now), Megabytes(after.now) - Megabytes(before.now),
+                Megabytes(after.peak));
+    return rows > 0 ? 0 : 1;
+}
