@@ -22,7 +22,7 @@ desktop=$((640 * dpi / 96))
 # With the format viewer, room for it beside the main window.
 width=$desktop
 [ -z "${FORMAT:-}" ] || width=$((desktop * 2))
-[ -z "${LOG:-}" ] || width=$((desktop + 800 * dpi / 96))
+[ -z "${LOG:-}" ] || width=$((desktop + 940 * dpi / 96))
 
 setup
 build_windows Morunami ${FORMAT:+morunami_open_format} ${LOG:+morunami_open_change_log morunami_clipboard_helper}

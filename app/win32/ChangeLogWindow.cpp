@@ -21,7 +21,7 @@ constexpr std::u16string_view kSaveFileName = u"クリップボードの変更�
 constexpr UINT_PTR kTimSyncId = 1;
 constexpr UINT kTimSyncDelayMs = 100;
 // The designed sizes at 96 dots per inch.
-constexpr int kDesignedWidth = 760, kDesignedHeight = 420;
+constexpr int kDesignedWidth = 900, kDesignedHeight = 420;
 constexpr int kMargin = 6, kGap = 4, kButtonHeight = 24;
 constexpr int kSaveWidth = 140, kClearWidth = 80, kCloseWidth = 80;
 
@@ -38,12 +38,12 @@ constexpr int kColumnCount = static_cast<int>(std::size(kChangeColumns));
 // The columns' widths at 96 dots per inch, for a typical cell.
 int DesignedWidth(ChangeColumn column) {
     switch (column) {
-        case ChangeColumn::Time: return 150;
-        case ChangeColumn::Sequence: return 60;
-        case ChangeColumn::Owner: return 200;
-        case ChangeColumn::Formats: return 180;
-        case ChangeColumn::Content: return 220;
-        case ChangeColumn::Remarks: return 220;
+        case ChangeColumn::Time: return 160;
+        case ChangeColumn::Sequence: return 50;
+        case ChangeColumn::Owner: return 240;
+        case ChangeColumn::Formats: return 170;
+        case ChangeColumn::Content: return 170;
+        case ChangeColumn::Remarks: return 240;
     }
     return 120;
 }
@@ -56,6 +56,7 @@ void ChangeLogWindow::DescribeClass(WNDCLASSEXW& wc) {
     wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     wc.lpszClassName = kChangeLogWindowClass;
+    wc.hIcon = LoadIconW(wc.hInstance, L"MAINICON");
 }
 
 FormPlacement ChangeLogWindow::Placement() const {

@@ -5,10 +5,11 @@
 // Usage:
 //   morunami_clipboard_helper copy TEXT [private]   puts the text (marked private)
 //   morunami_clipboard_helper empty                 empties the clipboard
-//   morunami_clipboard_helper hold-next MS          at the next change by another,
-//                                                   holds the clipboard open MS ms
+//   morunami_clipboard_helper hold MS               told to, holds the clipboard
+//                                                   open MS ms
 // Signals the event named by MORUNAMI_HELPER_READY (when set) once done (for
-// hold-next: once it watches, and again once it holds); exits 1 when its call
+// hold: once it waits, again once it holds, and once it let go); hold waits
+// for the event of that name with "-go" after it. Exits 1 when its call
 // failed.
 #include <windows.h>
 #include <shellapi.h>
@@ -34,10 +35,15 @@ HWND MakeWindow() {
                            wc.hInstance, nullptr);
 }
 
-bool Open(HWND window) {
-    for (int tries = 0; tries < 200; ++tries, Sleep(10))
-        if (OpenClipboard(window)) return true;
-    return false;
+// Tries for two seconds; eagerly (no pause) when told to: a watcher that reads
+// 50 ms after the writer closes must find the clipboard taken.
+bool Open(HWND window, bool eager = false) {
+    const ULONGLONG deadline = GetTickCount64() + 2000;
+    while (!OpenClipboard(window)) {
+        if (GetTickCount64() > deadline) return false;
+        Sleep(eager ? 0 : 10);
+    }
+    return true;
 }
 
 void Put(UINT format, const void* data, size_t size) {
@@ -49,10 +55,15 @@ void Put(UINT format, const void* data, size_t size) {
     if (!SetClipboardData(format, block)) GlobalFree(block);
 }
 
-void Signal() {
+std::wstring Name() {
     wchar_t name[256] = {};
-    if (!GetEnvironmentVariableW(L"MORUNAMI_HELPER_READY", name, 256)) return;
-    if (HANDLE event = OpenEventW(EVENT_MODIFY_STATE, FALSE, name)) {
+    return GetEnvironmentVariableW(L"MORUNAMI_HELPER_READY", name, 256) ? name : L"";
+}
+
+void Signal() {
+    const std::wstring name = Name();
+    if (name.empty()) return;
+    if (HANDLE event = OpenEventW(EVENT_MODIFY_STATE, FALSE, name.c_str())) {
         SetEvent(event);
         CloseHandle(event);
     }
@@ -88,17 +99,13 @@ int main() {
         if (!Open(window)) return 1;
         EmptyClipboard();
         CloseClipboard();
-    } else if (mode == L"hold-next" && argc > 2) {
+    } else if (mode == L"hold" && argc > 2) {
         const DWORD holdMs = static_cast<DWORD>(_wtoi(argv[2]));
-        const DWORD before = GetClipboardSequenceNumber();
+        HANDLE go = OpenEventW(SYNCHRONIZE, FALSE, (Name() + L"-go").c_str());
+        if (!go) return 1;
         Signal();
-        // As soon as the change is there: before its watchers read it.
-        const ULONGLONG deadline = GetTickCount64() + 30000;
-        while (GetClipboardSequenceNumber() == before) {
-            if (GetTickCount64() > deadline) return 1;
-            Sleep(1);
-        }
-        if (!Open(window)) return 1;
+        // Told right after another program's copy: before its watchers read it.
+        if (WaitForSingleObject(go, 30000) != WAIT_OBJECT_0 || !Open(window, true)) return 1;
         Signal();
         Sleep(holdMs);
         CloseClipboard();
