@@ -20,7 +20,7 @@ struct LogRig : FormHarness {
         clipboard.processes[kHolder] = {ProcessLookup::Found, kHolderPath};
     }
     const ChangeLog& Log() { return form.Changes(); }
-    const ChangeRow& Last() { return Log().Row(Log().Count() - 1); }
+    ChangeRow Last() { return Log().Row(Log().Count() - 1); }
     std::u16string Cell(ChangeColumn column) { return Log().CellText(Log().Count() - 1, column); }
     bool LookedUpWhileOpen() const {
         return std::find(clipboard.imageLookups.begin(), clipboard.imageLookups.end(), true) !=
@@ -38,7 +38,7 @@ TEST(ChangeLogFeed, TheOwnerIsNamedAtTheNoticeEvenIfItEndsBeforeTheRead) {
     w.Settle();
 
     ASSERT_EQ(w.Log().Count(), 1u);
-    const ChangeRow& row = w.Last();
+    const ChangeRow row = w.Last();
     EXPECT_EQ(row.owner, (ChangeProgram{true, kWriter, ProcessLookup::Found, kWriterPath}));
     EXPECT_EQ(row.sequence, w.clipboard.sequence);
     EXPECT_EQ(row.time, w.clock.local);

@@ -80,7 +80,7 @@ TEST(ChangeLog, LargeRowsStayWithinTheBytesAndTheNewestIsKept) {
     EXPECT_GT(log.Count(), 500u);  // each row's texts are cut, so many still fit
     EXPECT_EQ(log.Row(log.Count() - 1).sequence, 5000u);
     EXPECT_EQ(log.Row(0).sequence, 5000u - log.Count() + 1);
-    const ChangeRow& last = log.Row(log.Count() - 1);
+    const ChangeRow last = log.Row(log.Count() - 1);
     EXPECT_EQ(last.formatNames.size(), ChangeLog::kFormatNames);
     EXPECT_EQ(last.owner.path.size(), ChangeLog::kPathUnits + 1);  // and the ellipsis
     EXPECT_EQ(last.content.size(), ChangeLog::kPathUnits + 1);     // a drop's path
