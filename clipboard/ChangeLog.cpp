@@ -142,7 +142,7 @@ std::u16string_view ChangeColumnCaption(ChangeColumn column) {
         case ChangeColumn::Time:
             return u"時刻";
         case ChangeColumn::Sequence:
-            return u"番号";
+            return u"シーケンス番号";
         case ChangeColumn::Owner:
             return u"所有者";
         case ChangeColumn::Formats:

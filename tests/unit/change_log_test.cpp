@@ -209,7 +209,7 @@ TEST(ChangeLog, TheExportIsOneLinePerRowEscapedWithFullPaths) {
 
     const std::vector<std::string> lines = Lines(log.ExportAll());
     ASSERT_EQ(lines.size(), 4u);
-    EXPECT_EQ(lines[0], "時刻\t番号\t所有者\t形式\t内容\t備考");
+    EXPECT_EQ(lines[0], "時刻\tシーケンス番号\t所有者\t形式\t内容\t備考");
     EXPECT_EQ(Cells(lines[1]),
               (std::vector<std::string>{"2027/01/04 09:05:07.042", "1",
                                         "C:\\\\Program Files\\\\Editor\\\\editor.exe（プロセス ID 1234）",
