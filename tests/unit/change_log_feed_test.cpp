@@ -47,8 +47,10 @@ TEST(ChangeLogFeed, TheOwnerIsNamedAtTheNoticeEvenIfItEndsBeforeTheRead) {
     EXPECT_EQ(w.Cell(ChangeColumn::Formats), u"4 個: CF_UNICODETEXT, CF_LOCALE , CF_TEXT, CF_OEMTEXT");
     EXPECT_EQ(w.Cell(ChangeColumn::Content), u"first line\u240D\u240Asecond");
     EXPECT_EQ(w.Cell(ChangeColumn::Remarks), u"");
-    // No open of the log's own, and nobody asked while the clipboard is open.
+    // No open of the log's own, no data block beyond the text the view shows,
+    // and nobody asked while the clipboard is open.
     EXPECT_EQ(w.clipboard.opens, 1);
+    EXPECT_EQ(w.clipboard.dataReads, 1);
     EXPECT_EQ(w.clipboard.namesAskedWhileOpen, 0);
     EXPECT_FALSE(w.LookedUpWhileOpen());
     EXPECT_EQ(w.logViewer.rowsAdded, 1);
