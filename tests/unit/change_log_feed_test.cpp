@@ -212,6 +212,13 @@ TEST(ChangeLogFeed, TheProgramsOwnWriteIsMarked) {
     EXPECT_EQ(w.Last().content, u"history\r\n");
     EXPECT_EQ(w.Cell(ChangeColumn::Remarks), u"Morunami 自身の変更");
     EXPECT_EQ(w.rireki.text, u"history\r\n");  // and the history did not record it
+
+    // 'クリア' empties it as this program.
+    w.form.actClearExecute();
+    w.Settle();
+    ASSERT_EQ(w.Log().Count(), 3u);
+    EXPECT_TRUE(w.Last().Emptied());
+    EXPECT_TRUE(w.Last().ownWrite);
 }
 
 TEST(ChangeLogFeed, TheSystemMenusCommandOpensTheWindowOnTheLog) {
