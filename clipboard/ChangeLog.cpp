@@ -41,16 +41,21 @@ void Cut(std::u16string& text, std::size_t count, bool units) {
 }
 
 std::size_t StringBytes(const std::u16string& s) {
-    // Short strings live inside the string object itself.
-    return s.capacity() > std::u16string().capacity() ? (s.capacity() + 1) * sizeof(char16_t) : 0;
+    // Short strings live inside the string object itself; a block costs its
+    // allocator's header too.
+    constexpr std::size_t kBlockHeader = 16;
+    return s.capacity() > std::u16string().capacity() ? (s.capacity() + 1) * sizeof(char16_t) + kBlockHeader : 0;
 }
 
-std::size_t RowBytes(const ChangeRow& row) {
-    std::size_t bytes = sizeof(ChangeRow) + sizeof(std::size_t) + StringBytes(row.owner.path) +
-                        StringBytes(row.holder.path) + StringBytes(row.content) +
-                        row.formatNames.capacity() * sizeof(std::u16string);
-    for (const std::u16string& name : row.formatNames) bytes += StringBytes(name);
-    return bytes;
+std::uint64_t PackTime(const LocalTime& t) {
+    auto field = [](int value, int bits) { return static_cast<std::uint64_t>(value) & ((1u << bits) - 1); };
+    return field(t.year, 16) << 36 | field(t.month, 4) << 32 | field(t.day, 5) << 27 | field(t.hour, 5) << 22 |
+           field(t.minute, 6) << 16 | field(t.second, 6) << 10 | field(t.millisecond, 10);
+}
+
+LocalTime UnpackTime(std::uint64_t p) {
+    auto field = [p](int shift, int bits) { return static_cast<int>((p >> shift) & ((1u << bits) - 1)); };
+    return {field(36, 16), field(32, 4), field(27, 5), field(22, 5), field(16, 6), field(10, 6), field(0, 10)};
 }
 
 std::u16string Decimal(std::uint64_t value) { return IntToStr(static_cast<std::int64_t>(value)); }
@@ -137,7 +142,7 @@ std::u16string_view ChangeColumnCaption(ChangeColumn column) {
         case ChangeColumn::Time:
             return u"時刻";
         case ChangeColumn::Sequence:
-            return u"番号";
+            return u"シーケンス番号";
         case ChangeColumn::Owner:
             return u"所有者";
         case ChangeColumn::Formats:
@@ -155,6 +160,32 @@ std::u16string_view LeadingCodePoints(std::u16string_view text, std::size_t coun
     return at == std::u16string_view::npos ? text : text.substr(0, at);
 }
 
+std::size_t ChangeLog::StoredBytes(const StoredRow& row) {
+    // The deque's slot and the text block; shared paths count on their own.
+    return sizeof(StoredRow) + StringBytes(row.texts);
+}
+
+ChangeLog::SharedText ChangeLog::Share(std::u16string&& path) {
+    if (path.empty()) return nullptr;
+    for (const SharedText& recent : recentPaths_)
+        if (recent && *recent == path) return recent;
+    // The string, and the shared pointer's own block with its deleter.
+    const std::size_t bytes = sizeof(std::u16string) + 64 + StringBytes(path);
+    auto ledger = sharedBytes_;
+    SharedText shared(new std::u16string(std::move(path)), [ledger, bytes](const std::u16string* text) {
+        *ledger -= bytes;
+        delete text;
+    });
+    *ledger += bytes;
+    recentPaths_[nextRecent_] = shared;
+    nextRecent_ = (nextRecent_ + 1) % recentPaths_.size();
+    return shared;
+}
+
+ChangeLog::StoredProgram ChangeLog::Store(ChangeProgram&& program) {
+    return {Share(std::move(program.path)), program.processId, program.lookup, program.any};
+}
+
 void ChangeLog::Add(ChangeRow row) {
     // Everything that allocates comes before the first change of the log.
     Cut(row.owner.path, kPathUnits, true);
@@ -163,30 +194,64 @@ void ChangeLog::Add(ChangeRow row) {
         Cut(row.content, kPathUnits, true);
     else
         Cut(row.content, kContentChars, false);
-    if (row.formatNames.size() > kFormatNames) row.formatNames.resize(kFormatNames);
-    row.formatNames.shrink_to_fit();
-    for (std::u16string& name : row.formatNames) Cut(name, kFormatNameUnits, true);
-    const std::size_t bytes = RowBytes(row);
-    rows_.push_back(std::move(row));
-    try {
-        rowBytes_.push_back(bytes);
-    } catch (...) {
-        rows_.pop_back();
-        throw;
+    StoredRow stored;
+    stored.time = PackTime(row.time);
+    stored.sequence = row.sequence;
+    stored.formatCount = row.formatCount;
+    stored.skipped = row.skipped;
+    stored.kind = row.kind;
+    stored.fileDrop = row.fileDrop;
+    stored.privateContent = row.privateContent;
+    stored.ownWrite = row.ownWrite;
+    for (std::u16string& name : row.formatNames) {
+        if (stored.nameCount == kFormatNames) break;
+        Cut(name, kFormatNameUnits, true);
+        stored.nameLengths[stored.nameCount++] = static_cast<std::uint8_t>(name.size());
+        stored.texts += name;
     }
+    if (!row.privateContent) stored.texts += row.content;
+    stored.texts.shrink_to_fit();
+    stored.owner = Store(std::move(row.owner));
+    stored.holder = Store(std::move(row.holder));
+    const std::size_t bytes = StoredBytes(stored);
+    rows_.push_back(std::move(stored));
     bytes_ += bytes;
     ++added_;
-    while (rows_.size() > kMaxRows || (bytes_ > kMaxBytes && rows_.size() > 1)) {
-        bytes_ -= rowBytes_.front();
-        rowBytes_.pop_front();
+    while (rows_.size() > kMaxRows || (Bytes() > kMaxBytes && rows_.size() > 1)) {
+        bytes_ -= StoredBytes(rows_.front());
         rows_.pop_front();
     }
 }
 
 void ChangeLog::Clear() {
     rows_.clear();
-    rowBytes_.clear();
+    recentPaths_.fill(nullptr);
     bytes_ = 0;
+}
+
+ChangeRow ChangeLog::Row(std::size_t index) const {
+    const StoredRow& stored = rows_.at(index);
+    ChangeRow row;
+    row.kind = stored.kind;
+    row.time = UnpackTime(stored.time);
+    row.sequence = stored.sequence;
+    auto program = [](const StoredProgram& p) {
+        return ChangeProgram{p.any, p.processId, p.lookup, p.path ? *p.path : std::u16string()};
+    };
+    row.owner = program(stored.owner);
+    row.holder = program(stored.holder);
+    row.formatCount = stored.formatCount;
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < stored.nameCount; ++i) {
+        row.formatNames.push_back(stored.texts.substr(at, stored.nameLengths[i]));
+        at += stored.nameLengths[i];
+    }
+    row.content = stored.texts.substr(at);
+    row.fileDrop = stored.fileDrop;
+    row.privateContent = stored.privateContent;
+    row.ownWrite = stored.ownWrite;
+    row.skipped = stored.skipped;
+    return row;
 }
 
 std::u16string ChangeCellRaw(const ChangeRow& row, ChangeColumn column, bool fullPaths) {
@@ -267,7 +332,7 @@ std::string ChangeLog::ExportText(std::span<const std::size_t> indexes) const {
     for (ChangeColumn column : kChangeColumns) AppendCell(line, ChangeColumnCaption(column), line.empty());
     std::string out = Utf16ToUtf8(line) + "\r\n";
     for (std::size_t index : indexes) {
-        const ChangeRow& row = Row(index);
+        const ChangeRow row = Row(index);
         line.clear();
         bool first = true;
         for (ChangeColumn column : kChangeColumns) {

@@ -5,7 +5,9 @@
 // text for a list and the rows as tab-separated text for a file.
 #include <cstddef>
 #include <cstdint>
+#include <array>
 #include <deque>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -78,14 +80,16 @@ public:
     void Clear();
 
     std::size_t Count() const { return rows_.size(); }
-    // index 0 is the oldest row kept.
-    const ChangeRow& Row(std::size_t index) const { return rows_.at(index); }
+    // index 0 is the oldest row kept; its texts as the log cut them. Made
+    // afresh from the compact form the log keeps; throws std::out_of_range
+    // for an index past the end.
+    ChangeRow Row(std::size_t index) const;
     // Rows ever added (Clear and the limits do not lower it): row i is the
     // (AddedCount() - Count() + i)-th row ever added, counted from 0.
     std::uint64_t AddedCount() const { return added_; }
     std::uint64_t FirstRowNumber() const { return added_ - rows_.size(); }
     // The memory the rows take, as the limit counts it.
-    std::size_t Bytes() const { return bytes_; }
+    std::size_t Bytes() const { return bytes_ + *sharedBytes_; }
 
     // One line: control characters as their pictures (U+2400...), a lone
     // surrogate as U+FFFD; the owner by file name.
@@ -100,9 +104,37 @@ public:
     std::string ExportAll() const;
 
 private:
-    std::deque<ChangeRow> rows_;
-    std::deque<std::size_t> rowBytes_;
-    std::size_t bytes_ = 0;
+    // A program path, shared by the rows that name the same program; its
+    // bytes count while it lives (the ledger outlives the log's members).
+    using SharedText = std::shared_ptr<const std::u16string>;
+    struct StoredProgram {
+        SharedText path;
+        std::uint32_t processId = 0;
+        ProcessLookup lookup = ProcessLookup::Failed;
+        bool any = false;
+    };
+    // A row in about a hundred bytes and one block of text: the format
+    // names (their lengths here), then the content.
+    struct StoredRow {
+        std::uint64_t time = 0;  // LocalTime's fields packed
+        std::uint32_t sequence = 0, formatCount = 0, skipped = 0;
+        ChangeRow::Kind kind = ChangeRow::Kind::Content;
+        bool fileDrop = false, privateContent = false, ownWrite = false;
+        StoredProgram owner, holder;
+        std::array<std::uint8_t, kFormatNames> nameLengths{};
+        std::uint8_t nameCount = 0;
+        std::u16string texts;
+    };
+    static std::size_t StoredBytes(const StoredRow& row);
+    StoredProgram Store(ChangeProgram&& program);
+    SharedText Share(std::u16string&& path);
+
+    std::deque<StoredRow> rows_;
+    std::size_t bytes_ = 0;  // of the rows themselves
+    std::shared_ptr<std::size_t> sharedBytes_ = std::make_shared<std::size_t>(0);
+    // The paths shared last, tried before a new one is made.
+    std::array<SharedText, 8> recentPaths_;
+    std::size_t nextRecent_ = 0;
     std::uint64_t added_ = 0;
 };
 

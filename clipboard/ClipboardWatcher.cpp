@@ -166,9 +166,10 @@ void ClipboardWatcher::TimerTicked() {
         // client records it, even if its write back fails: the system may
         // announce the same content twice.
         const bool handled = snapshot.sequence != 0 && snapshot.sequence == snapshotSequence_;
-        snapshot.ownWrite = clipboard_.IsOwnWrite(snapshot.sequence);
+        const bool ownWrite = clipboard_.IsOwnWrite(snapshot.sequence);
+        snapshot.ownWrite = snapshot.ownWrite || ownWrite;
         snapshot.again = handled;
-        snapshot.news = !handled && !snapshot.ownWrite;
+        snapshot.news = !handled && !ownWrite;
         // Every change noticed before the one read came and went unread.
         if (!handled)
             snapshot.skipped = unreadChanges_ - (lastNoticeUnread_ && lastNotice_ == snapshot.sequence ? 1 : 0);
@@ -203,6 +204,8 @@ ClipSnapshot ClipboardWatcher::Read(ClipOwner& owner) {
         }
         snapshot.sequence = clipboard_.SequenceNumber();
         owner = clipboard_.System().Owner();
+        // Our window owns what it emptied too ('クリア'), which is no write.
+        snapshot.ownWrite = clipboard_.System().OwnsContent();
     } catch (...) {
         snapshot = {};
         snapshot.read = ClipSnapshot::ReadResult::Unreadable;

@@ -39,7 +39,7 @@ struct ClipSnapshot {
     // without asking an owner to render anything.
     bool privateContent = false;  // marked not for monitors: text stays empty
     bool fileDrop = false;        // text holds the dropped names
-    bool ownWrite = false;        // this program's own write
+    bool ownWrite = false;        // this program's own write, or emptied by it
     bool again = false;           // content a snapshot handled before
     // The owner as looked up at the change's notice (before the delay, so
     // that a writer that ends at once is still named), else at the read.
