@@ -21,7 +21,7 @@ constexpr std::u16string_view kSaveFileName = u"クリップボードの変更�
 constexpr UINT_PTR kTimSyncId = 1;
 constexpr UINT kTimSyncDelayMs = 100;
 // The designed sizes at 96 dots per inch.
-constexpr int kDesignedWidth = 900, kDesignedHeight = 420;
+constexpr int kDesignedWidth = 1000, kDesignedHeight = 420;
 constexpr int kMargin = 6, kGap = 4, kButtonHeight = 24;
 constexpr int kSaveWidth = 140, kClearWidth = 80, kCloseWidth = 80;
 
@@ -39,10 +39,10 @@ constexpr int kColumnCount = static_cast<int>(std::size(kChangeColumns));
 int DesignedWidth(ChangeColumn column) {
     switch (column) {
         case ChangeColumn::Time: return 160;
-        case ChangeColumn::Sequence: return 50;
-        case ChangeColumn::Owner: return 240;
-        case ChangeColumn::Formats: return 170;
-        case ChangeColumn::Content: return 170;
+        case ChangeColumn::Sequence: return 95;
+        case ChangeColumn::Owner: return 200;
+        case ChangeColumn::Formats: return 120;
+        case ChangeColumn::Content: return 140;
         case ChangeColumn::Remarks: return 240;
     }
     return 120;

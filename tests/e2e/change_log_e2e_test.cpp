@@ -194,7 +194,7 @@ std::string Lower(std::string text) {
 // the driver in the foreground; the file holds every row, one line each,
 // with the owner's full path and the tab of the text escaped.
 TEST_F(ChangeLogE2E, ACopyByAnotherProgramNamesItsExeAndProcessAndTheSavedFileHoldsEveryRowOnALine) {
-    OpenWithKeys();
+    ASSERT_NO_FATAL_FAILURE(OpenWithKeys());
     EXPECT_EQ(WindowText(log), L"クリップボードの変更記録");
     // Not on the taskbar: owned, without an app-window style; a virtual report list.
     EXPECT_EQ(GetWindow(log, GW_OWNER), app->Main());
@@ -240,7 +240,7 @@ TEST_F(ChangeLogE2E, ACopyByAnotherProgramNamesItsExeAndProcessAndTheSavedFileHo
 // A program that empties the clipboard is named as the one that emptied it.
 TEST_F(ChangeLogE2E, AnEmptyingSaysWhichProgramEmptiedTheClipboard) {
     writer.PutText(L"before the emptying");
-    OpenFromSystemMenu();
+    ASSERT_NO_FATAL_FAILURE(OpenFromSystemMenu());
     std::vector<std::wstring> row;
     ASSERT_TRUE(WaitForRow([](const auto& r) { return r[Col(ChangeColumn::Content)] == L"before the emptying"; }, row));
     EXPECT_TRUE(Contains(row[Col(ChangeColumn::Owner)], Named(L"morunami_e2e.exe", GetCurrentProcessId())))
@@ -259,7 +259,7 @@ TEST_F(ChangeLogE2E, AnEmptyingSaysWhichProgramEmptiedTheClipboard) {
 // A program holds the clipboard open while another copies: Morunami's read
 // is refused, reported as before, and the row names the holder.
 TEST_F(ChangeLogE2E, AProgramHoldingTheClipboardOpenDuringACopyIsNamedAsTheHolder) {
-    OpenWithKeys();
+    ASSERT_NO_FATAL_FAILURE(OpenWithKeys());
     Helper holder({L"hold", L"2000"});
     ASSERT_TRUE(holder.Started());
     ASSERT_TRUE(holder.Signalled()) << "the helper never waited";
@@ -292,7 +292,7 @@ TEST_F(ChangeLogE2E, AProgramHoldingTheClipboardOpenDuringACopyIsNamedAsTheHolde
 // Content marked not for monitors: the row names the owner and says it is
 // private, and no cell, copy or file holds any of it.
 TEST_F(ChangeLogE2E, PrivateContentLeavesNoContentInTheRowTheCopyOrTheFile) {
-    OpenWithKeys();
+    ASSERT_NO_FATAL_FAILURE(OpenWithKeys());
     Helper helper({L"copy", L"secret 4711 password", L"private"});
     ASSERT_TRUE(helper.Started());
     ASSERT_TRUE(helper.Signalled());
@@ -312,7 +312,7 @@ TEST_F(ChangeLogE2E, PrivateContentLeavesNoContentInTheRowTheCopyOrTheFile) {
 TEST_F(ChangeLogE2E, KeysAndTheRowsMenuCopyTheRowsAsTextAndTheHistoryRecordsNoneOfIt) {
     for (const wchar_t* text : {L"first copy", L"second copy", L"third copy"}) Settle(text);
     const std::wstring history = History();
-    OpenWithKeys();
+    ASSERT_NO_FATAL_FAILURE(OpenWithKeys());
     ASSERT_TRUE(WaitFor([&] { return ListViewCount(List()) >= 3; })) << ListViewCount(List());
     ASSERT_TRUE(BringToFront(log));
     EXPECT_TRUE(WaitFor([&] { return FocusOf(log) == List(); })) << "focus on " << GetDlgCtrlID(FocusOf(log));
@@ -356,7 +356,7 @@ TEST_F(ChangeLogE2E, KeysAndTheRowsMenuCopyTheRowsAsTextAndTheHistoryRecordsNone
     Chord({VK_ESCAPE});
     ASSERT_TRUE(WaitFor([&] { return !IsWindowVisible(log); })) << "Escape left it open";
     const HWND first = log;
-    OpenFromSystemMenu();
+    ASSERT_NO_FATAL_FAILURE(OpenFromSystemMenu());
     EXPECT_EQ(log, first) << "the same window is reused";
 
     // Our own copies are in the log as ours, never in the history.
@@ -377,7 +377,7 @@ TEST_F(ChangeLogE2E, KeysAndTheRowsMenuCopyTheRowsAsTextAndTheHistoryRecordsNone
 // The list shows the newest row as changes come, until the user scrolls
 // away from the end: then it stays where the user put it.
 TEST_F(ChangeLogE2E, TheListFollowsTheNewestRowUntilTheUserScrollsAway) {
-    OpenWithKeys();
+    ASSERT_NO_FATAL_FAILURE(OpenWithKeys());
     const int perPage = ListViewRowsInView(List());
     ASSERT_GT(perPage, 0);
     for (int i = 0; i < perPage + 5; ++i) Settle(L"change " + std::to_wstring(i));
@@ -423,7 +423,7 @@ protected:
 
 // Its place is kept after the other keys and taken back at the next start.
 TEST_F(ChangeLogPlaceE2E, TheLogOpensWhereItWasLeftAcrossARestart) {
-    OpenWithKeys();
+    ASSERT_NO_FATAL_FAILURE(OpenWithKeys());
     MONITORINFO monitor{};
     monitor.cbSize = sizeof monitor;
     ASSERT_TRUE(GetMonitorInfoW(MonitorFromWindow(log, MONITOR_DEFAULTTONEAREST), &monitor));
@@ -443,7 +443,7 @@ TEST_F(ChangeLogPlaceE2E, TheLogOpensWhereItWasLeftAcrossARestart) {
     EXPECT_NE(written.find(kept), std::string::npos) << written;
 
     Restart();
-    OpenFromSystemMenu();
+    ASSERT_NO_FATAL_FAILURE(OpenFromSystemMenu());
     ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(log) != FALSE; }));
     const RECT again = Place();
     EXPECT_TRUE(EqualRect(&put, &again)) << again.left << "," << again.top << "," << again.right << "," << again.bottom;
