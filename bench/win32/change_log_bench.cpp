@@ -3,11 +3,15 @@
 // the same run and the same program: closed, open, closed, open, 10 s each.
 // A probe thread asks the main window for an answer (WM_NULL) every few
 // milliseconds throughout; the slowest answer of each pass is set side by
-// side. Then the log's memory: the program's working set once the log holds
-// its 10,000 rows, against the same program before the first pass.
+// side. Then the log's memory: the log takes one row per change the window
+// reads (a storm's changes fold into a row every 50 ms or so, with the count
+// it skipped), so it is filled with changes paced one by one, each waited for,
+// until it holds its 10,000 rows (about ten minutes under Wine); the program's
+// working set then is set against the same program before the first pass.
 // Recording text into the history is off, so that the history does not grow
 // with the changes and the figures are the log's.
-// Run under Wine by scripts/bench.sh: change_log_bench PATH\TO\Morunami.exe [SECONDS] [PER_SECOND]
+// Run under Wine by scripts/bench.sh:
+//   change_log_bench PATH\TO\Morunami.exe [SECONDS] [PER_SECOND] [ROWS]
 #include <windows.h>
 #include <shellapi.h>
 
@@ -81,12 +85,13 @@ int main() {
     int argc = 0;
     LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
     if (argc < 2) {
-        std::fprintf(stderr, "usage: change_log_bench PATH\\TO\\Morunami.exe [SECONDS] [PER_SECOND]\n");
+        std::fprintf(stderr, "usage: change_log_bench PATH\\TO\\Morunami.exe [SECONDS] [PER_SECOND] [ROWS]\n");
         return 2;
     }
     g_morunamiExe = argv[1];
     const int seconds = argc > 2 ? _wtoi(argv[2]) : 10;
     const int perSecond = argc > 3 ? _wtoi(argv[3]) : 1000;
+    const int fillRows = argc > 4 ? _wtoi(argv[4]) : 10000;
     LocalFree(argv);
 
     ClipboardWriter writer;
@@ -116,8 +121,23 @@ int main() {
             passes.push_back(Storm(app, writer, open, seconds, perSecond, serial));
         }
     }
+    // The log filled one read change at a time (the list catches up in its batches).
+    const HWND list = GetDlgItem(log, kIdChangeLogList);
+    const auto fillStart = std::chrono::steady_clock::now();
+    size_t filled = 0;
+    int rows = 0;
+    while ((rows = windriver::ListViewCount(list)) < fillRows && filled < static_cast<size_t>(fillRows) + 200) {
+        const std::wstring text = L"row " + std::to_wstring(serial++) +
+                                  L" of the filling: a text long enough to fill the content of its row, past its "
+                                  L"hundredth character";
+        writer.PutText(text);
+        if (!WaitFor([&] { return app.Text(kIdMemClipText) == text; }, 10000)) break;
+        if (++filled % 1000 == 0) std::fprintf(stderr, "  filling: %d rows\n", rows);
+    }
+    WaitFor([&] { return windriver::ListViewCount(list) >= fillRows; }, 5000);
     app.Sync();
-    const int rows = log ? windriver::ListViewCount(GetDlgItem(log, kIdChangeLogList)) : 0;
+    rows = windriver::ListViewCount(list);
+    const double fillSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - fillStart).count();
     const MorunamiProcess::WorkingSet after = app.Memory();
     app.Close();
 
@@ -135,10 +155,13 @@ int main() {
     }
     std::printf("  ratio open/closed of the slowest answers: %.2f (goal: at most 1.2); of the median answers: %.2f\n",
                 slowest[1] / slowest[0], medianSum[1] / medianSum[0]);
-    std::printf("  the log's rows at the end: %d (the ring keeps 10,000)\n", rows);
+    std::printf("  the log's rows at the end: %d (the ring keeps 10,000; %zu changes read one by one to fill it, "
+                "%.0f s)\n",
+                rows, filled, fillSeconds);
     std::printf("  working set: %.1f MB before the first change, %.1f MB with the log full: %.1f MB more "
                 "(peak %.1f MB)\n",
                 Megabytes(before.now), Megabytes(after.now), Megabytes(after.now) - Megabytes(before.now),
                 Megabytes(after.peak));
+    // Fewer rows than asked for only when the log's byte limit holds it lower.
     return rows > 0 ? 0 : 1;
 }
