@@ -99,7 +99,9 @@ public:
     // after each), cells separated by tabs, the owners by full path. Inside a
     // cell \ is written \\, tab \t, CR \r, LF \n, any other control character
     // (C0, DEL, U+0085, U+2028, U+2029) \uXXXX and a lone surrogate \uXXXX
-    // with its own value: one row is always one line, and nothing is lost.
+    // with its own value: one row is always one line, and undoing the
+    // escapes gives the row's texts back exactly. Throws std::out_of_range
+    // for an index past the end.
     std::string ExportText(std::span<const std::size_t> indexes) const;
     std::string ExportAll() const;
 
