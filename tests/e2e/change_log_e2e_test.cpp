@@ -328,9 +328,14 @@ TEST_F(ChangeLogE2E, KeysAndTheRowsMenuCopyTheRowsAsTextAndTheHistoryRecordsNone
     EXPECT_TRUE(Contains(copied, L"\tsecond copy\t")) << Utf8(copied);
 
     // One row clicked, then its menu from the keyboard: コピー takes that row alone.
-    const RECT second = ListViewRowRect(List(), 1);
+    // (The start's own read may have a row before the copies.)
+    int secondRow = -1;
+    for (int i = 0; i < rows && secondRow < 0; ++i)
+        if (ListViewCell(List(), i, Col(ChangeColumn::Content)) == L"second copy") secondRow = i;
+    ASSERT_GE(secondRow, 0);
+    const RECT second = ListViewRowRect(List(), secondRow);
     ASSERT_TRUE(Click(ScreenPoint(List(), second.left + 20, (second.top + second.bottom) / 2)));
-    ASSERT_TRUE(WaitFor([&] { return ListViewSelected(List()) == std::vector<int>{1}; }));
+    ASSERT_TRUE(WaitFor([&] { return ListViewSelected(List()) == std::vector<int>{secondRow}; }));
     Chord({VK_SHIFT, VK_F10});
     ASSERT_TRUE(WaitFor([&] { return VisibleMenu(app->ProcessId()) != nullptr; })) << "no menu from Shift+F10";
     Chord({'C'});
