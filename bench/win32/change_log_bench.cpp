@@ -33,7 +33,7 @@ namespace {
 struct Pass {
     bool logOpen = false;
     double slowestMs = 0, p99Ms = 0, medianMs = 0;
-    size_t answers = 0, changes = 0;
+    size_t answers = 0, changes = 0, refusalsReported = 0;
     double seconds = 0;
 };
 
@@ -57,7 +57,16 @@ Pass Storm(const MorunamiProcess& app, ClipboardWriter& writer, bool logOpen, in
                        L" of the storm: a text long enough to fill the content of its row, past its hundredth "
                        L"character");
         ++pass.changes;
+        // A read refused while the writer holds the clipboard is reported in
+        // a message box, as always; dismissed as a user would, or the window
+        // would sit in the box's loop for the rest of the pass.
+        if (pass.changes % 50 == 0)
+            if (HWND box = app.FindMessageBox()) {
+                PostMessageW(box, WM_COMMAND, IDOK, 0);
+                ++pass.refusalsReported;
+            }
     }
+    if (HWND box = app.FindMessageBox()) PostMessageW(box, WM_COMMAND, IDOK, 0);
     pass.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     // The last batch shown, the last change read.
     Sleep(500);
@@ -123,6 +132,8 @@ int main() {
     }
     // The log filled one read change at a time (the list catches up in its batches).
     const HWND list = GetDlgItem(log, kIdChangeLogList);
+    Sleep(300);  // the list's last batch
+    const int stormRows = windriver::ListViewCount(list);
     const auto fillStart = std::chrono::steady_clock::now();
     size_t filled = 0;
     int rows = 0;
@@ -147,14 +158,16 @@ int main() {
     for (size_t i = 0; i < passes.size(); ++i) {
         const Pass& p = passes[i];
         std::printf("  log %-6s: %zu changes (%.0f a second); slowest answer %.1f ms, 99th percentile %.1f ms, "
-                    "median %.2f ms (%zu answers)\n",
+                    "median %.2f ms (%zu answers); %zu refused reads reported and dismissed\n",
                     p.logOpen ? "open" : "closed", p.changes, static_cast<double>(p.changes) / p.seconds,
-                    p.slowestMs, p.p99Ms, p.medianMs, p.answers);
+                    p.slowestMs, p.p99Ms, p.medianMs, p.answers, p.refusalsReported);
         slowest[p.logOpen] = std::max(slowest[p.logOpen], p.slowestMs);
         medianSum[p.logOpen] += p.medianMs;
     }
     std::printf("  ratio open/closed of the slowest answers: %.2f (goal: at most 1.2); of the median answers: %.2f\n",
                 slowest[1] / slowest[0], medianSum[1] / medianSum[0]);
+    std::printf("  the log's rows after the four passes: %d (one per read, with the changes it skipped)\n",
+                stormRows);
     std::printf("  the log's rows at the end: %d (the ring keeps 10,000; %zu changes read one by one to fill it, "
                 "%.0f s)\n",
                 rows, filled, fillSeconds);
