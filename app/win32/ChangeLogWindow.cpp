@@ -150,6 +150,7 @@ void ChangeLogWindow::LogGone() {
     syncArmed_ = false;
     ListView_SetItemCountEx(list_, 0, 0);
     shownCount_ = 0;
+    shownFirst_ = 0;
 }
 
 void ChangeLogWindow::RowsAdded() {
