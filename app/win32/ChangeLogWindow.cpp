@@ -280,6 +280,8 @@ void ChangeLogWindow::ShowRowsMenu(LPARAM at) {
 
 void ChangeLogWindow::Close() {
     ShowWindow(Handle(), SW_HIDE);
+    // Opened again, it starts in the rows.
+    focus_.Forget();
     if (owner_) SetActiveWindow(owner_);
 }
 

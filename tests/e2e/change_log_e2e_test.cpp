@@ -146,8 +146,9 @@ protected:
         return Utf8(line);
     }
     void Press(int id) const { PostMessageW(log, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(log, id))); }
-    // Saves through the log's button and the Save As dialog, as a user does.
-    std::string SaveTo(const std::wstring& path) {
+    // Saves through the log's button and the Save As dialog, as a user does
+    // (answering Yes when asked to replace the file).
+    std::string SaveTo(const std::wstring& path, bool confirmReplace = false) {
         Press(kIdChangeLogSave);
         HWND dialog = nullptr;
         if (!WaitFor([&] { return (dialog = FindWindowOf(app->ProcessId(), L"#32770", log)); }, 10000)) return "(no dialog)";
@@ -161,6 +162,12 @@ protected:
         suggestedName = WindowText(nameBox);
         SendMessageW(nameBox, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
         PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+        if (confirmReplace) {
+            HWND prompt = nullptr;
+            if (!WaitFor([&] { return (prompt = FindWindowOf(app->ProcessId(), L"#32770", dialog)) != nullptr; }))
+                return "(no replace prompt)";
+            PostMessageW(prompt, WM_COMMAND, IDYES, 0);
+        }
         if (!WaitFor([&] { return !IsWindow(dialog); }, 20000)) return "(the dialog stayed open)";
         app->Sync();
         return ReadBytes(path);
@@ -305,6 +312,32 @@ TEST_F(ChangeLogE2E, PrivateContentLeavesNoContentInTheRowTheCopyOrTheFile) {
     EXPECT_EQ(SaveTo(app->Folder() + L"\\private.txt").find("4711"), std::string::npos);
 }
 
+// A file that cannot be replaced: the report names it and why, the old
+// file and the rows stay as they were.
+TEST_F(ChangeLogE2E, AFailedSaveSaysWhyAndKeepsTheOldFileAndTheRows) {
+    Settle(L"a row to save");
+    ASSERT_NO_FATAL_FAILURE(OpenWithKeys());
+    ASSERT_TRUE(WaitFor([&] { return ListViewCount(List()) > 0; }));
+    const int rows = ListViewCount(List());
+    const std::wstring path = app->Folder() + L"\old.txt";
+    WriteBytes(path, "old contents");
+    SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY);
+    SaveTo(path, true);
+    HWND box = nullptr;
+    EXPECT_TRUE(WaitFor([&] { return (box = app->FindMessageBox()) != nullptr; })) << "no error report";
+    if (box) {
+        EXPECT_EQ(MorunamiProcess::MessageBoxText(box),
+                  ErrorReport(L"ファイル \"" + path + L"\" を作成できません。" + SystemText(ERROR_ACCESS_DENIED)));
+        PostMessageW(box, WM_COMMAND, IDOK, 0);
+        EXPECT_TRUE(WaitFor([&] { return app->FindMessageBox() == nullptr; }));
+    }
+    SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_EQ(ReadBytes(path), "old contents");
+    EXPECT_EQ(ListViewCount(List()), rows);
+    EXPECT_TRUE(IsWindowVisible(log));
+    EXPECT_TRUE(Responsive());
+}
+
 // The keys and the menu a user reaches for: Ctrl+A, Ctrl+C (Morunami's own
 // write: the history does not record it), the right button and Shift+F10,
 // Tab inside the window, Escape; the system menu opens the same window again;
@@ -363,6 +396,19 @@ TEST_F(ChangeLogE2E, KeysAndTheRowsMenuCopyTheRowsAsTextAndTheHistoryRecordsNone
     const HWND first = log;
     ASSERT_NO_FATAL_FAILURE(OpenFromSystemMenu());
     EXPECT_EQ(log, first) << "the same window is reused";
+    // The menu key opens the rows' menu as well.
+    ASSERT_TRUE(BringToFront(log));
+    ASSERT_TRUE(WaitFor([&] { return FocusOf(log) == List(); }));
+    Chord({VK_APPS});
+    ASSERT_TRUE(WaitFor([&] { return VisibleMenu(app->ProcessId()) != nullptr; })) << "no menu from the menu key";
+    Chord({VK_ESCAPE});
+    ASSERT_TRUE(WaitFor([&] { return VisibleMenu(app->ProcessId()) == nullptr; }));
+    // Alt+F4 closes the log alone: the program goes on, and the log opens again.
+    Chord({VK_MENU, VK_F4});
+    ASSERT_TRUE(WaitFor([&] { return !IsWindowVisible(log); })) << "Alt+F4 left it open";
+    EXPECT_TRUE(Responsive());
+    ASSERT_NO_FATAL_FAILURE(OpenWithKeys());
+    EXPECT_EQ(log, first);
 
     // Our own copies are in the log as ours, never in the history.
     Settle(L"(after the copies)");
