@@ -19,15 +19,17 @@
 
 namespace {
 
+LRESULT CALLBACK HelperProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+    if (m == WM_CLOSE) {
+        PostQuitMessage(0);
+        return 0;
+    }
+    return DefWindowProcW(w, m, wp, lp);
+}
+
 HWND MakeWindow() {
     WNDCLASSW wc{};
-    wc.lpfnWndProc = [](HWND w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
-        if (m == WM_CLOSE) {
-            PostQuitMessage(0);
-            return 0;
-        }
-        return DefWindowProcW(w, m, wp, lp);
-    };
+    wc.lpfnWndProc = HelperProc;
     wc.hInstance = GetModuleHandleW(nullptr);
     wc.lpszClassName = L"MorunamiE2EClipboardHelper";
     RegisterClassW(&wc);
