@@ -17,7 +17,43 @@ void ClipboardWatcher::Arm() {
     if (!timer_.Enabled()) timer_.SetEnabled(true);
 }
 
+ChangeProgram LookUpProgram(IClipboardSystem& system, const ClipOwner& window) {
+    ChangeProgram program;
+    try {
+        program.any = window.any;
+        program.processId = window.processId;
+        if (!window.any) return program;
+        ProcessImage image = system.ProcessImagePath(window.processId);
+        program.lookup = image.result;
+        program.path = std::move(image.path);
+    } catch (...) {
+        program.lookup = ProcessLookup::Failed;
+    }
+    return program;
+}
+
+void ClipboardWatcher::NoteNotice() {
+    const std::uint32_t sequence = clipboard_.SequenceNumber();
+    // Both notices of one change, and a late one of content already read,
+    // are no new change.
+    if (sequence == lastNotice_) return;
+    lastNotice_ = sequence;
+    lastNoticeUnread_ = sequence != snapshotSequence_;
+    if (lastNoticeUnread_) ++unreadChanges_;
+    try {
+        lastNoticeOwner_ = LookUpProgram(clipboard_.System(), clipboard_.System().Owner());
+    } catch (...) {
+        lastNoticeOwner_ = {};
+    }
+}
+
+ChangeProgram ClipboardWatcher::OwnerOf(std::uint32_t sequence, const ClipOwner& read) {
+    if (sequence != 0 && sequence == lastNotice_) return lastNoticeOwner_;
+    return LookUpProgram(clipboard_.System(), read);
+}
+
 void ClipboardWatcher::ChangeNoticed() {
+    NoteNotice();
     noticedSequence_ = clipboard_.SequenceNumber();
     Arm();
     Forward(kWmDrawClipboard, 0, 0);
@@ -63,6 +99,7 @@ void ClipboardWatcher::Forward(std::uint32_t message, std::uintptr_t wParam, std
 }
 
 void ClipboardWatcher::ListenerNoticed() {
+    NoteNotice();
     std::uint32_t sequence = clipboard_.SequenceNumber();
     if (sequence == 0 || sequence == noticedSequence_ || sequence == snapshotSequence_ ||
         clipboard_.HoldsOwnWrite())
@@ -103,11 +140,23 @@ void ClipboardWatcher::TimerTicked() {
     } catch (...) {
         ClipSnapshot refused;
         refused.read = ClipSnapshot::ReadResult::Refused;
+        // Asked first: the holder may close it any moment. The changes not
+        // read yet stay for the next read to count.
+        try {
+            IClipboardSystem& system = clipboard_.System();
+            const ClipOwner holder = system.OpenClipboardHolder();
+            refused.sequence = system.SequenceNumber();
+            refused.holder = LookUpProgram(system, holder);
+            refused.owner = OwnerOf(refused.sequence, system.Owner());
+        } catch (...) {
+        }
         client_.SnapshotTaken(refused);
         throw;
     }
-    ClipSnapshot snapshot = Read();
+    ClipOwner readOwner;
+    ClipSnapshot snapshot = Read(readOwner);
     access.reset();  // shown once the clipboard is free again
+    snapshot.owner = OwnerOf(snapshot.sequence, readOwner);
     const std::uint32_t handledBefore = snapshotSequence_;
     if (snapshot.read == ClipSnapshot::ReadResult::Done) {
         // A second notice of content already handled is not news, nor is our
@@ -117,7 +166,15 @@ void ClipboardWatcher::TimerTicked() {
         // client records it, even if its write back fails: the system may
         // announce the same content twice.
         const bool handled = snapshot.sequence != 0 && snapshot.sequence == snapshotSequence_;
-        snapshot.news = !handled && !clipboard_.IsOwnWrite(snapshot.sequence);
+        const bool ownWrite = clipboard_.IsOwnWrite(snapshot.sequence);
+        snapshot.ownWrite = snapshot.ownWrite || ownWrite;
+        snapshot.again = handled;
+        snapshot.news = !handled && !ownWrite;
+        // Every change noticed before the one read came and went unread.
+        if (!handled)
+            snapshot.skipped = unreadChanges_ - (lastNoticeUnread_ && lastNotice_ == snapshot.sequence ? 1 : 0);
+        unreadChanges_ = 0;
+        lastNoticeUnread_ = false;
         snapshotSequence_ = snapshot.sequence;
     }
     bool shown = false;
@@ -130,22 +187,32 @@ void ClipboardWatcher::TimerTicked() {
     if (!shown) snapshotSequence_ = handledBefore;
 }
 
-ClipSnapshot ClipboardWatcher::Read() {
+ClipSnapshot ClipboardWatcher::Read(ClipOwner& owner) {
     ClipSnapshot snapshot;
     try {
         snapshot.formats = clipboard_.ClipboardFormats();
         // Private content is listed by name only. Writing it back would also
         // strip the marker and hand the secret to every other monitor.
-        if (!clipboard_.HoldsPrivateContent()) {
-            if (clipboard_.ClipboardHasFormat(kCfText))
+        snapshot.privateContent = clipboard_.HoldsPrivateContent();
+        if (!snapshot.privateContent) {
+            if (clipboard_.ClipboardHasFormat(kCfText)) {
                 snapshot.text = clipboard_.ReadClipboardText(kRecordLimit);
-            else if (clipboard_.ClipboardHasFormat(kCfHdrop))
+            } else if (clipboard_.ClipboardHasFormat(kCfHdrop)) {
                 snapshot.text = ReadDropFiles();
+                snapshot.fileDrop = true;
+            }
         }
         snapshot.sequence = clipboard_.SequenceNumber();
+        owner = clipboard_.System().Owner();
+        // Our window owns what it emptied too ('クリア'), which is no write.
+        snapshot.ownWrite = clipboard_.System().OwnsContent();
     } catch (...) {
         snapshot = {};
         snapshot.read = ClipSnapshot::ReadResult::Unreadable;
+        try {
+            snapshot.sequence = clipboard_.SequenceNumber();  // for the log's row only
+        } catch (...) {
+        }
     }
     return snapshot;
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "clipboard/ChangeLog.h"
 #include "clipboard/ClipboardAccess.h"
 #include "platform/ClipboardSystem.h"
 #include "platform/Controls.h"
@@ -33,6 +34,20 @@ struct ClipSnapshot {
     std::uint32_t sequence = 0;
     // Neither this program's own write nor content a snapshot handled before.
     bool news = false;
+
+    // What the change log says of it, gathered without another open and
+    // without asking an owner to render anything.
+    bool privateContent = false;  // marked not for monitors: text stays empty
+    bool fileDrop = false;        // text holds the dropped names
+    bool ownWrite = false;        // this program's own write, or emptied by it
+    bool again = false;           // content a snapshot handled before
+    // The owner as looked up at the change's notice (before the delay, so
+    // that a writer that ends at once is still named), else at the read.
+    ChangeProgram owner;
+    // Refused: who held the clipboard open right at the refusal.
+    ChangeProgram holder;
+    // Changes noticed since the last read that were gone before this one.
+    std::uint32_t skipped = 0;
 
     bool Recordable() const { return news && !text.text.empty() && text.length <= kRecordLimit; }
 };
@@ -82,8 +97,15 @@ private:
     // passed on already.
     void Forward(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam);
     void Arm();
-    // The content, inside the snapshot's access; Unreadable when it fails.
-    ClipSnapshot Read();
+    // At every notice: the owner of new content, looked up at once, and the
+    // count of changes not read yet.
+    void NoteNotice();
+    // The owner of the content of sequence: as noticed when the notice was
+    // of it, else the one given (read under the snapshot's open).
+    ChangeProgram OwnerOf(std::uint32_t sequence, const ClipOwner& read);
+    // The content and its owner's window, inside the snapshot's access;
+    // Unreadable when it fails.
+    ClipSnapshot Read(ClipOwner& owner);
     // The dropped names one per line, as the view shows them, built in one
     // piece: at most kRecordLimit units, and the whole list's length.
     ClipText ReadDropFiles();
@@ -109,4 +131,13 @@ private:
     bool forwarding_ = false;
     ChainMessage forwarded_;
     std::vector<ChainMessage> chainQueue_;
+    // The last notice's sequence number and its owner; the changes noticed
+    // since the last complete snapshot.
+    std::uint32_t lastNotice_ = 0;
+    ChangeProgram lastNoticeOwner_;
+    std::uint32_t unreadChanges_ = 0;
+    bool lastNoticeUnread_ = false;
 };
+
+// The program of a window, as the system tells it now; never throws.
+ChangeProgram LookUpProgram(IClipboardSystem& system, const ClipOwner& window);

@@ -50,6 +50,16 @@ struct ClipOwner {
     bool operator==(const ClipOwner&) const = default;
 };
 
+// What asking a process for its program gave: Ended when no process has the
+// id any more (or it has exited), Denied when the system refuses to open it
+// (an elevated or protected process), Failed for any other refusal.
+enum class ProcessLookup { Found, Ended, Denied, Failed };
+struct ProcessImage {
+    ProcessLookup result = ProcessLookup::Failed;
+    std::u16string path;  // the program's full path; empty unless Found
+    bool operator==(const ProcessImage&) const = default;
+};
+
 class IClipboardSystem {
 public:
     virtual ~IClipboardSystem() = default;
@@ -88,6 +98,13 @@ public:
     virtual ClipOwner Owner() = 0;
     // The file name of a process's program; empty when it cannot be asked.
     virtual std::u16string ProcessFileName(std::uint32_t processId) = 0;
+    // The full path of a process's program, and why not when it cannot be
+    // had; never throws. Asks the process, not the clipboard.
+    virtual ProcessImage ProcessImagePath(std::uint32_t processId) = 0;
+    // GetOpenClipboardWindow: the window that holds the clipboard open right
+    // now and its process; any is false when nobody holds it or the holder
+    // opened it without a window (then nobody can tell who it is).
+    virtual ClipOwner OpenClipboardHolder() = 0;
     // UTF-16 text of a format up to its first zero unit, never past the end
     // of its block: at most maxUnits of it. Empty when there is none; throws
     // as CopyData does.

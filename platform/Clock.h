@@ -1,19 +1,19 @@
 #pragma once
 // Milliseconds on a clock that only goes forward, for delays the logic keeps
-// itself; tests set the time.
-#include <chrono>
+// itself, and the local time for what the user reads; tests set both. The
+// adapters are Win32Clock and PosixClock.
 #include <cstdint>
+
+// The local time as the system shows it, to the millisecond.
+struct LocalTime {
+    int year = 0, month = 0, day = 0;
+    int hour = 0, minute = 0, second = 0, millisecond = 0;
+    bool operator==(const LocalTime&) const = default;
+};
 
 class IClock {
 public:
     virtual ~IClock() = default;
     virtual std::uint64_t NowMs() const = 0;
-};
-
-class SteadyClock final : public IClock {
-public:
-    std::uint64_t NowMs() const override {
-        using namespace std::chrono;
-        return static_cast<std::uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-    }
+    virtual LocalTime LocalNow() const = 0;
 };

@@ -5,6 +5,9 @@
 # FORMAT=NAME opens the format viewer on that format in the end; "HTML Format"
 # puts a piece of HTML on the clipboard for it first:
 #   FORMAT="HTML Format" scripts/screenshot.sh docs/format-viewer.png
+# LOG=1 opens the change log in the end, beside the main window, after a
+# copy and an emptying by a small program of the tests' own (as cleaner.exe):
+#   LOG=1 scripts/screenshot.sh docs/change-log.png
 # A DPI other than 96 (e.g. 192 for 200 %) runs in a Wine prefix of its own
 # whose screen has that many dots per inch (Wine's LogPixels):
 #   scripts/screenshot.sh docs/dpi-100.png && scripts/screenshot.sh docs/dpi-200.png 192
@@ -19,9 +22,10 @@ desktop=$((640 * dpi / 96))
 # With the format viewer, room for it beside the main window.
 width=$desktop
 [ -z "${FORMAT:-}" ] || width=$((desktop * 2))
+[ -z "${LOG:-}" ] || width=$((desktop + 1040 * dpi / 96))
 
 setup
-build_windows Morunami ${FORMAT:+morunami_open_format}
+build_windows Morunami ${FORMAT:+morunami_open_format} ${LOG:+morunami_open_change_log morunami_clipboard_helper}
 prefix_dir=$build/windows
 [ "$dpi" = 96 ] || prefix_dir=$build/screenshot-dpi$dpi
 mkdir -p "$prefix_dir"
@@ -61,6 +65,20 @@ if [ -n "${FORMAT:-}" ]; then
   # In the program's desktop, where its windows are found.
   "$WINE" explorer /desktop=Morunami,${width}x${desktop} "$build/windows/tests/morunami_open_format.exe" "$FORMAT"
   sleep 3  # the viewer's copy and paint
+fi
+if [ -n "${LOG:-}" ]; then
+  # A copy and an emptying by another program, named in the log by its exe
+  # (the tests' helper under a name a user would see).
+  helper=$shot_dir/cleaner.exe
+  cp "$build/windows/tests/morunami_clipboard_helper.exe" "$helper"
+  "$WINE" explorer /desktop=Morunami,${width}x${desktop} "$helper" copy 'パスワードを入力してください' &
+  sleep 2
+  "$WINE" explorer /desktop=Morunami,${width}x${desktop} "$helper" empty &
+  sleep 2
+  copy '見積書_2026年12月.xlsx'
+  sleep 2
+  "$WINE" explorer /desktop=Morunami,${width}x${desktop} "$build/windows/tests/morunami_open_change_log.exe"
+  sleep 3  # the log's paint
 fi
 xwd -root -silent | python3 "$root/scripts/xwd2png.py" "$out" ${width}x${desktop}
 echo "screenshot: $out"

@@ -12,6 +12,10 @@ constexpr std::u16string_view kFormatLeftKey = u"FormatViewLeft";
 constexpr std::u16string_view kFormatTopKey = u"FormatViewTop";
 constexpr std::u16string_view kFormatWidthKey = u"FormatViewWidth";
 constexpr std::u16string_view kFormatHeightKey = u"FormatViewHeight";
+constexpr std::u16string_view kChangeLogLeftKey = u"ChangeLogLeft";
+constexpr std::u16string_view kChangeLogTopKey = u"ChangeLogTop";
+constexpr std::u16string_view kChangeLogWidthKey = u"ChangeLogWidth";
+constexpr std::u16string_view kChangeLogHeightKey = u"ChangeLogHeight";
 
 }  // namespace
 
@@ -34,6 +38,10 @@ bool TIniFrmMain::ReadMainWindowSettings(MainWindowSettings& settings) {
     frame.FormatWindow.Top = ReadCoordinate(kFormatTopKey);
     frame.FormatWindow.Width = ReadLength(kFormatWidthKey);
     frame.FormatWindow.Height = ReadLength(kFormatHeightKey);
+    frame.ChangeLogWindow.Left = ReadCoordinate(kChangeLogLeftKey);
+    frame.ChangeLogWindow.Top = ReadCoordinate(kChangeLogTopKey);
+    frame.ChangeLogWindow.Width = ReadLength(kChangeLogWidthKey);
+    frame.ChangeLogWindow.Height = ReadLength(kChangeLogHeightKey);
     return true;
 }
 
@@ -55,6 +63,13 @@ void TIniFrmMain::WriteMainWindowSettings(const MainWindowSettings& settings) {
         WriteInteger(kFormatTopKey, viewer.Top);
         WriteInteger(kFormatWidthKey, viewer.Width);
         WriteInteger(kFormatHeightKey, viewer.Height);
+    }
+    const FormPlacement& log = frame.ChangeLogWindow;
+    if (log.Width > 0 && log.Height > 0) {
+        WriteInteger(kChangeLogLeftKey, log.Left);
+        WriteInteger(kChangeLogTopKey, log.Top);
+        WriteInteger(kChangeLogWidthKey, log.Width);
+        WriteInteger(kChangeLogHeightKey, log.Height);
     }
     SaveToIni();
 }

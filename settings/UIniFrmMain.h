@@ -27,6 +27,8 @@ struct FrameSettings {
     int LstClipModeWidth = 0;
     // The format viewer's normal rectangle; a zero size: none kept yet.
     FormPlacement FormatWindow{};
+    // The change log's, the same way.
+    FormPlacement ChangeLogWindow{};
 
     bool operator==(const FrameSettings&) const = default;
 };

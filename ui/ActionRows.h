@@ -33,6 +33,7 @@ enum ActionCommand : int {
     cmdStayOnTop,
     cmdKeepHistory,
     cmdShowFormat,
+    cmdChangeLog,
 };
 
 class TFrmMain;
@@ -48,7 +49,9 @@ struct ActionRow {
     bool separatorBefore = false;  // on its toolbar
     bool showCaption = false;      // on its button, beside the picture
     ShortcutKey shortcut = {};
-    bool systemMenu = false;  // a check item of the window's system menu
+    // An item of the window's system menu, below its own items (checked
+    // while a switch's action is).
+    bool systemMenu = false;
     HistoryTool tool = {};
 };
 std::span<const ActionRow> ActionRows();

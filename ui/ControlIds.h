@@ -30,3 +30,12 @@ inline constexpr int kIdFormatStatus = 1109;
 inline constexpr int kIdFormatSave = 1110;
 inline constexpr int kIdFormatCopy = 1111;
 // 「閉じる」 is IDCANCEL (2): Escape presses it.
+
+// The change log, a window owned by the main window, and its controls.
+inline constexpr wchar_t kChangeLogWindowClass[] = L"ChangeLogForm";
+inline constexpr int kIdChangeLogList = 1201;
+inline constexpr int kIdChangeLogSave = 1202;
+inline constexpr int kIdChangeLogClear = 1203;
+// 「閉じる」 is IDCANCEL (2) here too. The rows' menu:
+inline constexpr int kIdChangeLogCopy = 1211;
+inline constexpr int kIdChangeLogSelectAll = 1212;

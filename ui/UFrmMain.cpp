@@ -23,6 +23,7 @@ TFrmMain::TFrmMain(const MainFormServices& services, const MainFormControls& con
       dlgFind(controls.dlgFind),
       timKeep(controls.timKeep),
       FormatViewer(controls.FormatViewer),
+      ChangeLogViewer(controls.ChangeLogViewer),
       services_(services),
       keeping_(services.Files, services.Application, services.Clock, controls.MemRireki),
       find_(controls.MemRireki, controls.dlgFind),
@@ -35,6 +36,13 @@ TFrmMain::TFrmMain(const MainFormServices& services, const MainFormControls& con
             actions_[i]->OnExecute = [this, execute = rows[i].execute] { (this->*execute)(); };
     }
     actTextRec.SetChecked(true);
+}
+
+TFrmMain::~TFrmMain() {
+    try {
+        ChangeLogViewer.LogGone();
+    } catch (...) {
+    }
 }
 
 std::vector<TAction*> TFrmMain::Actions() {
@@ -85,6 +93,7 @@ void TFrmMain::FormDestroy() {
 // ---- Snapshot --------------------------------------------------------------
 
 bool TFrmMain::SnapshotTaken(const ClipSnapshot& snapshot) {
+    LogChange(snapshot);
     MemClipText.SetText(u"");
     struct FinalStep {
         IMemo& memo;
@@ -140,6 +149,41 @@ void TFrmMain::TellFormatViewer() {
     // (and with it the history's record of the copy) never fails for it.
     try {
         FormatViewer.ClipboardChanged();
+    } catch (...) {
+    }
+}
+
+void TFrmMain::LogChange(const ClipSnapshot& snapshot) {
+    using Read = ClipSnapshot::ReadResult;
+    if (snapshot.read == Read::Done && snapshot.again) return;
+    try {
+        ChangeRow row;
+        row.kind = snapshot.read == Read::Done      ? ChangeRow::Kind::Content
+                   : snapshot.read == Read::Refused ? ChangeRow::Kind::Refused
+                                                    : ChangeRow::Kind::Unreadable;
+        row.time = services_.Clock.LocalNow();
+        row.sequence = snapshot.sequence;
+        row.owner = snapshot.owner;
+        row.holder = snapshot.holder;
+        row.formatCount = static_cast<std::uint32_t>(snapshot.formats.size());
+        for (size_t i = 0; i < snapshot.formats.size() && i < ChangeLog::kFormatNames; ++i)
+            row.formatNames.push_back(GetClipFormatName(snapshot.formats[i]));
+        row.privateContent = snapshot.privateContent;
+        if (!snapshot.privateContent) {
+            const std::u16string_view text = snapshot.text.text;
+            // One more than a row keeps: the log marks what it leaves off.
+            row.content = snapshot.fileDrop ? text.substr(0, text.find(kCrLf))
+                                            : LeadingCodePoints(text, ChangeLog::kContentChars + 1);
+        }
+        row.fileDrop = snapshot.fileDrop;
+        row.ownWrite = snapshot.ownWrite;
+        row.skipped = snapshot.skipped;
+        changeLog_.Add(std::move(row));
+    } catch (...) {
+        return;  // out of memory: the row is lost, the snapshot is not
+    }
+    try {
+        ChangeLogViewer.RowsAdded();
     } catch (...) {
     }
 }
@@ -247,6 +291,8 @@ void TFrmMain::actShowFormatExecute() {
     const std::uint32_t format = listedFormats_[static_cast<size_t>(index)];
     FormatViewer.ShowFormat(format, GetClipFormatName(format));
 }
+
+void TFrmMain::actChangeLogExecute() { ChangeLogViewer.ShowLog(changeLog_); }
 
 // ---- System menu -----------------------------------------------------------
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "clipboard/ChangeLog.h"
 #include "clipboard/ClipboardAccess.h"
 #include "clipboard/ClipboardWatcher.h"
 #include "history/HistoryKeeper.h"
@@ -21,6 +22,7 @@
 #include "platform/SystemText.h"
 #include "settings/UIniFrmMain.h"
 #include "ui/ActionRows.h"
+#include "ui/ChangeLogViewer.h"
 #include "ui/ClipTextView.h"
 #include "ui/HistoryFind.h"
 #include "ui/HistoryKeeping.h"
@@ -65,6 +67,7 @@ struct MainFormControls {
     // Ticks while the history is kept, for the writes the keeper asks for.
     ITimer& timKeep;
     IFormatViewer& FormatViewer;
+    IChangeLogViewer& ChangeLogViewer;
 };
 
 inline constexpr std::u16string_view kInternalErrorLine =
@@ -81,6 +84,7 @@ public:
     TFrmMain(const MainFormServices& services, const MainFormControls& controls);
     TFrmMain(const TFrmMain&) = delete;
     TFrmMain& operator=(const TFrmMain&) = delete;
+    ~TFrmMain() override;
 
     // Controls.
     IMainWindowSettings& Form;
@@ -90,6 +94,7 @@ public:
     IFindDialog& dlgFind;
     ITimer& timKeep;
     IFormatViewer& FormatViewer;
+    IChangeLogViewer& ChangeLogViewer;
 
     // Actions of AcmMain, one per row of ActionRows(); nullptr for a command
     // that has none.
@@ -110,6 +115,7 @@ public:
     TAction& actStayOnTop{*FindAction(cmdStayOnTop)};
     TAction& actKeepHistory{*FindAction(cmdKeepHistory)};
     TAction& actShowFormat{*FindAction(cmdShowFormat)};
+    TAction& actChangeLog{*FindAction(cmdChangeLog)};
 
     // Lifecycle.
     void FormCreate();
@@ -178,6 +184,11 @@ public:
     // The selected format of the list in the format viewer (a double-click
     // or Enter in the list).
     void actShowFormatExecute();
+    // Opens the change log's window.
+    void actChangeLogExecute();
+
+    // The change log, fed from the start whether its window is open or not.
+    ChangeLog& Changes() { return changeLog_; }
 
     // The Find dialog's "find next": the search becomes the last search.
     void dlgFindFind(const FindQuery& query);
@@ -213,6 +224,8 @@ private:
     // The view cleared and the internal error line listed alone.
     // The snapshot is shown and recorded: the format viewer follows it.
     void TellFormatViewer();
+    // The snapshot's row of the change log; never fails the snapshot.
+    void LogChange(const ClipSnapshot& snapshot);
     void ShowInternalError();
 
     void ApplyStayOnTop(bool on);
@@ -230,6 +243,7 @@ private:
     // The settings store, from FormCreate to FormDestroy.
     std::unique_ptr<TIniFrmMain> FIniData;
     ClipboardWatcher watcher_;
+    ChangeLog changeLog_;
     // The formats listed, in the list's order.
     std::vector<std::uint32_t> listedFormats_;
     // A history command runs (its bracket pumps messages).

@@ -97,59 +97,10 @@ void FormatWindow::DescribeClass(WNDCLASSEXW& wc) {
     wc.hIcon = LoadIconW(wc.hInstance, L"MAINICON");
 }
 
-RECT WorkspaceToScreen(const RECT& workspace, const RECT& monitor, const RECT& work) {
-    RECT r = workspace;
-    OffsetRect(&r, work.left - monitor.left, work.top - monitor.top);
-    return r;
-}
-
-FormPlacement FormatWindow::Placement() const {
-    if (!Handle()) return placement_;
-    // Kept in screen pixels, as the main window keeps its own and as Create
-    // takes it back: as it stands, or minimized or maximized, its normal
-    // rectangle brought from workspace coordinates.
-    RECT r{};
-    if (IsIconic(Handle()) || IsZoomed(Handle())) {
-        WINDOWPLACEMENT wp{};
-        wp.length = sizeof wp;
-        if (!GetWindowPlacement(Handle(), &wp)) return placement_;
-        MONITORINFO info{};
-        info.cbSize = sizeof info;
-        if (!GetMonitorInfoW(MonitorFromWindow(Handle(), MONITOR_DEFAULTTONEAREST), &info)) return placement_;
-        r = WorkspaceToScreen(wp.rcNormalPosition, info.rcMonitor, info.rcWork);
-    } else if (!GetWindowRect(Handle(), &r)) {
-        return placement_;
-    }
-    FormPlacement p;
-    p.Left = r.left;
-    p.Top = r.top;
-    p.Width = r.right - r.left;
-    p.Height = r.bottom - r.top;
-    return p;
-}
-
-RECT FormatWindow::PlaceBesideOwner() const {
-    RECT owner{};
-    if (owner_) GetWindowRect(owner_, &owner);
-    const int dpi = owner_ ? WindowDpi(owner_) : SystemDpi();
-    const int width = Scaled(kDesignedWidth, dpi), height = Scaled(kDesignedHeight, dpi);
-    RECT beside{owner.right, owner.top, owner.right + width, owner.top + height};
-    // No room to the right: to the left, then wherever the work area allows.
-    HMONITOR monitor = MonitorFromRect(&owner, MONITOR_DEFAULTTONEAREST);
-    MONITORINFO info{};
-    info.cbSize = sizeof info;
-    if (GetMonitorInfoW(monitor, &info) && beside.right > info.rcWork.right && owner.left - width >= info.rcWork.left)
-        beside = {owner.left - width, owner.top, owner.left, owner.top + height};
-    return KeptOnWorkArea(beside);
-}
+FormPlacement FormatWindow::Placement() const { return Handle() ? NormalPlacement(Handle(), placement_) : placement_; }
 
 void FormatWindow::Create() {
-    RECT r{};
-    if (placement_.Width > 0 && placement_.Height > 0)
-        r = KeptOnWorkArea({placement_.Left, placement_.Top, placement_.Left + placement_.Width,
-                            placement_.Top + placement_.Height});
-    else
-        r = PlaceBesideOwner();
+    const RECT r = OpeningRect(placement_, owner_, kDesignedWidth, kDesignedHeight);
     CreateWindowFor(app_, WS_EX_CONTROLPARENT, L"", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, r.left, r.top,
                     r.right - r.left, r.bottom - r.top, owner_, 0);
     copier_.SetWindow(Handle(), kWmCopied);
@@ -157,7 +108,7 @@ void FormatWindow::Create() {
     saveDialog_.SetOwner(Handle());
     CreateControls();
     ApplyDpi(WindowDpi(Handle()));
-    app_.SetViewer(Handle());
+    app_.AddViewer(Handle());
 }
 
 void FormatWindow::CreateControls() {
@@ -428,7 +379,7 @@ LRESULT FormatWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) 
         case WM_DESTROY:
             // Gone before the main window saves the settings: its place stays.
             placement_ = Placement();
-            app_.SetViewer(nullptr);
+            app_.RemoveViewer(Handle());
             copier_.SetWindow(nullptr, 0);  // a copy still out posts nowhere
             return 0;
         default: return DefWindowProcW(Handle(), message, wParam, lParam);

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "app/win32/HexViewWindow.h"
+#include "app/win32/OwnedWindowPlace.h"
 #include "app/win32/PictureViewWindow.h"
 #include "app/win32/TextViewWindow.h"
 #include "clipboard/FormatCopy.h"
@@ -75,7 +76,6 @@ private:
     void CreateControls();
     void ApplyDpi(int dpi);
     void Layout();
-    RECT PlaceBesideOwner() const;
     void Close();
     // The tabs of the page's views, keeping the one chosen where it is still there.
     void ShowTabs();
@@ -110,8 +110,3 @@ private:
     // spend while it follows.
     bool textFilled_ = false, pictureFilled_ = false;
 };
-
-// A window's normal rectangle as GetWindowPlacement gives it, in workspace
-// coordinates (from the top left of its monitor's work area), on the screen:
-// with the taskbar at the top or left they differ by its size.
-RECT WorkspaceToScreen(const RECT& workspace, const RECT& monitor, const RECT& work);

@@ -213,6 +213,7 @@ FrameSettings MainFrame::Current() const {
         .PnlTopHeight = GetPnlTopHeight(),
         .LstClipModeWidth = GetLstClipModeWidth(),
         .FormatWindow = formatWindow_.Placement(),
+        .ChangeLogWindow = changeLogWindow_.Placement(),
     };
 }
 
@@ -220,6 +221,7 @@ void MainFrame::Apply(const FrameSettings& settings) {
     // Given while the window is still hidden: the state takes effect when shown.
     shownState_ = settings.Form.State;
     formatWindow_.SetPlacement(settings.FormatWindow);
+    changeLogWindow_.SetPlacement(settings.ChangeLogWindow);
     const bool normal = shownState_ == TWindowState::wsNormal;
     if (normal) {
         const FormPlacement& p = settings.Form;

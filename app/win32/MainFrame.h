@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "app/win32/ChangeLogWindow.h"
 #include "app/win32/FormatWindow.h"
 #include "app/win32/Panel.h"
 #include "app/win32/Splitter.h"
@@ -32,8 +33,9 @@ struct MainControls {
 
 class MainFrame final : public IMainWindowSettings {
 public:
-    MainFrame(Win32Application& app, Win32ScreenDpi& screen, FormatWindow& formatWindow)
-        : app_(app), screen_(screen), formatWindow_(formatWindow) {}
+    MainFrame(Win32Application& app, Win32ScreenDpi& screen, FormatWindow& formatWindow,
+              ChangeLogWindow& changeLogWindow)
+        : app_(app), screen_(screen), formatWindow_(formatWindow), changeLogWindow_(changeLogWindow) {}
 
     MainControls& Controls() { return controls_; }
 
@@ -89,6 +91,7 @@ private:
     Win32Application& app_;
     Win32ScreenDpi& screen_;
     FormatWindow& formatWindow_;
+    ChangeLogWindow& changeLogWindow_;
     HWND window_ = nullptr;
     WindowScale scale_;
     MainControls controls_;

@@ -9,6 +9,7 @@ void MainServices::SetOwner(HWND window) {
     timEvent_.Attach(window);
     timKeep_.Attach(window);
     formatWindow_.SetOwner(window);
+    changeLogWindow_.SetOwner(window);
 }
 
 MainFormServices MainServices::ForForm() {
@@ -17,5 +18,5 @@ MainFormServices MainServices::ForForm() {
 
 MainFormControls MainServices::ControlsForForm(IMainWindowSettings& form, IMemo& memClipText,
                                                IListBox& lstClipMode, IMemo& memRireki) {
-    return {form, memClipText, lstClipMode, memRireki, timEvent_, dlgFind_, timKeep_, formatWindow_};
+    return {form, memClipText, lstClipMode, memRireki, timEvent_, dlgFind_, timKeep_, formatWindow_, changeLogWindow_};
 }

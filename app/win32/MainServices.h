@@ -4,10 +4,12 @@
 #include <windows.h>
 
 #include "clipboard/ClipboardAccess.h"
+#include "app/win32/ChangeLogWindow.h"
 #include "app/win32/FormatWindow.h"
 #include "app/win32/Win32SettingDialog.h"
 #include "platform/win32/Win32Application.h"
 #include "platform/win32/Win32Clipboard.h"
+#include "platform/win32/Win32Clock.h"
 #include "platform/win32/Win32Controls.h"
 #include "platform/win32/Win32FileSystem.h"
 #include "platform/win32/Win32FindDialog.h"
@@ -42,6 +44,7 @@ public:
     Win32ScreenDpi& Screen() { return screen_; }
     Win32FindDialog& FindDialog() { return dlgFind_; }
     FormatWindow& FormatViewer() { return formatWindow_; }
+    ChangeLogWindow& ChangeLogViewer() { return changeLogWindow_; }
     Win32Timer& timEvent() { return timEvent_; }
     Win32Timer& timKeep() { return timKeep_; }
 
@@ -57,7 +60,8 @@ private:
     ClipboardAccess access_{clipboard_};
     Win32Timer timEvent_{kTimEventId, kTimEventIntervalMs};
     Win32Timer timKeep_{kTimKeepId, kTimKeepIntervalMs};
-    SteadyClock clock_;
+    Win32Clock clock_;
     // Before the form, which tells it of every change while it lives.
     FormatWindow formatWindow_{app_, access_, SystemText(), files_, clock_};
+    ChangeLogWindow changeLogWindow_{app_, access_, files_};
 };

@@ -47,7 +47,7 @@ private:
 
     Win32Application& app_;
     MainServices services_{app_};
-    MainFrame frame_{app_, services_.Screen(), services_.FormatViewer()};
+    MainFrame frame_{app_, services_.Screen(), services_.FormatViewer(), services_.ChangeLogViewer()};
     std::unique_ptr<TFrmMain> form_;
     Win32FocusMemory focus_;
     bool destroyed_ = false;

@@ -1,5 +1,6 @@
 #include "platform/win32/Win32Application.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "platform/Text.h"
@@ -10,6 +11,12 @@ void Win32Application::SetShortcuts(HWND window, AcceleratorHandle table) {
     shortcuts_ = std::move(table);
 }
 
+void Win32Application::AddViewer(HWND viewer) {
+    if (std::find(viewers_.begin(), viewers_.end(), viewer) == viewers_.end()) viewers_.push_back(viewer);
+}
+
+void Win32Application::RemoveViewer(HWND viewer) { std::erase(viewers_, viewer); }
+
 namespace {
 bool IsFor(HWND window, const MSG& msg) { return window && (msg.hwnd == window || IsChild(window, msg.hwnd)); }
 }  // namespace
@@ -18,7 +25,8 @@ bool Win32Application::PreTranslate(MSG& msg) {
     // Only the dialog's own messages: the dialog manager would take the keys
     // of any other window too.
     if (IsFor(dialog_, msg) && IsDialogMessageW(dialog_, &msg)) return true;
-    if (IsFor(viewer_, msg) && IsDialogMessageW(viewer_, &msg)) return true;
+    for (HWND viewer : viewers_)
+        if (IsFor(viewer, msg)) return IsDialogMessageW(viewer, &msg) != FALSE;
     // Not the dialog manager for the main window: it would select the whole
     // text of a box the focus enters, and its Escape closes (destroys) the
     // parent of a multi-line edit.

@@ -2,6 +2,8 @@
 // The message loop of the program and the keys it routes before dispatch.
 #include <windows.h>
 
+#include <vector>
+
 #include "platform/Application.h"
 #include "platform/win32/OwnedHandle.h"
 
@@ -13,9 +15,11 @@ public:
     void SetShortcuts(HWND window, AcceleratorHandle table);
     // A modeless dialog whose keys go through the dialog manager (nullptr: none).
     void SetDialog(HWND dialog) { dialog_ = dialog; }
-    // The format viewer: a window of controls whose keys (Tab, Escape) go
-    // through the dialog manager as well (nullptr: none).
-    void SetViewer(HWND viewer) { viewer_ = viewer; }
+    // The format viewer and the change log: windows of controls whose keys
+    // (Tab, Escape) go through the dialog manager as well, from creation to
+    // destruction.
+    void AddViewer(HWND viewer);
+    void RemoveViewer(HWND viewer);
     void ProcessMessages() override;
     void SetBusyCursor(bool busy) override;
     void ShowException(const Exception& e) override;
@@ -35,7 +39,7 @@ private:
 
     HWND main_ = nullptr;
     HWND dialog_ = nullptr;
-    HWND viewer_ = nullptr;
+    std::vector<HWND> viewers_;
     HWND shortcutWindow_ = nullptr;
     AcceleratorHandle shortcuts_;
     bool busy_ = false;

@@ -258,14 +258,48 @@ ClipOwner Win32Clipboard::Owner() {
 }
 
 std::u16string Win32Clipboard::ProcessFileName(std::uint32_t processId) {
+    const ProcessImage image = ProcessImagePath(processId);
+    const size_t name = image.path.find_last_of(u"\\/") + 1;
+    return image.path.substr(name);
+}
+
+ProcessImage Win32Clipboard::ProcessImagePath(std::uint32_t processId) {
+    ProcessImage image;
     FileHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId));
-    if (!process) return {};
+    if (!process) {
+        // No process has the id any more, or one that we may not ask.
+        const DWORD error = GetLastError();
+        image.result = error == ERROR_INVALID_PARAMETER ? ProcessLookup::Ended
+                       : error == ERROR_ACCESS_DENIED   ? ProcessLookup::Denied
+                                                        : ProcessLookup::Failed;
+        return image;
+    }
+    // A handle someone still holds keeps an ended process's id alive.
+    DWORD exitCode = 0;
+    if (GetExitCodeProcess(process.Get(), &exitCode) && exitCode != STILL_ACTIVE) {
+        image.result = ProcessLookup::Ended;
+        return image;
+    }
     std::wstring path(32768, L'\0');
     DWORD size = static_cast<DWORD>(path.size());
-    if (!QueryFullProcessImageNameW(process.Get(), 0, path.data(), &size)) return {};
-    path.resize(size);
-    const size_t name = path.find_last_of(L"\\/") + 1;
-    return U(path.c_str() + name, path.size() - name);
+    if (!QueryFullProcessImageNameW(process.Get(), 0, path.data(), &size)) {
+        image.result = GetLastError() == ERROR_ACCESS_DENIED ? ProcessLookup::Denied : ProcessLookup::Failed;
+        return image;
+    }
+    image.result = ProcessLookup::Found;
+    image.path = U(path.c_str(), size);
+    return image;
+}
+
+ClipOwner Win32Clipboard::OpenClipboardHolder() {
+    ClipOwner holder;
+    HWND window = GetOpenClipboardWindow();
+    if (!window) return holder;
+    DWORD processId = 0;
+    if (!GetWindowThreadProcessId(window, &processId)) return holder;  // gone meanwhile
+    holder.any = true;
+    holder.processId = processId;
+    return holder;
 }
 
 ClipText Win32Clipboard::ReadText(std::uint32_t format, size_t maxUnits) {

@@ -24,6 +24,10 @@ public:
     bool PutBlock(std::uint32_t format, const FormatBlock& block, bool emptyFirst) override;
     ClipOwner Owner() override;
     std::u16string ProcessFileName(std::uint32_t processId) override;
+    // OpenProcess's error tells an ended process (ERROR_INVALID_PARAMETER)
+    // from one we may not open (ERROR_ACCESS_DENIED).
+    ProcessImage ProcessImagePath(std::uint32_t processId) override;
+    ClipOwner OpenClipboardHolder() override;
     ClipText ReadText(std::uint32_t format, size_t maxUnits) override;
     bool PutText(std::uint32_t format, std::u16string_view text, bool emptyFirst) override;
     std::u16string ErrorText(std::uint32_t code) override;

@@ -131,6 +131,87 @@ ToolButton FindButton(HWND toolbar, int command) {
     return none;
 }
 
+// ---- List views --------------------------------------------------------------
+
+namespace {
+constexpr size_t kCellChars = 4096;
+
+// The remote block holds the item, then the text buffer it points to.
+std::wstring RemoteCell(const RemoteBuffer& remote, HWND list, UINT message, WPARAM row, int column) {
+    LVITEMW item{};
+    item.iSubItem = column;
+    item.pszText = reinterpret_cast<wchar_t*>(remote.Address() + sizeof(LVITEMW));
+    item.cchTextMax = static_cast<int>(kCellChars);
+    remote.Write(&item, sizeof item);
+    DWORD_PTR length = 0;
+    if (!SendMessageTimeoutW(list, message, row, remote.Address(), SMTO_NORMAL, 5000, &length))
+        throw std::runtime_error("list view text");
+    std::vector<char> all(sizeof(LVITEMW) + kCellChars * sizeof(wchar_t));
+    remote.Read(all.data(), all.size());
+    const auto* text = reinterpret_cast<const wchar_t*>(all.data() + sizeof(LVITEMW));
+    return std::wstring(text, std::min<size_t>(length, kCellChars - 1));
+}
+}  // namespace
+
+int ListViewCount(HWND list) { return static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0)); }
+
+std::wstring ListViewCell(HWND list, int row, int column) {
+    RemoteBuffer remote(list, sizeof(LVITEMW) + kCellChars * sizeof(wchar_t));
+    return RemoteCell(remote, list, LVM_GETITEMTEXTW, static_cast<WPARAM>(row), column);
+}
+
+std::vector<std::wstring> ListViewRow(HWND list, int row) {
+    const HWND header = reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0));
+    const int columns = header ? static_cast<int>(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0)) : 0;
+    RemoteBuffer remote(list, sizeof(LVITEMW) + kCellChars * sizeof(wchar_t));
+    std::vector<std::wstring> cells;
+    for (int column = 0; column < columns; ++column)
+        cells.push_back(RemoteCell(remote, list, LVM_GETITEMTEXTW, static_cast<WPARAM>(row), column));
+    return cells;
+}
+
+std::vector<std::wstring> ListViewCaptions(HWND list) {
+    const HWND header = reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0));
+    const int columns = header ? static_cast<int>(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0)) : 0;
+    RemoteBuffer remote(list, sizeof(LVCOLUMNW) + kCellChars * sizeof(wchar_t));
+    std::vector<std::wstring> captions;
+    for (int column = 0; column < columns; ++column) {
+        LVCOLUMNW c{};
+        c.mask = LVCF_TEXT;
+        c.pszText = reinterpret_cast<wchar_t*>(remote.Address() + sizeof(LVCOLUMNW));
+        c.cchTextMax = static_cast<int>(kCellChars);
+        remote.Write(&c, sizeof c);
+        if (!SendMessageW(list, LVM_GETCOLUMNW, static_cast<WPARAM>(column), remote.Address()))
+            throw std::runtime_error("LVM_GETCOLUMNW");
+        std::vector<char> all(sizeof(LVCOLUMNW) + kCellChars * sizeof(wchar_t));
+        remote.Read(all.data(), all.size());
+        captions.emplace_back(reinterpret_cast<const wchar_t*>(all.data() + sizeof(LVCOLUMNW)));
+    }
+    return captions;
+}
+
+std::vector<int> ListViewSelected(HWND list) {
+    std::vector<int> rows;
+    for (LRESULT at = SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED); at >= 0;
+         at = SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(at), LVNI_SELECTED))
+        rows.push_back(static_cast<int>(at));
+    return rows;
+}
+
+int ListViewTop(HWND list) { return static_cast<int>(SendMessageW(list, LVM_GETTOPINDEX, 0, 0)); }
+int ListViewRowsInView(HWND list) { return static_cast<int>(SendMessageW(list, LVM_GETCOUNTPERPAGE, 0, 0)); }
+
+RECT ListViewRowRect(HWND list, int row) {
+    RemoteBuffer remote(list, sizeof(RECT));
+    RECT r{};
+    r.left = LVIR_BOUNDS;
+    remote.Write(&r, sizeof r);
+    if (!SendMessageW(list, LVM_GETITEMRECT, static_cast<WPARAM>(row), remote.Address()))
+        throw std::runtime_error("LVM_GETITEMRECT");
+    remote.Read(&r, sizeof r);
+    return r;
+}
+
 // ---- Input -------------------------------------------------------------------
 
 POINT ScreenPoint(HWND w, int clientX, int clientY) {

@@ -59,6 +59,19 @@ std::vector<ToolButton> ToolbarButtons(HWND toolbar);
 // The button of a command; command -1 when the toolbar has none.
 ToolButton FindButton(HWND toolbar, int command);
 
+// A list view's (SysListView32) rows and columns, read through its own
+// messages with the item and its buffer inside the list's process.
+int ListViewCount(HWND list);
+std::wstring ListViewCell(HWND list, int row, int column);
+std::vector<std::wstring> ListViewRow(HWND list, int row);
+std::vector<std::wstring> ListViewCaptions(HWND list);
+std::vector<int> ListViewSelected(HWND list);
+// The row at the top of the view and the rows it has room for.
+int ListViewTop(HWND list);
+int ListViewRowsInView(HWND list);
+// A row's rectangle in the list's client area.
+RECT ListViewRowRect(HWND list, int row);
+
 // Real input through the system's input queue.
 POINT ScreenPoint(HWND w, int clientX, int clientY);
 POINT Center(HWND w);                       // of its client area, on the screen

@@ -54,13 +54,13 @@ public:
     FontDesc font = kDesignedWindowFont.At(96);
     FontDesc memoFont = kDesignedMemRirekiFont.At(96);
     int pnlTopHeight = kDesignedPnlTopHeight, lstClipModeWidth = kDesignedLstClipModeWidth;
-    FormPlacement formatWindow{};
+    FormPlacement formatWindow{}, changeLogWindow{};
     int dpi = 96;  // of the monitor it is on
     int applies = 0, moves = 0, fontBuilds = 0, layouts = 0;
 
     FrameSettings Current() const override {
         return {{state, left, top, width, height}, FontInPoints::Of(font, dpi), FontInPoints::Of(memoFont, dpi),
-                pnlTopHeight, lstClipModeWidth, formatWindow};
+                pnlTopHeight, lstClipModeWidth, formatWindow, changeLogWindow};
     }
     void Apply(const FrameSettings& s) override {
         ++applies;
@@ -73,6 +73,7 @@ public:
         ++fontBuilds;
         pnlTopHeight = s.PnlTopHeight, lstClipModeWidth = s.LstClipModeWidth;
         formatWindow = s.FormatWindow;
+        changeLogWindow = s.ChangeLogWindow;
         ++layouts;
     }
     FontDesc GetFont() const override { return font; }

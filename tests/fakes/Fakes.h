@@ -139,7 +139,9 @@ public:
 class FakeClock final : public IClock {
 public:
     std::uint64_t now = 1000;
+    LocalTime local{2027, 1, 4, 12, 34, 56, 789};
     std::uint64_t NowMs() const override { return now; }
+    LocalTime LocalNow() const override { return local; }
 };
 
 class FakeApplication final : public IApplication {
@@ -311,6 +313,17 @@ public:
         fileNameLookups.push_back(isOpen);
         return owner.any && processId == owner.processId ? owner.fileName : std::u16string();
     }
+    // The programs running, by process id: one not listed has ended.
+    std::map<std::uint32_t, ProcessImage> processes;
+    std::vector<bool> imageLookups;  // whether the clipboard was open at each
+    ProcessImage ProcessImagePath(std::uint32_t processId) override {
+        imageLookups.push_back(isOpen);
+        auto found = processes.find(processId);
+        return found == processes.end() ? ProcessImage{ProcessLookup::Ended, {}} : found->second;
+    }
+    // The window another program opened the clipboard with (heldByOther).
+    ClipOwner openHolder;
+    ClipOwner OpenClipboardHolder() override { return heldByOther ? openHolder : ClipOwner{}; }
     ClipText ReadText(std::uint32_t f, size_t maxUnits) override {
         std::optional<std::vector<std::uint8_t>> b = CopyData(f);
         if (!b) return {};

@@ -129,6 +129,22 @@ public:
     }
 };
 
+// The change log's window as the main window sees it: what it was told.
+class FakeChangeLogViewer final : public IChangeLogViewer {
+public:
+    ChangeLog* shownLog = nullptr;
+    int shows = 0, rowsAdded = 0, gone = 0;
+    void ShowLog(ChangeLog& log) override {
+        ++shows;
+        shownLog = &log;
+    }
+    void RowsAdded() override { ++rowsAdded; }
+    void LogGone() override {
+        ++gone;
+        shownLog = nullptr;
+    }
+};
+
 inline constexpr char16_t kHtmlFormatName[] = u"HTML Format";
 inline constexpr std::uint32_t kHtmlFormat = 0xC0AB;
 
@@ -152,8 +168,9 @@ struct FormHarness {
     FakeClock clock;
     FakeTimer keepTimer;
     FakeFormatViewer viewer;
+    FakeChangeLogViewer logViewer;
     TFrmMain form{{app, access, chainProbe, SystemText(), files, screen, dialogs, saveDialog, clock},
-                  {window, clipText, formats, rirekiProbe, timerProbe, findDialog, keepTimer, viewer}};
+                  {window, clipText, formats, rirekiProbe, timerProbe, findDialog, keepTimer, viewer, logViewer}};
 
     bool lateNotices = false;  // notices wait until DeliverNotices
     int waitingNotices = 0;

@@ -33,6 +33,8 @@ public:
     }
     ClipOwner Owner() override { return inner_.Owner(); }
     std::u16string ProcessFileName(std::uint32_t processId) override { return inner_.ProcessFileName(processId); }
+    ProcessImage ProcessImagePath(std::uint32_t processId) override { return inner_.ProcessImagePath(processId); }
+    ClipOwner OpenClipboardHolder() override { return inner_.OpenClipboardHolder(); }
     ClipText ReadText(std::uint32_t f, size_t max) override { return inner_.ReadText(f, max); }
     bool PutText(std::uint32_t f, std::u16string_view t, bool emptyFirst) override {
         return inner_.PutText(f, t, emptyFirst);

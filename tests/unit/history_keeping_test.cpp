@@ -497,6 +497,43 @@ TEST_F(Keeping, TheFormatViewersPlaceIsSavedAfterTheSwitchesOnceItHasOne) {
     never.Close();
     for (const std::u16string& line : IniLines(never.w.files))
         EXPECT_EQ(line.find(u"FormatView"), std::u16string::npos) << std::string(line.begin(), line.end());
+    for (const std::u16string& line : IniLines(never.w.files))
+        EXPECT_EQ(line.find(u"ChangeLog"), std::u16string::npos) << std::string(line.begin(), line.end());
+}
+
+// The change log's place comes after the format viewer's keys, which keep
+// theirs; a log placed without the viewer follows the switches itself.
+TEST_F(Keeping, TheChangeLogsPlaceIsSavedLastOnceItHasOne) {
+    Create();
+    w.window.formatWindow = {TWindowState::wsNormal, -700, 50, 640, 480};
+    w.window.changeLogWindow = {TWindowState::wsNormal, 30, -20, 700, 400};
+    Close();
+    const auto lines = IniLines(w.files);
+    ASSERT_GE(lines.size(), 10u);
+    EXPECT_EQ(lines[lines.size() - 9], u"KeepHistory=0");
+    EXPECT_EQ(std::vector<std::u16string>(lines.end() - 8, lines.end()),
+              (std::vector<std::u16string>{u"FormatViewLeft=-700", u"FormatViewTop=50", u"FormatViewWidth=640",
+                                           u"FormatViewHeight=480", u"ChangeLogLeft=30", u"ChangeLogTop=-20",
+                                           u"ChangeLogWidth=700", u"ChangeLogHeight=400"}));
+
+    KeepingRun next;
+    next.w.files.files = w.files.files;
+    next.Create();
+    EXPECT_EQ(next.w.window.changeLogWindow, (FormPlacement{TWindowState::wsNormal, 30, -20, 700, 400}));
+    EXPECT_EQ(next.w.window.formatWindow, (FormPlacement{TWindowState::wsNormal, -700, 50, 640, 480}));
+    next.Close();
+    EXPECT_EQ(IniLines(next.w.files), lines);
+
+    KeepingRun alone;
+    alone.Create();
+    alone.w.window.changeLogWindow = {TWindowState::wsNormal, 30, -20, 700, 400};
+    alone.Close();
+    const auto aloneLines = IniLines(alone.w.files);
+    ASSERT_GE(aloneLines.size(), 5u);
+    EXPECT_EQ(aloneLines[aloneLines.size() - 5], u"KeepHistory=0");
+    EXPECT_EQ(aloneLines.back(), u"ChangeLogHeight=400");
+    for (const std::u16string& line : aloneLines)
+        EXPECT_EQ(line.find(u"FormatView"), std::u16string::npos) << std::string(line.begin(), line.end());
 }
 
 }  // namespace

@@ -217,17 +217,18 @@ TEST_F(MainWindowSettingsTest, ExtremeStoredSizesReachTheWindowWithinAScreensRea
         files.files[kIni] = CrLfFile({u"FormWindowState=0", u"FormTop=" + v, u"FormLeft=" + v,
                                       u"FormWidth=" + v, u"FormHeight=" + v, u"SplittetTop=" + v,
                                       u"SplittetLeft=" + v, u"FormatViewLeft=" + v, u"FormatViewTop=" + v,
-                                      u"FormatViewWidth=" + v, u"FormatViewHeight=" + v});
+                                      u"FormatViewWidth=" + v, u"FormatViewHeight=" + v, u"ChangeLogLeft=" + v,
+                                      u"ChangeLogTop=" + v, u"ChangeLogWidth=" + v, u"ChangeLogHeight=" + v});
         FakeMainWindow window;
         TIniFrmMain store(services);
         Restore(store, window);
         EXPECT_EQ((std::vector<int>{window.top, window.left}), (std::vector<int>{c.placement, c.placement}));
         EXPECT_EQ((std::vector<int>{window.width, window.height, window.pnlTopHeight, window.lstClipModeWidth}),
                   (std::vector<int>(4, c.length)));
-        // The format viewer's place is judged by the same arithmetic.
-        const FormPlacement& viewer = window.formatWindow;
-        EXPECT_EQ((std::vector<int>{viewer.Left, viewer.Top, viewer.Width, viewer.Height}),
-                  (std::vector<int>{c.placement, c.placement, c.length, c.length}));
+        // The format viewer's and the change log's places are judged by the same arithmetic.
+        for (const FormPlacement& viewer : {window.formatWindow, window.changeLogWindow})
+            EXPECT_EQ((std::vector<int>{viewer.Left, viewer.Top, viewer.Width, viewer.Height}),
+                      (std::vector<int>{c.placement, c.placement, c.length, c.length}));
         for (int dpi : {96, 192}) {
             const LayoutBox client = DesignedClient(dpi);
             const MainLayout l = LayOutMainWindow(client.width, client.height, DpiLength{window.pnlTopHeight, 96}.At(dpi),

@@ -179,6 +179,81 @@ TEST(Win32Clipboard, HeldOpenElsewhereGivesTheClipboardError) {
     access.ClearClipboard();  // and it is free again
 }
 
+// The holder of an open clipboard, as GetOpenClipboardWindow names it while
+// another thread holds it open with a window, and without one.
+TEST(Win32Clipboard, TheWindowHoldingTheClipboardOpenIsNamed) {
+    for (const bool withWindow : {true, false}) {
+        SCOPED_TRACE(withWindow ? "with a window" : "without a window");
+        Win32Clipboard system;
+        EXPECT_FALSE(system.OpenClipboardHolder().any);
+        HANDLE opened = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        HANDLE release = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        std::thread holder([&] {
+            OwnerWindow window;
+            OpenClipboard(withWindow ? window.handle : nullptr);
+            SetEvent(opened);
+            WaitForSingleObject(release, 10000);
+            CloseClipboard();
+        });
+        ASSERT_EQ(WaitForSingleObject(opened, 10000), WAIT_OBJECT_0);
+        const ClipOwner held = system.OpenClipboardHolder();
+        SetEvent(release);
+        holder.join();
+        CloseHandle(opened);
+        CloseHandle(release);
+        EXPECT_EQ(held.any, withWindow);
+        if (withWindow) {
+            EXPECT_EQ(held.processId, GetCurrentProcessId());
+            EXPECT_EQ(system.ProcessImagePath(held.processId).result, ProcessLookup::Found);
+        }
+        EXPECT_FALSE(system.OpenClipboardHolder().any);  // free again
+    }
+}
+
+// The owner's program by its full path, as the change log keeps it; a
+// process that has ended keeps its id and says so.
+TEST(Win32Clipboard, TheOwnersProgramIsNamedByItsFullPath) {
+    OwnerWindow window;
+    Win32Clipboard system;
+    system.SetOwner(window.handle);
+    ClipboardAccess access(system);
+    access.WriteClipboardText(u"owned");
+    const ClipOwner owner = system.Owner();
+    ASSERT_TRUE(owner.any);
+    EXPECT_EQ(owner.processId, GetCurrentProcessId());
+
+    std::wstring self(32768, L'\0');
+    self.resize(GetModuleFileNameW(nullptr, self.data(), static_cast<DWORD>(self.size())));
+    const ProcessImage image = system.ProcessImagePath(owner.processId);
+    EXPECT_EQ(image.result, ProcessLookup::Found);
+    EXPECT_EQ(lstrcmpiW(reinterpret_cast<const wchar_t*>(image.path.c_str()), self.c_str()), 0)
+        << std::string(image.path.begin(), image.path.end());
+    const std::u16string fileName = system.ProcessFileName(owner.processId);
+    EXPECT_EQ(lstrcmpiW(reinterpret_cast<const wchar_t*>(fileName.c_str()),
+                        self.c_str() + self.find_last_of(L"\\/") + 1),
+              0);
+}
+
+TEST(Win32Clipboard, AProcessThatHasEndedKeepsItsIdAndSaysSo) {
+    // This test program again, listing no test: it ends at once.
+    std::wstring self(32768, L'\0');
+    self.resize(GetModuleFileNameW(nullptr, self.data(), static_cast<DWORD>(self.size())));
+    std::wstring command = L"\"" + self + L"\" --gtest_list_tests --gtest_filter=NoSuchTest";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION child{};
+    ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr,
+                               &startup, &child));
+    CloseHandle(child.hThread);
+    ASSERT_EQ(WaitForSingleObject(child.hProcess, 30000), WAIT_OBJECT_0);
+    Win32Clipboard system;
+    // Our handle keeps its id taken; the process itself is gone.
+    EXPECT_EQ(system.ProcessImagePath(child.dwProcessId), (ProcessImage{ProcessLookup::Ended, {}}));
+    CloseHandle(child.hProcess);
+    EXPECT_EQ(system.ProcessImagePath(child.dwProcessId).result, ProcessLookup::Ended);
+    EXPECT_EQ(system.ProcessFileName(child.dwProcessId), u"");
+}
+
 // Handles that are not memory blocks are read as what they hold: the
 // display forms as a bitmap and an enhanced metafile, a private format's
 // value as a number (never read through), and a memory block put in the
