@@ -75,3 +75,7 @@ public:
     IFileSystem(const IFileSystem&) = delete;
     IFileSystem& operator=(const IFileSystem&) = delete;
 };
+
+// WriteWholeFile of a file the user chose to save: a failure throws the
+// report kIniCreateMessage with the system's reason.
+void SaveWholeFile(IFileSystem& files, std::u16string_view path, std::string_view bytes);

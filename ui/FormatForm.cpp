@@ -281,9 +281,7 @@ void FormatForm::SaveExecute() {
         file.append(content);
         content = file;
     }
-    std::uint32_t error = 0;
-    if (!services_.Files.WriteWholeFile(*path, content, error))
-        throw Exception(FormatText(kIniCreateMessage, {*path, TrimErrorText(services_.Files.ErrorText(error))}));
+    SaveWholeFile(services_.Files, *path, content);
 }
 
 void FormatForm::CopyExecute() {

@@ -278,11 +278,7 @@ void TFrmMain::actSaveExecute() {
     std::optional<std::u16string> path = services_.SaveDialog.AskSavePath(kHistoryFileName);
     if (!path) return;
     // Read after the dialog: what the user sees when pressing Save.
-    const std::string bytes = Utf16ToUtf8(MemRireki.GetText());
-    std::uint32_t error = 0;
-    if (!services_.Files.WriteWholeFile(*path, bytes, error))
-        throw Exception(
-            FormatText(kIniCreateMessage, {*path, TrimErrorText(services_.Files.ErrorText(error))}));
+    SaveWholeFile(services_.Files, *path, Utf16ToUtf8(MemRireki.GetText()));
 }
 
 void TFrmMain::actShowFormatExecute() {

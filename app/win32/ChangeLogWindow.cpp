@@ -223,10 +223,7 @@ void ChangeLogWindow::SaveExecute() {
     if (!path) return;
     // Taken after the dialog: the rows as they are when the user presses Save.
     Sync();
-    const std::string bytes = log_->ExportAll();
-    std::uint32_t error = 0;
-    if (!files_.WriteWholeFile(*path, bytes, error))
-        throw Exception(FormatText(kIniCreateMessage, {*path, TrimErrorText(files_.ErrorText(error))}));
+    SaveWholeFile(files_, *path, log_->ExportAll());
 }
 
 void ChangeLogWindow::CopyExecute() {
