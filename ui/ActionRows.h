@@ -1,13 +1,15 @@
 #pragma once
 // The action table: one row per action of the main window. The actions, the
 // toolbars, the shortcut table and the system menu's items are made from
-// these rows, in their order; a history tool's row also carries the tool.
+// these rows, in their order, and so is the history's own menu; a history
+// tool's row also carries the tool.
 #include <memory>
 #include <span>
 #include <string_view>
 #include <vector>
 
 #include "ui/Actions.h"
+#include "ui/HistoryMenu.h"
 #include "ui/HistoryTools.h"
 
 // Window commands of the actions.
@@ -33,6 +35,13 @@ enum ActionCommand : int {
     cmdStayOnTop,
     cmdKeepHistory,
     cmdShowFormat,
+    // The history's own menu: the edit items of the system's edit menu.
+    cmdMemoUndo,
+    cmdMemoCut,
+    cmdMemoCopy,
+    cmdMemoPaste,
+    cmdMemoDelete,
+    cmdMemoSelectAll,
 };
 
 class TFrmMain;
@@ -50,6 +59,7 @@ struct ActionRow {
     ShortcutKey shortcut = {};
     bool systemMenu = false;  // a check item of the window's system menu
     HistoryTool tool = {};
+    HistoryMenuPlace historyMenu = {};
 };
 std::span<const ActionRow> ActionRows();
 // The row of a command; nullptr for a command that has none.
