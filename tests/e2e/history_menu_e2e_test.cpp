@@ -40,6 +40,26 @@ std::vector<int> PathTo(int command) {
     return path;
 }
 
+// The visible popup menus of a process: a submenu is one of its own.
+int VisibleMenus(DWORD processId) {
+    struct Count {
+        DWORD processId;
+        int menus;
+    } count{processId, 0};
+    EnumWindows(
+        [](HWND w, LPARAM p) -> BOOL {
+            auto* c = reinterpret_cast<Count*>(p);
+            DWORD owner = 0;
+            GetWindowThreadProcessId(w, &owner);
+            wchar_t cls[16] = {};
+            GetClassNameW(w, cls, 16);
+            if (owner == c->processId && IsWindowVisible(w) && wcscmp(cls, L"#32768") == 0) ++c->menus;
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&count));
+    return count.menus;
+}
+
 struct MenuCase {
     int command;
     std::wstring before;
@@ -101,7 +121,9 @@ TEST_F(HistoryMenuE2E, TheRightButtonAndShiftF10OpenItEscapeClosesIt) {
     // Into 行の操作 and out: the first Escape closes the submenu only.
     Chord({VK_UP});
     Chord({VK_RIGHT});
+    EXPECT_TRUE(WaitFor([&] { return VisibleMenus(app->ProcessId()) == 2; })) << "no 行の操作 at the end";
     Chord({VK_ESCAPE});
+    EXPECT_TRUE(WaitFor([&] { return VisibleMenus(app->ProcessId()) == 1; }));
     Chord({VK_ESCAPE});
     EXPECT_TRUE(MenuShown(false));
     EXPECT_EQ(History(), L"abc\r\n");
