@@ -112,12 +112,21 @@ protected:
 };
 
 TEST_F(HistoryMenuE2E, TheRightButtonAndShiftF10OpenItEscapeClosesIt) {
-    app->SetText(kIdMemRireki, L"abc\r\n");
+    app->SetText(kIdMemRireki, L"abc\r\ndef");
     OpenWithMouse();
     Chord({VK_ESCAPE});
     EXPECT_TRUE(MenuShown(false)) << "Escape left the menu open";
     EXPECT_EQ(windriver::FocusOf(app->Main()), Memo()) << "the menu's commands act where the keyboard is";
+    // From the keyboard the menu opens below the caret.
+    SelectInHistory(*app, 6, 6);
     OpenWithKeys();
+    const LRESULT at = SendMessageW(Memo(), EM_POSFROMCHAR, 6, 0);
+    const POINT caret = windriver::ScreenPoint(Memo(), static_cast<short>(LOWORD(at)), static_cast<short>(HIWORD(at)));
+    RECT menu{};
+    GetWindowRect(windriver::VisibleMenu(app->ProcessId()), &menu);
+    const int lineHeight = windriver::LineHeight(Memo());
+    EXPECT_NEAR(menu.left, caret.x, 4);
+    EXPECT_NEAR(menu.top, caret.y + lineHeight, 4);
     // Into 行の操作 and out: the first Escape closes the submenu only.
     Chord({VK_UP});
     Chord({VK_RIGHT});
@@ -126,7 +135,7 @@ TEST_F(HistoryMenuE2E, TheRightButtonAndShiftF10OpenItEscapeClosesIt) {
     EXPECT_TRUE(WaitFor([&] { return VisibleMenus(app->ProcessId()) == 1; }));
     Chord({VK_ESCAPE});
     EXPECT_TRUE(MenuShown(false));
-    EXPECT_EQ(History(), L"abc\r\n");
+    EXPECT_EQ(History(), L"abc\r\ndef");
     EXPECT_EQ(app->FindMessageBox(), nullptr);
 }
 
