@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
+#include <vector>
 #include <stdexcept>
 
 #include "platform/SystemText.h"
@@ -28,6 +30,95 @@ const KnownLocale* FindLocale(std::uint32_t lcid) {
         if (known.lcid == lcid) return &known;
     return nullptr;
 }
+
+// Half-width katakana U+FF61..U+FF9F and their full-width forms.
+constexpr char16_t kFullOfHalfKana[] = {
+    u'\u3002', u'\u300C', u'\u300D', u'\u3001', u'\u30FB', u'\u30F2', u'\u30A1', u'\u30A3',
+    u'\u30A5', u'\u30A7', u'\u30A9', u'\u30E3', u'\u30E5', u'\u30E7', u'\u30C3', u'\u30FC',
+    u'\u30A2', u'\u30A4', u'\u30A6', u'\u30A8', u'\u30AA', u'\u30AB', u'\u30AD', u'\u30AF',
+    u'\u30B1', u'\u30B3', u'\u30B5', u'\u30B7', u'\u30B9', u'\u30BB', u'\u30BD', u'\u30BF',
+    u'\u30C1', u'\u30C4', u'\u30C6', u'\u30C8', u'\u30CA', u'\u30CB', u'\u30CC', u'\u30CD',
+    u'\u30CE', u'\u30CF', u'\u30D2', u'\u30D5', u'\u30D8', u'\u30DB', u'\u30DE', u'\u30DF',
+    u'\u30E0', u'\u30E1', u'\u30E2', u'\u30E4', u'\u30E6', u'\u30E8', u'\u30E9', u'\u30EA',
+    u'\u30EB', u'\u30EC', u'\u30ED', u'\u30EF', u'\u30F3', u'\u309B', u'\u309C'};
+constexpr char16_t kHalfKanaFirst = u'\uFF61';
+constexpr char16_t kVoicedMark = u'\uFF9E', kSemiVoicedMark = u'\uFF9F';
+
+// Full-width katakana whose voiced form is the next code point (カ -> ガ),
+// and those with a semi-voiced form two further on (ハ -> パ).
+bool TakesVoicedMark(char16_t c) {
+    return (c >= u'\u30AB' && c <= u'\u30C2' && (c - 0x30AB) % 2 == 0) ||
+           (c >= u'\u30C4' && c <= u'\u30C8' && (c - 0x30C4) % 2 == 0) ||
+           (c >= u'\u30CF' && c <= u'\u30DB' && (c - 0x30CF) % 3 == 0);
+}
+bool TakesSemiVoicedMark(char16_t c) { return c >= u'\u30CF' && c <= u'\u30DB' && (c - 0x30CF) % 3 == 0; }
+
+// The widths as tables over every code unit, built once: a unit's half-width
+// form (with the sound mark a voiced katakana splits into), its full-width
+// form, and the voiced and semi-voiced forms of each full-width katakana.
+struct WidthTables {
+    std::vector<char16_t> half, halfMark, full, voiced, semiVoiced;
+
+    WidthTables() : half(0x10000), halfMark(0x10000, 0), full(0x10000), voiced(0x10000, 0), semiVoiced(0x10000, 0) {
+        for (size_t c = 0; c < 0x10000; ++c) half[c] = full[c] = static_cast<char16_t>(c);
+        for (char16_t c = 0x21; c <= 0x7E; ++c) {
+            full[c] = static_cast<char16_t>(c + 0xFEE0);
+            half[c + 0xFEE0] = c;
+        }
+        full[u' '] = u'\u3000';
+        half[u'\u3000'] = u' ';
+        for (size_t i = 0; i < std::size(kFullOfHalfKana); ++i) {
+            const char16_t kana = kFullOfHalfKana[i];
+            const auto halfKana = static_cast<char16_t>(kHalfKanaFirst + i);
+            full[halfKana] = kana;
+            half[kana] = halfKana;
+            if (TakesVoicedMark(kana)) Voice(voiced, kana, halfKana, static_cast<char16_t>(kana + 1), kVoicedMark);
+            if (TakesSemiVoicedMark(kana))
+                Voice(semiVoiced, kana, halfKana, static_cast<char16_t>(kana + 2), kSemiVoicedMark);
+        }
+        Voice(voiced, u'\u30A6', u'\uFF73', u'\u30F4', kVoicedMark);  // ウ゛ is ヴ
+    }
+
+private:
+    void Voice(std::vector<char16_t>& table, char16_t kana, char16_t halfKana, char16_t voicedKana, char16_t mark) {
+        table[kana] = voicedKana;
+        half[voicedKana] = halfKana;
+        halfMark[voicedKana] = mark;
+    }
+};
+
+const WidthTables& Widths() {
+    static const WidthTables tables;
+    return tables;
+}
+
+void ToHalfWidth(std::u16string_view text, std::u16string& out) {
+    const WidthTables& w = Widths();
+    for (char16_t c : text) {
+        out.push_back(w.half[c]);
+        if (w.halfMark[c]) out.push_back(w.halfMark[c]);
+    }
+}
+
+// A sound mark after a katakana that takes it joins it; any other mark stays
+// a mark, full-width.
+void ToFullWidth(std::u16string_view text, std::u16string& out) {
+    const WidthTables& w = Widths();
+    for (size_t at = 0; at < text.size(); ++at) {
+        const char16_t c = w.full[text[at]];
+        const char16_t next = at + 1 < text.size() ? text[at + 1] : 0;
+        const char16_t joined = next == kVoicedMark ? w.voiced[c] : next == kSemiVoicedMark ? w.semiVoiced[c] : 0;
+        if (joined && text[at] >= kHalfKanaFirst) {
+            out.push_back(joined);
+            ++at;
+        } else {
+            out.push_back(c);
+        }
+    }
+}
+
+// Hiragana U+3041..U+3096 and the iteration marks ゝゞ sit 0x60 below their katakana.
+bool IsShiftableHiragana(char16_t c) { return (c >= u'\u3041' && c <= u'\u3096') || c == u'\u309D' || c == u'\u309E'; }
 
 class PosixSystemText final : public ISystemText {
 public:
@@ -91,6 +182,29 @@ public:
     std::u16string LocaleName(std::uint32_t lcid) const override {
         const KnownLocale* known = FindLocale(lcid);
         return known ? known->name : u"";
+    }
+
+    std::u16string MapWidthAndKana(std::u16string_view text, WidthKanaMapping how) const override {
+        std::u16string out;
+        out.reserve(text.size());
+        switch (how) {
+            case WidthKanaMapping::FullToHalfWidth:
+                ToHalfWidth(text, out);
+                break;
+            case WidthKanaMapping::HalfToFullWidth:
+                ToFullWidth(text, out);
+                break;
+            case WidthKanaMapping::HiraganaToKatakana:
+                for (char16_t c : text) out.push_back(IsShiftableHiragana(c) ? static_cast<char16_t>(c + 0x60) : c);
+                break;
+            case WidthKanaMapping::KatakanaToHiragana:
+                for (char16_t c : text) {
+                    const auto h = static_cast<char16_t>(c - 0x60);
+                    out.push_back(c >= 0x60 && IsShiftableHiragana(h) ? h : c);
+                }
+                break;
+        }
+        return out;
     }
 
 private:
