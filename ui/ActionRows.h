@@ -42,6 +42,20 @@ enum ActionCommand : int {
     cmdMemoPaste,
     cmdMemoDelete,
     cmdMemoSelectAll,
+    // The line tools of the history's menu alone.
+    cmdDupDelAll,
+    cmdJoinLines,
+    cmdJoinSpace,
+    cmdJoinTab,
+    cmdJoinComma,
+    cmdIgnoreCaseSort,
+    cmdNaturalSort,
+    cmdReverseLines,
+    cmdHalfWidth,
+    cmdFullWidth,
+    cmdKatakana,
+    cmdHiragana,
+    cmdDelInvisible,
 };
 
 class TFrmMain;

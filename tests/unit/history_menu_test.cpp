@@ -72,7 +72,7 @@ TEST(HistoryMenu, TheLineToolsBeginWithTheToolbarsCommandsInItsOrder) {
     for (const ActionRow& row : ActionRows())
         if (row.toolbar == ToolbarId::Rireki && row.command != cmdCopy) toolbar.push_back(row.command);
     ASSERT_EQ(toolbar.size(), 9u);
-    ASSERT_GE(lines->items.size(), toolbar.size());
+    ASSERT_GT(lines->items.size(), toolbar.size());
     for (size_t i = 0; i < toolbar.size(); ++i) {
         SCOPED_TRACE(i);
         ASSERT_EQ(lines->items[i].kind, MenuItem::Kind::Command);
@@ -89,6 +89,85 @@ TEST(HistoryMenu, TheLineToolsBeginWithTheToolbarsCommandsInItsOrder) {
         if (row->toolbar != ToolbarId::None) {
             EXPECT_EQ(row->toolbar, ToolbarId::Rireki);
         }
+    }
+}
+
+TEST(HistoryMenu, TheMenusOwnToolsStandBelowTheToolbarsWithTheJoinsInASubmenu) {
+    const std::vector<MenuItem> menu = HistoryMenuItems({.textLength = 1, .selection = {}});
+    const MenuItem* lines = FindSubmenu(menu, u"行の操作");
+    ASSERT_NE(lines, nullptr);
+    const std::vector<std::string> described = Described(lines->items);
+    EXPECT_EQ(std::vector<std::string>(described.begin() + 9, described.end()),
+              (std::vector<std::string>{"-", "重複行をすべて削除", "> 行の連結", "  区切りなし", "  空白", "  タブ",
+                                        "  カンマ", "<", "大文字小文字を区別せず昇順ソート", "自然順ソート",
+                                        "行の逆順", "全角→半角", "半角→全角", "ひらがな→カタカナ",
+                                        "カタカナ→ひらがな", "見えない文字の削除"}));
+}
+
+// Each tool of the menu alone is its row: the runner writes its result once,
+// the caret goes to the start, and the memo's undo brings the text back.
+TEST(HistoryMenu, EachOfItsOwnToolsChangesTheHistoryOnceAndUndoBringsItBack) {
+    struct Case {
+        const char* name;
+        int command;
+        std::u16string before, after;
+    };
+    const Case cases[] = {
+        {"all duplicates", cmdDupDelAll, u"b\r\na\r\nb\r\nc\r\na", u"b\r\na\r\nc\r\n"},
+        {"join", cmdJoinLines, u"a\r\nb\r\n\r\nc", u"abc\r\n"},
+        {"join with spaces", cmdJoinSpace, u"a\r\nb\r\n\r\nc", u"a b  c\r\n"},
+        {"join with tabs", cmdJoinTab, u"a\r\nb", u"a\tb\r\n"},
+        {"join with commas", cmdJoinComma, u"a\r\nb\r\n", u"a,b\r\n"},
+        {"case-blind sort", cmdIgnoreCaseSort, u"b\r\na\r\nA\r\n\uFF22", u"A\r\na\r\nb\r\n\uFF22\r\n"},
+        {"natural sort", cmdNaturalSort, u"file10\r\nfile2\r\nfile\uFF11", u"file\uFF11\r\nfile2\r\nfile10\r\n"},
+        {"reverse", cmdReverseLines, u"a\r\nb\r\nc", u"c\r\nb\r\na\r\n"},
+        {"to half width", cmdHalfWidth, u"\uFF21\uFF11\u30AC\r\nx", u"A1\uFF76\uFF9E\r\nx"},
+        {"to full width", cmdFullWidth, u"A1\uFF76\uFF9E", u"\uFF21\uFF11\u30AC"},
+        {"to katakana", cmdKatakana, u"\u3072\u3089\u304C\u306A", u"\u30D2\u30E9\u30AC\u30CA"},
+        {"to hiragana", cmdHiragana, u"\u30AB\u30BF\r\n", u"\u304B\u305F\r\n"},
+        {"invisible characters", cmdDelInvisible, u"a\u200Bb\uFEFF\r\nc\u00AD", u"ab\r\nc"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FormHarness w;
+        w.rireki.text = c.before;
+        w.rireki.SetSel(1, 2);
+        RunGuarded(w.app, [&] { w.form.FindAction(c.command)->Execute(); });
+        EXPECT_TRUE(w.app.reports.empty());
+        EXPECT_EQ(U8(w.rireki.text), U8(c.after));
+        EXPECT_EQ(w.rireki.setTextCalls, 1) << "one write of the whole text";
+        EXPECT_EQ(w.rireki.GetSel().end, 0u);
+        ExpectEditBracketClosed(w);
+        ASSERT_TRUE(w.rireki.Undo());
+        EXPECT_EQ(U8(w.rireki.text), U8(c.before));
+    }
+}
+
+// As the case conversions do: a conversion or removal that changes nothing
+// leaves the memo and the undo of the user's typing alone; with one line,
+// no duplicate is looked for.
+TEST(HistoryMenu, ItsToolsThatChangeNothingKeepTheEarlierUndo) {
+    struct Case {
+        const char* name;
+        int command;
+        std::u16string history;
+    };
+    const Case cases[] = {
+        {"half width of half width", cmdHalfWidth, u"AB1\uFF76\r\n"},
+        {"katakana of katakana", cmdKatakana, u"\u30AB"},
+        {"no invisible characters", cmdDelInvisible, u"a b\r\n"},
+        {"all duplicates of one line", cmdDupDelAll, u"only"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FormHarness w;
+        w.rireki.text = c.history;
+        w.rireki.undoText = u"typed";
+        RunGuarded(w.app, [&] { w.form.FindAction(c.command)->Execute(); });
+        EXPECT_TRUE(w.app.reports.empty());
+        EXPECT_EQ(U8(w.rireki.text), U8(c.history));
+        EXPECT_EQ(w.rireki.setTextCalls, 0);
+        EXPECT_EQ(w.rireki.undoText, u"typed");
     }
 }
 
