@@ -106,6 +106,10 @@ protected:
         for (int i = 0; i < 4 && !MenuShown(false); ++i) Chord({VK_ESCAPE});
         ASSERT_TRUE(MenuShown(false));
     }
+    // The command's end: the caret goes to the start after the result is written.
+    bool CaretAtStart() const {
+        return WaitFor([&] { return HistorySelection(*app) == std::pair<DWORD, DWORD>{0, 0}; });
+    }
     bool HistoryBecomes(const std::wstring& text) const {
         return WaitFor([&] { return History() == text; });
     }
@@ -198,13 +202,50 @@ TEST_F(HistoryMenuE2E, TheToolbarsCommandsInTheMenuAreTheButtonsActions) {
         }
         Choose(c.command);
         ASSERT_TRUE(HistoryBecomes(c.after)) << Utf8(History());
-        EXPECT_EQ(HistorySelection(*app), (std::pair<DWORD, DWORD>{0, 0}));
+        EXPECT_TRUE(CaretAtStart());
         if (byKeys) {
             Chord({VK_CONTROL, 'Z'});
         } else {
             OpenWithMouse();
             Chord({'U'});
         }
+        EXPECT_TRUE(HistoryBecomes(c.before)) << "undo: " << Utf8(History());
+        byKeys = !byKeys;
+    }
+}
+
+// The menu's own tools, each from its item: the history changes, the caret
+// goes to the start, and Ctrl+Z brings the history back.
+TEST_F(HistoryMenuE2E, EachOfTheMenusOwnToolsChangesTheHistoryAndCtrlZBringsItBack) {
+    const std::vector<MenuCase> cases = {
+        {cmdDupDelAll, L"b\r\na\r\nb\r\nc\r\na", L"b\r\na\r\nc\r\n"},
+        {cmdJoinLines, L"a\r\nb\r\n\r\nc", L"abc\r\n"},
+        {cmdJoinSpace, L"a\r\nb\r\n\r\nc", L"a b  c\r\n"},
+        {cmdJoinTab, L"a\r\nb", L"a\tb\r\n"},
+        {cmdJoinComma, L"1\r\n2\r\n3\r\n", L"1,2,3\r\n"},
+        {cmdIgnoreCaseSort, L"b\r\na\r\nA\r\n\uFF22\r\n\uFF41", L"A\r\na\r\nb\r\n\uFF41\r\n\uFF22\r\n"},
+        {cmdNaturalSort, L"file10\r\nfile2\r\nfile\uFF11", L"file\uFF11\r\nfile2\r\nfile10\r\n"},
+        {cmdReverseLines, L"a\r\nb\r\nc", L"c\r\nb\r\na\r\n"},
+        {cmdHalfWidth, L"\uFF21\uFF42\uFF11\u3000\u30AC\u30D1\r\nx", L"Ab1 \uFF76\uFF9E\uFF8A\uFF9F\r\nx"},
+        {cmdFullWidth, L"Ab1 \uFF76\uFF9E", L"\uFF21\uFF42\uFF11\u3000\u30AC"},
+        {cmdKatakana, L"\u3072\u3089\u304C\u306A\r\n", L"\u30D2\u30E9\u30AC\u30CA\r\n"},
+        {cmdHiragana, L"\u30AB\u30BF\u30AB\u30CA", L"\u304B\u305F\u304B\u306A"},
+        {cmdDelInvisible, L"a\u200Bb\uFEFF\r\nc\u00AD\u200D", L"ab\r\nc"},
+    };
+    bool byKeys = false;
+    for (const MenuCase& c : cases) {
+        SCOPED_TRACE(c.command);
+        app->SetText(kIdMemRireki, c.before);
+        SelectInHistory(*app, 1, 2);
+        if (byKeys) {
+            OpenWithKeys();
+        } else {
+            OpenWithMouse();
+        }
+        Choose(c.command);
+        ASSERT_TRUE(HistoryBecomes(c.after)) << Utf8(History());
+        EXPECT_TRUE(CaretAtStart());
+        Chord({VK_CONTROL, 'Z'});
         EXPECT_TRUE(HistoryBecomes(c.before)) << "undo: " << Utf8(History());
         byKeys = !byKeys;
     }
