@@ -31,7 +31,8 @@ const KnownLocale* FindLocale(std::uint32_t lcid) {
     return nullptr;
 }
 
-// Half-width katakana U+FF61..U+FF9F and their full-width forms.
+// Half-width katakana U+FF61..U+FF9F and their full-width forms; a sound mark
+// that joins no katakana becomes the combining mark, so ｱﾞ shows as it did.
 constexpr char16_t kFullOfHalfKana[] = {
     u'\u3002', u'\u300C', u'\u300D', u'\u3001', u'\u30FB', u'\u30F2', u'\u30A1', u'\u30A3',
     u'\u30A5', u'\u30A7', u'\u30A9', u'\u30E3', u'\u30E5', u'\u30E7', u'\u30C3', u'\u30FC',
@@ -40,7 +41,7 @@ constexpr char16_t kFullOfHalfKana[] = {
     u'\u30C1', u'\u30C4', u'\u30C6', u'\u30C8', u'\u30CA', u'\u30CB', u'\u30CC', u'\u30CD',
     u'\u30CE', u'\u30CF', u'\u30D2', u'\u30D5', u'\u30D8', u'\u30DB', u'\u30DE', u'\u30DF',
     u'\u30E0', u'\u30E1', u'\u30E2', u'\u30E4', u'\u30E6', u'\u30E8', u'\u30E9', u'\u30EA',
-    u'\u30EB', u'\u30EC', u'\u30ED', u'\u30EF', u'\u30F3', u'\u309B', u'\u309C'};
+    u'\u30EB', u'\u30EC', u'\u30ED', u'\u30EF', u'\u30F3', u'\u3099', u'\u309A'};
 constexpr char16_t kHalfKanaFirst = u'\uFF61';
 constexpr char16_t kVoicedMark = u'\uFF9E', kSemiVoicedMark = u'\uFF9F';
 
@@ -77,6 +78,8 @@ struct WidthTables {
                 Voice(semiVoiced, kana, halfKana, static_cast<char16_t>(kana + 2), kSemiVoicedMark);
         }
         Voice(voiced, u'\u30A6', u'\uFF73', u'\u30F4', kVoicedMark);  // ウ゛ is ヴ
+        half[u'\u309B'] = kVoicedMark;  // the spacing marks too
+        half[u'\u309C'] = kSemiVoicedMark;
     }
 
 private:

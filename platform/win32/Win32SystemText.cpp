@@ -83,7 +83,7 @@ public:
 
 private:
     static void MapPiece(std::u16string_view piece, DWORD flags, std::u16string& out) {
-        if (piece.size() > INT_MAX) throw Exception(kMappingRefused);
+        if (piece.size() > INT_MAX) throw Exception(std::u16string(kMappingRefused));
         const auto* source = reinterpret_cast<const wchar_t*>(piece.data());
         const int length = static_cast<int>(piece.size());
         const int n = LCMapStringEx(L"ja-JP", flags, source, length, nullptr, 0, nullptr, nullptr, 0);

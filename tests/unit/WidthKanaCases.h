@@ -21,6 +21,7 @@ inline const WidthKanaCase kWidthKanaCases[] = {
     {"semi-voiced katakana and vu to half", WidthKanaMapping::FullToHalfWidth, u"パピプペポヴ", u"ﾊﾟﾋﾟﾌﾟﾍﾟﾎﾟｳﾞ"},
     {"plain katakana and marks to half", WidthKanaMapping::FullToHalfWidth, u"アァイウエオカツッヲンー。「」、・",
      u"ｱｧｲｳｴｵｶﾂｯｦﾝｰ｡｢｣､･"},
+    {"sound marks to half", WidthKanaMapping::FullToHalfWidth, u"ア\u3099\u309A゛゜", u"ｱﾞﾟﾞﾟ"},
     {"hiragana and kanji stay full", WidthKanaMapping::FullToHalfWidth, u"ひらがな漢字", u"ひらがな漢字"},
     {"line breaks untouched to half", WidthKanaMapping::FullToHalfWidth, u"Ａ\r\nＢ\rＣ\nＤ\r\n", u"A\r\nB\rC\nD\r\n"},
     {"lone surrogates untouched to half", WidthKanaMapping::FullToHalfWidth, u"\xD800Ａ\xDC00\U00010428Ｂ",
@@ -32,7 +33,8 @@ inline const WidthKanaCase kWidthKanaCases[] = {
     {"katakana with sound marks to full", WidthKanaMapping::HalfToFullWidth, u"ｶﾞｷﾞﾊﾟﾎﾟｳﾞﾄﾞ", u"ガギパポヴド"},
     {"plain katakana to full", WidthKanaMapping::HalfToFullWidth, u"ｱｧｲｳｴｵｶﾂｯｦﾝｰ｡｢｣､･",
      u"アァイウエオカツッヲンー。「」、・"},
-    {"a mark that fits no kana stays a mark", WidthKanaMapping::HalfToFullWidth, u"ｱﾞｶﾟﾞ", u"ア゛カ゜゛"},
+    // As the combining marks, so that ｱﾞ still shows as it did.
+    {"a mark that fits no kana stays a mark", WidthKanaMapping::HalfToFullWidth, u"ｱﾞｶﾟﾞ", u"ア\u3099カ\u309A\u3099"},
     {"line breaks untouched to full", WidthKanaMapping::HalfToFullWidth, u"a\r\nb\rc\nd", u"ａ\r\nｂ\rｃ\nｄ"},
     {"lone surrogates untouched to full", WidthKanaMapping::HalfToFullWidth, u"\xDC00" u"a\xD800", u"\xDC00ａ\xD800"},
     {"hiragana to katakana", WidthKanaMapping::HiraganaToKatakana, u"ひらがなゔぁゖゝゞ", u"ヒラガナヴァヶヽヾ"},
