@@ -69,24 +69,31 @@ private:
 bool IsDigit(char16_t c) { return (c >= u'0' && c <= u'9') || (c >= u'\uFF10' && c <= u'\uFF19'); }
 unsigned DigitValue(char16_t c) { return c <= u'9' ? c - u'0' : c - u'\uFF10'; }
 
-// Natural order without the tie-break: digit runs by their number.
+// Natural order without the tie-break: a line is a row of tokens, each run of
+// digits one token ordered by its number, every other unit one token ordered
+// by its code; all numbers stand where the unit '0' would. So the order is
+// total, whatever the widths of the digits (std::sort needs it to be).
+constexpr char16_t kNumberRank = u'0';
+
 int NaturalCompare(std::u16string_view a, std::u16string_view b) {
     size_t i = 0, j = 0;
     while (i < a.size() && j < b.size()) {
-        if (IsDigit(a[i]) && IsDigit(b[j])) {
-            while (i < a.size() && DigitValue(a[i]) == 0 && i + 1 < a.size() && IsDigit(a[i + 1])) ++i;
-            while (j < b.size() && DigitValue(b[j]) == 0 && j + 1 < b.size() && IsDigit(b[j + 1])) ++j;
+        const bool da = IsDigit(a[i]), db = IsDigit(b[j]);
+        if (da && db) {
+            while (DigitValue(a[i]) == 0 && i + 1 < a.size() && IsDigit(a[i + 1])) ++i;
+            while (DigitValue(b[j]) == 0 && j + 1 < b.size() && IsDigit(b[j + 1])) ++j;
             size_t ei = i, ej = j;
             while (ei < a.size() && IsDigit(a[ei])) ++ei;
             while (ej < b.size() && IsDigit(b[ej])) ++ej;
             if (ei - i != ej - j) return ei - i < ej - j ? -1 : 1;
             for (; i < ei; ++i, ++j) {
-                unsigned x = DigitValue(a[i]), y = DigitValue(b[j]);
+                const unsigned x = DigitValue(a[i]), y = DigitValue(b[j]);
                 if (x != y) return x < y ? -1 : 1;
             }
             continue;
         }
-        if (a[i] != b[j]) return a[i] < b[j] ? -1 : 1;
+        const char16_t x = da ? kNumberRank : a[i], y = db ? kNumberRank : b[j];
+        if (x != y) return x < y ? -1 : 1;
         ++i;
         ++j;
     }
@@ -95,12 +102,22 @@ int NaturalCompare(std::u16string_view a, std::u16string_view b) {
     return 0;
 }
 
+// Sort keys: a line's first units (each as unit + 1, 0 once the line has
+// ended) in 17 bits each, the fourth's top 13 bits last. Keys never order two
+// lines against their order; equal keys leave it to the full comparison.
+constexpr unsigned kSlotBits = 17;
+std::uint64_t PushSlot(std::uint64_t key, unsigned slot, std::uint32_t value) {
+    return slot < 3 ? key | (std::uint64_t{value} << (64 - kSlotBits * (slot + 1))) : key | (value >> 4);
+}
+
 struct LineRef {
+    std::uint64_t key;
     std::uint32_t pos, len;
 };
 
-// The non-empty lines of the text and how many empty ones it has.
-std::vector<LineRef> IndexLines(std::u16string_view text, size_t& empties) {
+// The non-empty lines of the text, keyed, and how many empty ones it has.
+template <class Key>
+std::vector<LineRef> IndexLines(std::u16string_view text, size_t& empties, Key key) {
     CheckIndexable(text);
     size_t nonEmpty = 0;
     empties = 0;
@@ -112,10 +129,19 @@ std::vector<LineRef> IndexLines(std::u16string_view text, size_t& empties) {
             ++empties;
             return;
         }
-        lines.push_back({static_cast<std::uint32_t>(line.data() - text.data()),
+        lines.push_back({key(line), static_cast<std::uint32_t>(line.data() - text.data()),
                          static_cast<std::uint32_t>(line.size())});
     });
     return lines;
+}
+
+// By key, then by `less` on the lines' text.
+template <class Less>
+void SortByKey(std::vector<LineRef>& lines, const char16_t* t, Less less) {
+    std::sort(lines.begin(), lines.end(), [&](const LineRef& a, const LineRef& b) {
+        if (a.key != b.key) return a.key < b.key;
+        return less(std::u16string_view(t + a.pos, a.len), std::u16string_view(t + b.pos, b.len));
+    });
 }
 
 // Empty lines first, then the lines in their sorted order, each with CR LF.
@@ -174,36 +200,46 @@ std::u16string JoinLinesWith(std::u16string&& text, std::u16string_view separato
 }
 
 std::u16string SortLinesIgnoringCase(std::u16string_view text, const ISystemText& system) {
-    size_t empties = 0;
-    std::vector<LineRef> lines = IndexLines(text, empties);
     // Each unit folded once through the system; surrogates stay themselves.
     std::u16string fold(0x10000, u'\0');
     for (size_t c = 0; c < fold.size(); ++c) fold[c] = static_cast<char16_t>(c >= 0xD800 && c <= 0xDFFF ? u' ' : c);
     system.LowerInPlace(fold);
     for (size_t c = 0xD800; c <= 0xDFFF; ++c) fold[c] = static_cast<char16_t>(c);
-    const char16_t* t = text.data();
-    std::sort(lines.begin(), lines.end(), [&](const LineRef& a, const LineRef& b) {
-        const size_t n = std::min(a.len, b.len);
-        const char16_t* pa = t + a.pos;
-        const char16_t* pb = t + b.pos;
+    const char16_t* f = fold.data();
+    size_t empties = 0;
+    std::vector<LineRef> lines = IndexLines(text, empties, [&](std::u16string_view line) {
+        std::uint64_t key = 0;
+        for (unsigned i = 0; i < 4 && i < line.size(); ++i) key = PushSlot(key, i, f[line[i]] + 1u);
+        return key;
+    });
+    SortByKey(lines, text.data(), [&](std::u16string_view a, std::u16string_view b) {
+        const size_t n = std::min(a.size(), b.size());
         for (size_t i = 0; i < n; ++i) {
-            const char16_t x = fold[pa[i]], y = fold[pb[i]];
+            const char16_t x = f[a[i]], y = f[b[i]];
             if (x != y) return x < y;
         }
-        if (a.len != b.len) return a.len < b.len;
-        return AscCompare({pa, a.len}, {pb, b.len}) < 0;
+        if (a.size() != b.size()) return a.size() < b.size();
+        return AscCompare(a, b) < 0;
     });
     return WriteSorted(text, empties, lines);
 }
 
 std::u16string SortLinesNatural(std::u16string_view text) {
     size_t empties = 0;
-    std::vector<LineRef> lines = IndexLines(text, empties);
-    const char16_t* t = text.data();
-    std::sort(lines.begin(), lines.end(), [&](const LineRef& a, const LineRef& b) {
-        const std::u16string_view x(t + a.pos, a.len), y(t + b.pos, b.len);
-        const int c = NaturalCompare(x, y);
-        return c != 0 ? c < 0 : AscCompare(x, y) < 0;
+    // The key holds the units before the first digit and that digit as the
+    // rank of every number; what follows is the full comparison's.
+    std::vector<LineRef> lines = IndexLines(text, empties, [](std::u16string_view line) {
+        std::uint64_t key = 0;
+        for (unsigned i = 0; i < 4 && i < line.size(); ++i) {
+            const bool digit = IsDigit(line[i]);
+            key = PushSlot(key, i, (digit ? kNumberRank : line[i]) + 1u);
+            if (digit) break;
+        }
+        return key;
+    });
+    SortByKey(lines, text.data(), [](std::u16string_view a, std::u16string_view b) {
+        const int c = NaturalCompare(a, b);
+        return c != 0 ? c < 0 : AscCompare(a, b) < 0;
     });
     return WriteSorted(text, empties, lines);
 }

@@ -97,6 +97,10 @@ const WidthTables& Widths() {
 
 void ToHalfWidth(std::u16string_view text, std::u16string& out) {
     const WidthTables& w = Widths();
+    // Sized exactly first: growing would hold two results at once.
+    size_t marks = 0;
+    for (char16_t c : text) marks += w.halfMark[c] != 0;
+    out.reserve(text.size() + marks);
     for (char16_t c : text) {
         out.push_back(w.half[c]);
         if (w.halfMark[c]) out.push_back(w.halfMark[c]);
@@ -189,7 +193,7 @@ public:
 
     std::u16string MapWidthAndKana(std::u16string_view text, WidthKanaMapping how) const override {
         std::u16string out;
-        out.reserve(text.size());
+        if (how != WidthKanaMapping::FullToHalfWidth) out.reserve(text.size());  // half width sizes its own
         switch (how) {
             case WidthKanaMapping::FullToHalfWidth:
                 ToHalfWidth(text, out);

@@ -91,6 +91,9 @@ const ToolCase kCases[] = {
      u"n99999999999999999999\r\nn123456789012345678901234567890\r\n"},
     {"natural later runs", kSortNatural, u"v1.10.2\r\nv1.9.10\r\nv1.9.9", u"v1.9.9\r\nv1.9.10\r\nv1.10.2\r\n"},
     {"natural digits among others", kSortNatural, u"a\r\n1\r\nB\r\na-\r\na1", u"1\r\nB\r\na\r\na-\r\na1\r\n"},
+    // Every number ranks where '0' does, whatever its width, so no three lines
+    // order in a circle (9 < : by code, : < １ by code, １ < 9 as numbers).
+    {"natural numbers rank as one", kSortNatural, u"x:\r\nx9\r\nx１\r\nx/", u"x/\r\nx１\r\nx9\r\nx:\r\n"},
     {"natural empty lines first", kSortNatural, u"b\r\n\r\na\r\n", u"\r\na\r\nb\r\n"},
 
     {"reverse", kReverse, u"a\r\nb\r\nc", u"c\r\nb\r\na\r\n"},
