@@ -40,23 +40,25 @@ std::vector<int> PathTo(int command) {
     return path;
 }
 
+struct MenuCount {
+    DWORD processId;
+    int menus;
+};
+
+BOOL CALLBACK CountMenu(HWND w, LPARAM p) {
+    auto* count = reinterpret_cast<MenuCount*>(p);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(w, &owner);
+    wchar_t cls[16] = {};
+    GetClassNameW(w, cls, 16);
+    if (owner == count->processId && IsWindowVisible(w) && wcscmp(cls, L"#32768") == 0) ++count->menus;
+    return TRUE;
+}
+
 // The visible popup menus of a process: a submenu is one of its own.
 int VisibleMenus(DWORD processId) {
-    struct Count {
-        DWORD processId;
-        int menus;
-    } count{processId, 0};
-    EnumWindows(
-        [](HWND w, LPARAM p) -> BOOL {
-            auto* c = reinterpret_cast<Count*>(p);
-            DWORD owner = 0;
-            GetWindowThreadProcessId(w, &owner);
-            wchar_t cls[16] = {};
-            GetClassNameW(w, cls, 16);
-            if (owner == c->processId && IsWindowVisible(w) && wcscmp(cls, L"#32768") == 0) ++c->menus;
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&count));
+    MenuCount count{processId, 0};
+    EnumWindows(CountMenu, reinterpret_cast<LPARAM>(&count));
     return count.menus;
 }
 
