@@ -205,23 +205,7 @@ std::u16string SortLinesIgnoringCase(std::u16string_view text, const ISystemText
     for (size_t c = 0; c < fold.size(); ++c) fold[c] = static_cast<char16_t>(c >= 0xD800 && c <= 0xDFFF ? u' ' : c);
     system.LowerInPlace(fold);
     for (size_t c = 0xD800; c <= 0xDFFF; ++c) fold[c] = static_cast<char16_t>(c);
-    const char16_t* f = fold.data();
-    size_t empties = 0;
-    std::vector<LineRef> lines = IndexLines(text, empties, [&](std::u16string_view line) {
-        std::uint64_t key = 0;
-        for (unsigned i = 0; i < 4 && i < line.size(); ++i) key = PushSlot(key, i, f[line[i]] + 1u);
-        return key;
-    });
-    SortByKey(lines, text.data(), [&](std::u16string_view a, std::u16string_view b) {
-        const size_t n = std::min(a.size(), b.size());
-        for (size_t i = 0; i < n; ++i) {
-            const char16_t x = f[a[i]], y = f[b[i]];
-            if (x != y) return x < y;
-        }
-        if (a.size() != b.size()) return a.size() < b.size();
-        return AscCompare(a, b) < 0;
-    });
-    return WriteSorted(text, empties, lines);
+    return SortLinesFolded(text, fold);
 }
 
 std::u16string SortLinesNatural(std::u16string_view text) {
@@ -238,6 +222,14 @@ std::u16string SortLinesNatural(std::u16string_view text) {
         return key;
     });
     SortByKey(lines, text.data(), [](std::u16string_view a, std::u16string_view b) {
+        // Past the units both share, back to the start of a number they share:
+        // tokens begin there in both lines alike.
+        const size_t n = std::min(a.size(), b.size());
+        size_t k = 0;
+        while (k < n && a[k] == b[k]) ++k;
+        while (k > 0 && IsDigit(a[k - 1])) --k;
+        a.remove_prefix(k);
+        b.remove_prefix(k);
         const int c = NaturalCompare(a, b);
         return c != 0 ? c < 0 : AscCompare(a, b) < 0;
     });

@@ -18,7 +18,8 @@
 std::u16string DeleteAllDuplicateLines(std::u16string&& text);
 
 // All lines as one, `separator` ("", " ", "\t" or ",") between each two;
-// empty lines take their place too.
+// empty lines take their place too. Rebuilt in place, so a separator longer
+// than a line break (two units) throws std::invalid_argument.
 std::u16string JoinLinesWith(std::u16string&& text, std::u16string_view separator);
 
 // Ascending, comparing the lines as the system's lower case maps each code unit

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <iterator>
+#include <utility>
 #include <vector>
 #include <stdexcept>
 
@@ -42,6 +43,11 @@ constexpr char16_t kFullOfHalfKana[] = {
     u'\u30CE', u'\u30CF', u'\u30D2', u'\u30D5', u'\u30D8', u'\u30DB', u'\u30DE', u'\u30DF',
     u'\u30E0', u'\u30E1', u'\u30E2', u'\u30E4', u'\u30E6', u'\u30E8', u'\u30E9', u'\u30EA',
     u'\u30EB', u'\u30EC', u'\u30ED', u'\u30EF', u'\u30F3', u'\u3099', u'\u309A'};
+// The other signs with a narrow and a wide form: ¢ £ ¬ ¯ ¦ ¥ ₩ and the white parentheses.
+constexpr std::pair<char16_t, char16_t> kOtherWidths[] = {
+    {u'\u00A2', u'\uFFE0'}, {u'\u00A3', u'\uFFE1'}, {u'\u00AC', u'\uFFE2'}, {u'\u00AF', u'\uFFE3'},
+    {u'\u00A6', u'\uFFE4'}, {u'\u00A5', u'\uFFE5'}, {u'\u20A9', u'\uFFE6'}, {u'\u2985', u'\uFF5F'},
+    {u'\u2986', u'\uFF60'}};
 constexpr char16_t kHalfKanaFirst = u'\uFF61';
 constexpr char16_t kVoicedMark = u'\uFF9E', kSemiVoicedMark = u'\uFF9F';
 
@@ -68,6 +74,17 @@ struct WidthTables {
         }
         full[u' '] = u'\u3000';
         half[u'\u3000'] = u' ';
+        // The backslash is the yen sign of Japanese fonts: it stays, both ways.
+        full[u'\\'] = u'\\';
+        half[u'\uFF3C'] = u'\uFF3C';
+        for (const auto& [narrow, wide] : kOtherWidths) {
+            full[narrow] = wide;
+            half[wide] = narrow;
+        }
+        half[u'\u2019'] = u'\'';  // the typographic quotes become the plain ones
+        half[u'\u201D'] = u'"';
+        full[u'\u309B'] = u'\u3099';  // a spacing mark becomes the combining one
+        full[u'\u309C'] = u'\u309A';
         for (size_t i = 0; i < std::size(kFullOfHalfKana); ++i) {
             const char16_t kana = kFullOfHalfKana[i];
             const auto halfKana = static_cast<char16_t>(kHalfKanaFirst + i);
@@ -78,6 +95,13 @@ struct WidthTables {
                 Voice(semiVoiced, kana, halfKana, static_cast<char16_t>(kana + 2), kSemiVoicedMark);
         }
         Voice(voiced, u'\u30A6', u'\uFF73', u'\u30F4', kVoicedMark);  // ウ゛ is ヴ
+        Voice(voiced, u'\u30EF', u'\uFF9C', u'\u30F7', kVoicedMark);  // ワ゛ is ヷ
+        Voice(voiced, u'\u30F2', u'\uFF66', u'\u30FA', kVoicedMark);  // ヲ゛ is ヺ
+        // ヸ and ヹ keep their full-width kana, which has no half form, and lose the mark.
+        half[u'\u30F8'] = u'\u30F0';
+        halfMark[u'\u30F8'] = kVoicedMark;
+        half[u'\u30F9'] = u'\u30F1';
+        halfMark[u'\u30F9'] = kVoicedMark;
         half[u'\u309B'] = kVoicedMark;  // the spacing marks too
         half[u'\u309C'] = kSemiVoicedMark;
     }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <set>
 #include <string>
@@ -94,6 +96,7 @@ const ToolCase kCases[] = {
     // Every number ranks where '0' does, whatever its width, so no three lines
     // order in a circle (9 < : by code, : < １ by code, １ < 9 as numbers).
     {"natural numbers rank as one", kSortNatural, u"x:\r\nx9\r\nx１\r\nx/", u"x/\r\nx１\r\nx9\r\nx:\r\n"},
+    {"natural numbers sharing their first digits", kSortNatural, u"x12\r\nx1a\r\nx100\r\nx1２", u"x1a\r\nx12\r\nx1２\r\nx100\r\n"},
     {"natural empty lines first", kSortNatural, u"b\r\n\r\na\r\n", u"\r\na\r\nb\r\n"},
 
     {"reverse", kReverse, u"a\r\nb\r\nc", u"c\r\nb\r\na\r\n"},
@@ -128,6 +131,36 @@ TEST(LineTools, DedupMatchesSetOverManyLines) {
         if (seen.insert(line).second) expected.push_back(line);
     }
     EXPECT_EQ(DeleteAllDuplicateLines(std::move(text)), JoinLines(expected));
+}
+
+// The sort goes deeper three units at a time and orders lines folded alike
+// at the end: over many short lines of few letters, where both happen often,
+// it must give the order of a plain comparison.
+TEST(LineTools, CaseBlindSortMatchesAPlainComparison) {
+    const std::u16string letters = u"aAbBａＡ-";
+    std::vector<std::u16string> lines;
+    std::u16string text;
+    std::uint32_t x = 7;
+    for (int i = 0; i < 4000; ++i) {
+        std::u16string line;
+        x = x * 1103515245u + 12345u;
+        for (std::uint32_t n = (x >> 16) % 9; n > 0; --n) {
+            x = x * 1103515245u + 12345u;
+            line += letters[(x >> 16) % letters.size()];
+        }
+        text += line + u"\r\n";
+        lines.push_back(line);
+    }
+    const auto folded = [](std::u16string s) {
+        for (auto& c : s)
+            if (c == u'A' || c == u'B' || c == u'Ａ') c = static_cast<char16_t>(c + 0x20);
+        return s;
+    };
+    std::sort(lines.begin(), lines.end(), [&](const std::u16string& a, const std::u16string& b) {
+        const std::u16string fa = folded(a), fb = folded(b);
+        return fa != fb ? fa < fb : a < b;
+    });
+    EXPECT_EQ(SortLinesIgnoringCase(text, SystemText()), JoinLines(lines));
 }
 
 TEST(LineTools, ReverseTwiceGivesTheLines) {
