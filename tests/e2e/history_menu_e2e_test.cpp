@@ -117,7 +117,7 @@ protected:
     }
 };
 
-TEST_F(HistoryMenuE2E, TheRightButtonAndShiftF10OpenItEscapeClosesIt) {
+TEST_F(HistoryMenuE2E, TheRightButtonShiftF10AndTheMenuKeyOpenItEscapeClosesIt) {
     app->SetText(kIdMemRireki, L"abc\r\ndef");
     OpenWithMouse();
     Chord({VK_ESCAPE});
@@ -133,6 +133,10 @@ TEST_F(HistoryMenuE2E, TheRightButtonAndShiftF10OpenItEscapeClosesIt) {
     const int lineHeight = windriver::LineHeight(Memo());
     EXPECT_NEAR(menu.left, caret.x, 4);
     EXPECT_NEAR(menu.top, caret.y + lineHeight, 4);
+    Chord({VK_ESCAPE});
+    ASSERT_TRUE(MenuShown(false));
+    Chord({VK_APPS});
+    ASSERT_TRUE(MenuShown(true)) << "no menu on the menu key";
     // Into 行の操作 and out: the first Escape closes the submenu only.
     Chord({VK_UP});
     Chord({VK_RIGHT});
