@@ -40,6 +40,19 @@ void AddSeparator(std::vector<MenuItem>& items) {
     items.push_back(std::move(separator));
 }
 
+bool MenuItemEnabled(MenuEnabling enabling, const HistoryMenuState& state) {
+    const bool selection = state.selection.end > state.selection.start;
+    switch (enabling) {
+        case MenuEnabling::History: return state.textLength > 0;
+        case MenuEnabling::CanUndo: return state.canUndo;
+        case MenuEnabling::Selection: return selection;
+        case MenuEnabling::ClipboardText: return state.clipboardHasText;
+        case MenuEnabling::NotAllSelected:
+            return state.selection.start > 0 || state.selection.end < state.textLength;
+    }
+    return false;
+}
+
 std::vector<MenuItem> ItemsOf(HistoryMenuId menu, const HistoryMenuState& state) {
     std::vector<MenuItem> items;
     std::vector<HistoryMenuId> placed;
@@ -68,18 +81,5 @@ std::vector<MenuItem> ItemsOf(HistoryMenuId menu, const HistoryMenuState& state)
 }
 
 }  // namespace
-
-bool MenuItemEnabled(MenuEnabling enabling, const HistoryMenuState& state) {
-    const bool selection = state.selection.end > state.selection.start;
-    switch (enabling) {
-        case MenuEnabling::History: return state.textLength > 0;
-        case MenuEnabling::CanUndo: return state.canUndo;
-        case MenuEnabling::Selection: return selection;
-        case MenuEnabling::ClipboardText: return state.clipboardHasText;
-        case MenuEnabling::NotAllSelected:
-            return state.selection.start > 0 || state.selection.end < state.textLength;
-    }
-    return false;
-}
 
 std::vector<MenuItem> HistoryMenuItems(const HistoryMenuState& state) { return ItemsOf(HistoryMenuId::Edit, state); }

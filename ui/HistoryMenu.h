@@ -48,4 +48,3 @@ struct MenuItem {
 // The whole menu for the state, from the rows, in their order: a submenu
 // stands where the first row inside it does.
 std::vector<MenuItem> HistoryMenuItems(const HistoryMenuState& state);
-bool MenuItemEnabled(MenuEnabling enabling, const HistoryMenuState& state);
