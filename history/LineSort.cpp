@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <stdexcept>
+#include <type_traits>
 #include <vector>
 
 #include "history/LineText.h"
@@ -41,14 +42,24 @@ bool KeyIsFinal(std::uint64_t key) { return (key & ((std::uint64_t{1} << kKeyBit
 
 // Units before `at` are known to belong to the line, so the line ends at `at`
 // exactly when the text ends there or a CR LF starts there.
-std::uint64_t KeyAt(std::u16string_view text, size_t at) {
+// Units go into the key as `fold` maps them: as they are, or through a table.
+struct AsTheyAre {
+    char16_t operator()(char16_t c) const { return c; }
+};
+struct ThroughTable {
+    const char16_t* table;
+    char16_t operator()(char16_t c) const { return table[c]; }
+};
+
+template <class Fold>
+std::uint64_t KeyAt(std::u16string_view text, size_t at, Fold fold) {
     std::uint64_t key = 0;
     bool ended = false;
     for (unsigned i = 0; i < kKeyUnits; ++i, ++at) {
         if (!ended && (at >= text.size() ||
                        (text[at] == u'\r' && at + 1 < text.size() && text[at + 1] == u'\n')))
             ended = true;
-        key = (key << kKeyBits) | (ended ? 0u : std::uint64_t{text[at]} + 1);
+        key = (key << kKeyBits) | (ended ? 0u : std::uint64_t{fold(text[at])} + 1);
     }
     return key;
 }
@@ -64,7 +75,21 @@ inline void Prefetch(const void* p) {
 #endif
 }
 
-void SortEntries(std::vector<SortEntry>& entries, std::u16string_view text) {
+size_t LineEnd(std::u16string_view text, size_t pos) {
+    size_t end = text.find(u"\r\n", pos);
+    return end == std::u16string_view::npos ? text.size() : end;
+}
+
+// Lines whose folded units are all alike, in code-unit order (a plain key
+// leaves no such run of different lines).
+void SortAlikeByUnits(SortEntry* first, SortEntry* last, std::u16string_view text) {
+    const auto line = [&](const SortEntry& e) { return text.substr(e.pos, LineEnd(text, e.pos) - e.pos); };
+    std::sort(first, last, [&](const SortEntry& a, const SortEntry& b) { return AscCompare(line(a), line(b)) < 0; });
+}
+
+template <class Fold>
+void SortEntries(std::vector<SortEntry>& entries, std::u16string_view text, Fold fold) {
+    constexpr bool kFolds = !std::is_same_v<Fold, AsTheyAre>;
     if (entries.size() < 2) return;
     struct Frame {
         std::uint32_t first, last, depth, next;
@@ -80,11 +105,11 @@ void SortEntries(std::vector<SortEntry>& entries, std::u16string_view text) {
         if (!f.sorted) {
             bool allEqual = true;
             if (f.depth > 0) {
-                const std::uint64_t key0 = KeyAt(text, first->pos + f.depth);
+                const std::uint64_t key0 = KeyAt(text, first->pos + f.depth, fold);
                 for (SortEntry* e = first; e != last; ++e) {
                     if (last - e > static_cast<std::ptrdiff_t>(kPrefetchAhead))
                         Prefetch(text.data() + e[kPrefetchAhead].pos + f.depth);
-                    std::uint64_t key = KeyAt(text, e->pos + f.depth);
+                    std::uint64_t key = KeyAt(text, e->pos + f.depth, fold);
                     e->SetKey(key);
                     allEqual = allEqual && key == key0;
                 }
@@ -95,10 +120,12 @@ void SortEntries(std::vector<SortEntry>& entries, std::u16string_view text) {
             if (allEqual) {
                 // A group sharing a long prefix (repeated lines) goes deeper at
                 // the cost of one pass, without sorting.
-                if (KeyIsFinal(first->Key()))
+                if (KeyIsFinal(first->Key())) {
+                    if (kFolds) SortAlikeByUnits(first, last, text);
                     stack.pop_back();
-                else
+                } else {
                     f.depth += kKeyUnits;
+                }
                 continue;
             }
             std::sort(first, last, byKey);
@@ -112,6 +139,7 @@ void SortEntries(std::vector<SortEntry>& entries, std::u16string_view text) {
             std::uint32_t j = i + 1;
             const std::uint64_t key = entries[i].Key();
             while (j < f.last && entries[j].Key() == key) ++j;
+            if (kFolds && j - i > 1 && KeyIsFinal(key)) SortAlikeByUnits(&entries[i], &entries[j], text);
             if (j - i > 1 && !KeyIsFinal(key)) {
                 f.next = j;
                 const std::uint32_t depth = f.depth + kKeyUnits;
@@ -125,12 +153,8 @@ void SortEntries(std::vector<SortEntry>& entries, std::u16string_view text) {
     }
 }
 
-size_t LineEnd(std::u16string_view text, size_t pos) {
-    size_t end = text.find(u"\r\n", pos);
-    return end == std::u16string_view::npos ? text.size() : end;
-}
-
-std::u16string SortLines(std::u16string_view text, bool descending) {
+template <class Fold>
+std::u16string SortLines(std::u16string_view text, bool descending, Fold fold) {
     if (text.size() >= UINT32_MAX) throw std::length_error("text too long to sort");
     // Empty lines are all alike and sort first: count them instead of storing them.
     // Reserved exactly: growing would hold two arrays at once.
@@ -146,10 +170,10 @@ std::u16string SortLines(std::u16string_view text, bool descending) {
         }
         const size_t pos = static_cast<size_t>(line.data() - text.data());
         SortEntry e{0, 0, static_cast<std::uint32_t>(pos)};
-        e.SetKey(KeyAt(text, pos));
+        e.SetKey(KeyAt(text, pos, fold));
         entries.push_back(e);
     });
-    SortEntries(entries, text);
+    SortEntries(entries, text, fold);
 
     std::u16string out;
     out.reserve(text.size() + (text.empty() || EndsWithCrLf(text) ? 0 : 2));
@@ -191,5 +215,9 @@ int AscCompare(std::u16string_view a, std::u16string_view b) {
 
 int DescCompare(std::u16string_view a, std::u16string_view b) { return -AscCompare(a, b); }
 
-std::u16string SortLinesAscending(std::u16string_view text) { return SortLines(text, false); }
-std::u16string SortLinesDescending(std::u16string_view text) { return SortLines(text, true); }
+std::u16string SortLinesAscending(std::u16string_view text) { return SortLines(text, false, AsTheyAre{}); }
+std::u16string SortLinesDescending(std::u16string_view text) { return SortLines(text, true, AsTheyAre{}); }
+std::u16string SortLinesFolded(std::u16string_view text, std::u16string_view fold) {
+    if (fold.size() != 0x10000) throw std::invalid_argument("a fold table maps every code unit");
+    return SortLines(text, false, ThroughTable{fold.data()});
+}

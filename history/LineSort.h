@@ -14,3 +14,6 @@ int DescCompare(std::u16string_view a, std::u16string_view b);
 // Throws std::length_error for a text of UINT32_MAX code units or more.
 std::u16string SortLinesAscending(std::u16string_view text);
 std::u16string SortLinesDescending(std::u16string_view text);
+// Ascending by the units as `fold` (a table of all 65536 code units) maps
+// them; lines folded alike in code-unit order.
+std::u16string SortLinesFolded(std::u16string_view text, std::u16string_view fold);

@@ -43,6 +43,16 @@ public:
     virtual void SetRedraw(bool redraw) = 0;
     virtual bool Focused() const = 0;
     virtual void SetFocus() = 0;
+    // The control's own edit commands, as its keys run them. Undo is its one
+    // level (a second undo redoes), false when there is nothing to undo; cut
+    // and copy write the selection to the clipboard, paste replaces it with
+    // the clipboard's text.
+    virtual bool CanUndo() const = 0;
+    virtual bool Undo() = 0;
+    virtual void Cut() = 0;
+    virtual void Copy() = 0;
+    virtual void Paste() = 0;
+    virtual void DeleteSelection() = 0;
 
     IMemo() = default;
     IMemo(const IMemo&) = delete;

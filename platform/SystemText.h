@@ -8,6 +8,15 @@
 #include <string>
 #include <string_view>
 
+// The conversions between the widths and the kana of Japanese text.
+enum class WidthKanaMapping {
+    // Letters, digits, symbols, the ideographic space and katakana (ガ to ｶﾞ).
+    FullToHalfWidth,
+    HalfToFullWidth,
+    HiraganaToKatakana,
+    KatakanaToHiragana,
+};
+
 // A locale's default code pages; 0 where it is unknown.
 struct CodePages {
     unsigned ansi = 0;
@@ -36,6 +45,11 @@ public:
     virtual CodePages LocaleCodePages(std::uint32_t lcid) const = 0;
     // Its name ("ja-JP"); empty when the system does not know the number.
     virtual std::u16string LocaleName(std::uint32_t lcid) const = 0;
+    // The text mapped as the Japanese locale maps it (LCMapStringEx, "ja-JP");
+    // the result may be shorter or longer (ｶﾞ is two units, ガ one). CR, LF
+    // and lone surrogates come back as they were. Throws Exception when the
+    // system refuses the mapping.
+    virtual std::u16string MapWidthAndKana(std::u16string_view text, WidthKanaMapping how) const = 0;
 
     ISystemText() = default;
     ISystemText(const ISystemText&) = delete;

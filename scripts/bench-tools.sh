@@ -4,6 +4,7 @@
 #
 #   scripts/bench-tools.sh [--gbench | --find]     (REPS=n sets the repetitions, default 7)
 #   --find: the find table alone
+#   OPS="dedup-all reverse ..." runs only those rows of the tables
 #
 # The tools read the history as a UTF-8 file (LF breaks) and write their result
 # to a file; our cores get the same text as UTF-16 with CR LF already in memory,
@@ -47,7 +48,17 @@ TRANSPOSE_AWK='-F[ \t]*,[ \t]*|[ \t]+'
 TRANSPOSE_PROG='{ sub(/^[ \t]+/, ""); n = split($0, f); for (i = 1; i <= n; i++) c[NR, i] = f[i]; if (n > m) m = n }
 END { for (j = 1; j <= m; j++) { for (i = 1; i <= NR; i++) printf "%s%s", (i > 1 ? "\t" : ""), c[i, j]; printf "\n" } }'
 
-ops=(sort-asc sort-desc delete-empty trim dedup upper lower transpose)
+# The widths and kana: perl's tr over the ranges the mapping covers but the
+# katakana (tr cannot join a sound mark), reading and writing UTF-8.
+TO_HALF_PERL='tr/\x{FF01}-\x{FF5E}\x{3000}/\x{21}-\x{7E} /'
+TO_FULL_PERL='tr/\x{21}-\x{7E} /\x{FF01}-\x{FF5E}\x{3000}/'
+TO_KATAKANA_PERL='tr/\x{3041}-\x{3096}\x{309D}\x{309E}/\x{30A1}-\x{30F6}\x{30FD}\x{30FE}/'
+TO_HIRAGANA_PERL='tr/\x{30A1}-\x{30F6}\x{30FD}\x{30FE}/\x{3041}-\x{3096}\x{309D}\x{309E}/'
+INVISIBLE_PERL='s/[\x{200B}-\x{200D}\x{2060}\x{FEFF}\x{AD}]//g'
+
+ops=(sort-asc sort-desc delete-empty trim dedup upper lower transpose
+     dedup-all join-comma sort-case sort-natural reverse to-half to-full to-katakana to-hiragana invisible)
+[[ -z ${OPS:-} ]] || read -r -a ops <<<"$OPS"
 declare -A tool_cmd=(
     [sort-asc]="LC_ALL=C sort '$HIST'"
     [sort-desc]="LC_ALL=C sort -r '$HIST'"
@@ -57,6 +68,16 @@ declare -A tool_cmd=(
     [upper]="LC_ALL=C tr a-z A-Z < '$HIST'"
     [lower]="LC_ALL=C tr A-Z a-z < '$HIST'"
     [transpose]="LC_ALL=C awk '$TRANSPOSE_AWK' '$TRANSPOSE_PROG' '$HIST'"
+    [dedup-all]="LC_ALL=C awk '!seen[\$0]++' '$HIST'"
+    [join-comma]="LC_ALL=C paste -sd, '$HIST'"
+    [sort-case]="LC_ALL=C sort -f '$HIST'"
+    [sort-natural]="LC_ALL=C sort -V '$HIST'"
+    [reverse]="LC_ALL=C tac '$HIST'"
+    [to-half]="LC_ALL=C perl -CSD -pe '$TO_HALF_PERL' '$HIST'"
+    [to-full]="LC_ALL=C perl -CSD -pe '$TO_FULL_PERL' '$HIST'"
+    [to-katakana]="LC_ALL=C perl -CSD -pe '$TO_KATAKANA_PERL' '$HIST'"
+    [to-hiragana]="LC_ALL=C perl -CSD -pe '$TO_HIRAGANA_PERL' '$HIST'"
+    [invisible]="LC_ALL=C perl -CSD -pe '$INVISIBLE_PERL' '$HIST'"
 )
 declare -A tool_reps=([transpose]=1)  # awk takes minutes
 

@@ -1,13 +1,15 @@
 #pragma once
 // The action table: one row per action of the main window. The actions, the
 // toolbars, the shortcut table and the system menu's items are made from
-// these rows, in their order; a history tool's row also carries the tool.
+// these rows, in their order, and so is the history's own menu; a history
+// tool's row also carries the tool.
 #include <memory>
 #include <span>
 #include <string_view>
 #include <vector>
 
 #include "ui/Actions.h"
+#include "ui/HistoryMenu.h"
 #include "ui/HistoryTools.h"
 
 // Window commands of the actions.
@@ -34,6 +36,27 @@ enum ActionCommand : int {
     cmdKeepHistory,
     cmdShowFormat,
     cmdChangeLog,
+    // The history's own menu: the edit items of the system's edit menu.
+    cmdMemoUndo,
+    cmdMemoCut,
+    cmdMemoCopy,
+    cmdMemoPaste,
+    cmdMemoDelete,
+    cmdMemoSelectAll,
+    // The line tools of the history's menu alone.
+    cmdDupDelAll,
+    cmdJoinLines,
+    cmdJoinSpace,
+    cmdJoinTab,
+    cmdJoinComma,
+    cmdIgnoreCaseSort,
+    cmdNaturalSort,
+    cmdReverseLines,
+    cmdHalfWidth,
+    cmdFullWidth,
+    cmdKatakana,
+    cmdHiragana,
+    cmdDelInvisible,
 };
 
 class TFrmMain;
@@ -53,6 +76,7 @@ struct ActionRow {
     // while a switch's action is).
     bool systemMenu = false;
     HistoryTool tool = {};
+    HistoryMenuPlace historyMenu = {};
 };
 std::span<const ActionRow> ActionRows();
 // The row of a command; nullptr for a command that has none.

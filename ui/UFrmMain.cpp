@@ -353,8 +353,44 @@ void TFrmMain::dlgFindFind(const FindQuery& query) {
     find_.Find(query);
 }
 
+// ---- The history's menu -------------------------------------------------------
+
+std::vector<MenuItem> TFrmMain::MemRirekiMenu() const {
+    return HistoryMenuItems({.textLength = MemRireki.GetTextLength(),
+                             .selection = MemRireki.GetSel(),
+                             .canUndo = MemRireki.CanUndo(),
+                             .clipboardHasText = services_.Clipboard.ClipboardHasFormat(kCfUnicodeText)});
+}
+
+void TFrmMain::MemRirekiUndo() {
+    if (!FBusy) MemRireki.Undo();
+}
+
+void TFrmMain::MemRirekiCut() {
+    if (!FBusy) MemRireki.Cut();
+}
+
+void TFrmMain::MemRirekiCopy() {
+    if (!FBusy) MemRireki.Copy();
+}
+
+void TFrmMain::MemRirekiPaste() {
+    if (!FBusy) MemRireki.Paste();
+}
+
+void TFrmMain::MemRirekiDelete() {
+    if (!FBusy) MemRireki.DeleteSelection();
+}
+
+void TFrmMain::MemRirekiSelectAll() {
+    if (!FBusy) SelectAll(MemRireki);
+}
+
 void TFrmMain::SelectAllOnCtrlA(IMemo& memo, std::uint16_t key, bool ctrl) {
-    if (key != kVirtualKeyA || !ctrl) return;
+    if (key == kVirtualKeyA && ctrl) SelectAll(memo);
+}
+
+void TFrmMain::SelectAll(IMemo& memo) {
     memo.SetSel(0, 0);
     memo.SetSel(0, memo.GetTextLength());
     memo.ScrollCaret();

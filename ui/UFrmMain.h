@@ -193,6 +193,16 @@ public:
     // The Find dialog's "find next": the search becomes the last search.
     void dlgFindFind(const FindQuery& query);
 
+    // The history's own menu as it stands now, and its edit items: the
+    // memo's own commands, its undo also that of a history command.
+    std::vector<MenuItem> MemRirekiMenu() const;
+    void MemRirekiUndo();
+    void MemRirekiCut();
+    void MemRirekiCopy();
+    void MemRirekiPaste();
+    void MemRirekiDelete();
+    void MemRirekiSelectAll();
+
     // Keys: select all on Ctrl+A (Shift and Alt are not looked at).
     void MemClipTextKeyDown(std::uint16_t key, bool ctrl) { SelectAllOnCtrlA(MemClipText, key, ctrl); }
     void MemRirekiKeyDown(std::uint16_t key, bool ctrl) { SelectAllOnCtrlA(MemRireki, key, ctrl); }
@@ -219,6 +229,7 @@ private:
     void RunHistoryTool(const HistoryTool& tool);
     void RunHistoryTool(ActionCommand command) { RunHistoryTool(FindActionRow(command)->tool); }
     static void SelectAllOnCtrlA(IMemo& memo, std::uint16_t key, bool ctrl);
+    static void SelectAll(IMemo& memo);
     // The last search again without the dialog; with none yet, the dialog.
     void FindAgain(bool down);
     // The view cleared and the internal error line listed alone.

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/win32/PopupMenu.h"
 #include "platform/Guard.h"
 #include "platform/win32/Win32Dpi.h"
 #include "platform/win32/Win32Util.h"
@@ -91,6 +92,8 @@ void MainWindow::ConnectControls() {
     c.memClipText.OnKeyDown = [this](std::uint16_t key, bool ctrl) { form_->MemClipTextKeyDown(key, ctrl); };
     c.memRireki.OnKeyDown = [this](std::uint16_t key, bool ctrl) { form_->MemRirekiKeyDown(key, ctrl); };
     c.lstClipMode.OnDoubleClick = c.lstClipMode.OnEnter = [this] { form_->actShowFormat.Execute(); };
+    // The history's own menu, in place of the system's edit menu.
+    c.memRireki.OnContextMenu = [this](POINT at) { ShowHistoryMenu(at); };
     for (Win32Control* control : {static_cast<Win32Control*>(&c.memClipText), static_cast<Win32Control*>(&c.memRireki),
                                   static_cast<Win32Control*>(&c.lstClipMode)}) {
         control->OnSetCursor = [this] { return app_.KeepBusyCursor(); };
@@ -116,6 +119,11 @@ void MainWindow::OnActionChanged(TAction& action) {
     // An action that is no item of the system menu is not found there.
     CheckMenuItem(GetSystemMenu(Handle(), FALSE), SystemMenuId(action.CommandId),
                   MF_BYCOMMAND | (action.Checked() ? MF_CHECKED : MF_UNCHECKED));
+}
+
+void MainWindow::ShowHistoryMenu(POINT at) {
+    const int command = ChooseFromMenu(Handle(), form_->MemRirekiMenu(), at);
+    if (TAction* action = command ? form_->FindAction(command) : nullptr) Run(*action);
 }
 
 void MainWindow::Run(TAction& action) {

@@ -40,6 +40,8 @@ private:
     // The form's handlers of its controls' callbacks.
     void ConnectControls();
     void AddSystemMenuItems();
+    // At a screen point; the item chosen runs as a button's action does.
+    void ShowHistoryMenu(POINT at);
     // Runs an action and shows its state after: a check button toggles itself.
     void Run(TAction& action);
     void OnActionChanged(TAction& action);

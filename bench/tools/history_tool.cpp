@@ -32,6 +32,7 @@
 #include "../HistoryData.h"
 #include "history/LineOps.h"
 #include "history/LineSort.h"
+#include "history/LineTools.h"
 #include "history/TextSearch.h"
 #include "history/Transpose.h"
 #include "platform/SystemText.h"
@@ -169,6 +170,30 @@ int Run(const std::string& name, const char* path, int reps) {
         {"lower", {[&](std::u16string_view t) { return MapCase(t, false, sys); },
                    [&](std::u16string&& t) { return MapCase(std::move(t), false, sys); }}},
         {"transpose", {TransposeTable, nullptr}},
+        {"dedup-all", {[](std::u16string_view t) { return DeleteAllDuplicateLines(std::u16string(t)); },
+                       [](std::u16string&& t) { return DeleteAllDuplicateLines(std::move(t)); }}},
+        {"join-comma", {[](std::u16string_view t) { return JoinLinesWith(std::u16string(t), u","); },
+                        [](std::u16string&& t) { return JoinLinesWith(std::move(t), u","); }}},
+        {"sort-case", {[&](std::u16string_view t) { return SortLinesIgnoringCase(t, sys); }, nullptr}},
+        {"sort-natural", {SortLinesNatural, nullptr}},
+        {"reverse", {[](std::u16string_view t) { return ReverseLines(std::u16string(t)); },
+                     [](std::u16string&& t) { return ReverseLines(std::move(t)); }}},
+        {"to-half", {[&](std::u16string_view t) { return sys.MapWidthAndKana(t, WidthKanaMapping::FullToHalfWidth); },
+                     [&](std::u16string&& t) {
+                         return MapWidthAndKana(std::move(t), WidthKanaMapping::FullToHalfWidth, sys);
+                     }}},
+        {"to-full", {[&](std::u16string_view t) { return sys.MapWidthAndKana(t, WidthKanaMapping::HalfToFullWidth); },
+                     [&](std::u16string&& t) {
+                         return MapWidthAndKana(std::move(t), WidthKanaMapping::HalfToFullWidth, sys);
+                     }}},
+        {"to-katakana",
+         {[&](std::u16string_view t) { return sys.MapWidthAndKana(t, WidthKanaMapping::HiraganaToKatakana); },
+          [&](std::u16string&& t) { return MapWidthAndKana(std::move(t), WidthKanaMapping::HiraganaToKatakana, sys); }}},
+        {"to-hiragana",
+         {[&](std::u16string_view t) { return sys.MapWidthAndKana(t, WidthKanaMapping::KatakanaToHiragana); },
+          [&](std::u16string&& t) { return MapWidthAndKana(std::move(t), WidthKanaMapping::KatakanaToHiragana, sys); }}},
+        {"invisible", {[](std::u16string_view t) { return DeleteInvisibleCharacters(std::u16string(t)); },
+                       [](std::u16string&& t) { return DeleteInvisibleCharacters(std::move(t)); }}},
     };
     auto found = ops.find(name);
     if (found == ops.end()) {

@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
+#include <utility>
+#include <vector>
 #include <stdexcept>
 
 #include "platform/SystemText.h"
@@ -28,6 +31,125 @@ const KnownLocale* FindLocale(std::uint32_t lcid) {
         if (known.lcid == lcid) return &known;
     return nullptr;
 }
+
+// Half-width katakana U+FF61..U+FF9F and their full-width forms; a sound mark
+// that joins no katakana becomes the combining mark, so ｱﾞ shows as it did.
+constexpr char16_t kFullOfHalfKana[] = {
+    u'\u3002', u'\u300C', u'\u300D', u'\u3001', u'\u30FB', u'\u30F2', u'\u30A1', u'\u30A3',
+    u'\u30A5', u'\u30A7', u'\u30A9', u'\u30E3', u'\u30E5', u'\u30E7', u'\u30C3', u'\u30FC',
+    u'\u30A2', u'\u30A4', u'\u30A6', u'\u30A8', u'\u30AA', u'\u30AB', u'\u30AD', u'\u30AF',
+    u'\u30B1', u'\u30B3', u'\u30B5', u'\u30B7', u'\u30B9', u'\u30BB', u'\u30BD', u'\u30BF',
+    u'\u30C1', u'\u30C4', u'\u30C6', u'\u30C8', u'\u30CA', u'\u30CB', u'\u30CC', u'\u30CD',
+    u'\u30CE', u'\u30CF', u'\u30D2', u'\u30D5', u'\u30D8', u'\u30DB', u'\u30DE', u'\u30DF',
+    u'\u30E0', u'\u30E1', u'\u30E2', u'\u30E4', u'\u30E6', u'\u30E8', u'\u30E9', u'\u30EA',
+    u'\u30EB', u'\u30EC', u'\u30ED', u'\u30EF', u'\u30F3', u'\u3099', u'\u309A'};
+// The other signs with a narrow and a wide form: ¢ £ ¬ ¯ ¦ ¥ ₩ and the white parentheses.
+constexpr std::pair<char16_t, char16_t> kOtherWidths[] = {
+    {u'\u00A2', u'\uFFE0'}, {u'\u00A3', u'\uFFE1'}, {u'\u00AC', u'\uFFE2'}, {u'\u00AF', u'\uFFE3'},
+    {u'\u00A6', u'\uFFE4'}, {u'\u00A5', u'\uFFE5'}, {u'\u20A9', u'\uFFE6'}, {u'\u2985', u'\uFF5F'},
+    {u'\u2986', u'\uFF60'}};
+constexpr char16_t kHalfKanaFirst = u'\uFF61';
+constexpr char16_t kVoicedMark = u'\uFF9E', kSemiVoicedMark = u'\uFF9F';
+
+// Full-width katakana whose voiced form is the next code point (カ -> ガ),
+// and those with a semi-voiced form two further on (ハ -> パ).
+bool TakesVoicedMark(char16_t c) {
+    return (c >= u'\u30AB' && c <= u'\u30C2' && (c - 0x30AB) % 2 == 0) ||
+           (c >= u'\u30C4' && c <= u'\u30C8' && (c - 0x30C4) % 2 == 0) ||
+           (c >= u'\u30CF' && c <= u'\u30DB' && (c - 0x30CF) % 3 == 0);
+}
+bool TakesSemiVoicedMark(char16_t c) { return c >= u'\u30CF' && c <= u'\u30DB' && (c - 0x30CF) % 3 == 0; }
+
+// The widths as tables over every code unit, built once: a unit's half-width
+// form (with the sound mark a voiced katakana splits into), its full-width
+// form, and the voiced and semi-voiced forms of each full-width katakana.
+struct WidthTables {
+    std::vector<char16_t> half, halfMark, full, voiced, semiVoiced;
+
+    WidthTables() : half(0x10000), halfMark(0x10000, 0), full(0x10000), voiced(0x10000, 0), semiVoiced(0x10000, 0) {
+        for (size_t c = 0; c < 0x10000; ++c) half[c] = full[c] = static_cast<char16_t>(c);
+        for (char16_t c = 0x21; c <= 0x7E; ++c) {
+            full[c] = static_cast<char16_t>(c + 0xFEE0);
+            half[c + 0xFEE0] = c;
+        }
+        full[u' '] = u'\u3000';
+        half[u'\u3000'] = u' ';
+        // The backslash is the yen sign of Japanese fonts: it stays, both ways.
+        full[u'\\'] = u'\\';
+        half[u'\uFF3C'] = u'\uFF3C';
+        for (const auto& [narrow, wide] : kOtherWidths) {
+            full[narrow] = wide;
+            half[wide] = narrow;
+        }
+        half[u'\u2019'] = u'\'';  // the typographic quotes become the plain ones
+        half[u'\u201D'] = u'"';
+        full[u'\u309B'] = u'\u3099';  // a spacing mark becomes the combining one
+        full[u'\u309C'] = u'\u309A';
+        for (size_t i = 0; i < std::size(kFullOfHalfKana); ++i) {
+            const char16_t kana = kFullOfHalfKana[i];
+            const auto halfKana = static_cast<char16_t>(kHalfKanaFirst + i);
+            full[halfKana] = kana;
+            half[kana] = halfKana;
+            if (TakesVoicedMark(kana)) Voice(voiced, kana, halfKana, static_cast<char16_t>(kana + 1), kVoicedMark);
+            if (TakesSemiVoicedMark(kana))
+                Voice(semiVoiced, kana, halfKana, static_cast<char16_t>(kana + 2), kSemiVoicedMark);
+        }
+        Voice(voiced, u'\u30A6', u'\uFF73', u'\u30F4', kVoicedMark);  // ウ゛ is ヴ
+        Voice(voiced, u'\u30EF', u'\uFF9C', u'\u30F7', kVoicedMark);  // ワ゛ is ヷ
+        Voice(voiced, u'\u30F2', u'\uFF66', u'\u30FA', kVoicedMark);  // ヲ゛ is ヺ
+        // ヸ and ヹ keep their full-width kana, which has no half form, and lose the mark.
+        half[u'\u30F8'] = u'\u30F0';
+        halfMark[u'\u30F8'] = kVoicedMark;
+        half[u'\u30F9'] = u'\u30F1';
+        halfMark[u'\u30F9'] = kVoicedMark;
+        half[u'\u309B'] = kVoicedMark;  // the spacing marks too
+        half[u'\u309C'] = kSemiVoicedMark;
+    }
+
+private:
+    void Voice(std::vector<char16_t>& table, char16_t kana, char16_t halfKana, char16_t voicedKana, char16_t mark) {
+        table[kana] = voicedKana;
+        half[voicedKana] = halfKana;
+        halfMark[voicedKana] = mark;
+    }
+};
+
+const WidthTables& Widths() {
+    static const WidthTables tables;
+    return tables;
+}
+
+void ToHalfWidth(std::u16string_view text, std::u16string& out) {
+    const WidthTables& w = Widths();
+    // Sized exactly first: growing would hold two results at once.
+    size_t marks = 0;
+    for (char16_t c : text) marks += w.halfMark[c] != 0;
+    out.reserve(text.size() + marks);
+    for (char16_t c : text) {
+        out.push_back(w.half[c]);
+        if (w.halfMark[c]) out.push_back(w.halfMark[c]);
+    }
+}
+
+// A sound mark after a katakana that takes it joins it; any other mark stays
+// a mark, full-width.
+void ToFullWidth(std::u16string_view text, std::u16string& out) {
+    const WidthTables& w = Widths();
+    for (size_t at = 0; at < text.size(); ++at) {
+        const char16_t c = w.full[text[at]];
+        const char16_t next = at + 1 < text.size() ? text[at + 1] : 0;
+        const char16_t joined = next == kVoicedMark ? w.voiced[c] : next == kSemiVoicedMark ? w.semiVoiced[c] : 0;
+        if (joined && text[at] >= kHalfKanaFirst) {
+            out.push_back(joined);
+            ++at;
+        } else {
+            out.push_back(c);
+        }
+    }
+}
+
+// Hiragana U+3041..U+3096 and the iteration marks ゝゞ sit 0x60 below their katakana.
+bool IsShiftableHiragana(char16_t c) { return (c >= u'\u3041' && c <= u'\u3096') || c == u'\u309D' || c == u'\u309E'; }
 
 class PosixSystemText final : public ISystemText {
 public:
@@ -91,6 +213,29 @@ public:
     std::u16string LocaleName(std::uint32_t lcid) const override {
         const KnownLocale* known = FindLocale(lcid);
         return known ? known->name : u"";
+    }
+
+    std::u16string MapWidthAndKana(std::u16string_view text, WidthKanaMapping how) const override {
+        std::u16string out;
+        if (how != WidthKanaMapping::FullToHalfWidth) out.reserve(text.size());  // half width sizes its own
+        switch (how) {
+            case WidthKanaMapping::FullToHalfWidth:
+                ToHalfWidth(text, out);
+                break;
+            case WidthKanaMapping::HalfToFullWidth:
+                ToFullWidth(text, out);
+                break;
+            case WidthKanaMapping::HiraganaToKatakana:
+                for (char16_t c : text) out.push_back(IsShiftableHiragana(c) ? static_cast<char16_t>(c + 0x60) : c);
+                break;
+            case WidthKanaMapping::KatakanaToHiragana:
+                for (char16_t c : text) {
+                    const auto h = static_cast<char16_t>(c - 0x60);
+                    out.push_back(c >= 0x60 && IsShiftableHiragana(h) ? h : c);
+                }
+                break;
+        }
+        return out;
     }
 
 private:

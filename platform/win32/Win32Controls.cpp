@@ -4,6 +4,7 @@
 #include <vector>
 
 #include <commctrl.h>
+#include <windowsx.h>
 
 #include "platform/Exception.h"
 #include "platform/Guard.h"
@@ -84,6 +85,9 @@ LRESULT CALLBACK Win32Control::Proc(HWND control, UINT message, WPARAM wParam, L
             break;
         case WM_KEYDOWN:
             self->Raise([&] { self->KeyDown(static_cast<WORD>(wParam)); });
+            break;
+        case WM_CONTEXTMENU:
+            if (self->reportTo_ && self->ContextMenu(lParam)) return 0;
             break;
         case WM_SETCURSOR: {
             bool set = false;
@@ -184,6 +188,44 @@ bool Win32Memo::Notified(WORD code) {
 
 void Win32Memo::KeyDown(WORD key) {
     if (OnKeyDown) OnKeyDown(key, GetKeyState(VK_CONTROL) < 0);
+}
+
+bool Win32Memo::ContextMenu(LPARAM at) {
+    if (!OnContextMenu) return false;
+    POINT screen{GET_X_LPARAM(at), GET_Y_LPARAM(at)};
+    if (at == -1) {
+        screen = MenuPointAtCaret();
+    } else {
+        // On a scroll bar the system's scroll menu stays.
+        POINT client = screen;
+        RECT inside{};
+        ScreenToClient(Handle(), &client);
+        GetClientRect(Handle(), &inside);
+        if (!PtInRect(&inside, client)) return false;
+    }
+    // As the system's edit menu does: its commands act where the keyboard is.
+    if (!Focused()) SetFocus();
+    Raise([&] { OnContextMenu(screen); });
+    return true;
+}
+
+POINT Win32Memo::MenuPointAtCaret() const {
+    POINT at{};
+    if (Focused()) GetCaretPos(&at);
+    int lineHeight = 0;
+    if (HDC dc = GetDC(Handle())) {
+        const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(Handle(), WM_GETFONT, 0, 0)));
+        TEXTMETRICW metrics{};
+        if (GetTextMetricsW(dc, &metrics)) lineHeight = metrics.tmHeight;
+        SelectObject(dc, old);
+        ReleaseDC(Handle(), dc);
+    }
+    RECT client{};
+    GetClientRect(Handle(), &client);
+    at.x = std::clamp<LONG>(at.x, 0, client.right);
+    at.y = std::clamp<LONG>(at.y + lineHeight, 0, client.bottom);
+    ClientToScreen(Handle(), &at);
+    return at;
 }
 
 // ---- List box --------------------------------------------------------------

@@ -43,6 +43,9 @@ protected:
     // A WM_COMMAND notice of the control; true when a callback took it.
     virtual bool Notified(WORD code) = 0;
     virtual void KeyDown(WORD key) = 0;
+    // WM_CONTEXTMENU (at is -1 from the keyboard); true when a callback
+    // showed a menu of its own in place of the control's.
+    virtual bool ContextMenu(LPARAM) { return false; }
     // Runs a callback under the report.
     template <class Callback>
     void Raise(Callback&& callback) {
@@ -71,6 +74,9 @@ public:
     // A key went down in the memo; it gets the key afterwards whatever the
     // callback made of it.
     std::function<void(std::uint16_t key, bool ctrl)> OnKeyDown;
+    // The right button, Shift+F10 or the menu key, with the screen point the
+    // menu opens at; while set, the system's own edit menu is not shown.
+    std::function<void(POINT screen)> OnContextMenu;
 
     std::u16string GetText() const override;
     size_t GetTextLength() const override;
@@ -86,10 +92,20 @@ public:
     void SetRedraw(bool redraw) override;
     bool Focused() const override { return Handle() && GetFocus() == Handle(); }
     void SetFocus() override { ::SetFocus(Handle()); }
+    bool CanUndo() const override { return SendMessageW(Handle(), EM_CANUNDO, 0, 0) != 0; }
+    bool Undo() override { return SendMessageW(Handle(), WM_UNDO, 0, 0) != 0; }
+    void Cut() override { SendMessageW(Handle(), WM_CUT, 0, 0); }
+    void Copy() override { SendMessageW(Handle(), WM_COPY, 0, 0); }
+    void Paste() override { SendMessageW(Handle(), WM_PASTE, 0, 0); }
+    void DeleteSelection() override { SendMessageW(Handle(), WM_CLEAR, 0, 0); }
 
 private:
     bool Notified(WORD code) override;
     void KeyDown(WORD key) override;
+    bool ContextMenu(LPARAM at) override;
+    // Where a menu asked for from the keyboard opens: below the caret, within
+    // the control when the caret is scrolled out of it.
+    POINT MenuPointAtCaret() const;
 };
 
 class Win32ListBox final : public IListBox, public Win32Control {

@@ -2,6 +2,9 @@
 
 #include <climits>
 
+#include "platform/Exception.h"
+#include "platform/Text.h"
+
 #include "platform/SystemText.h"
 #include "platform/win32/Win32Util.h"
 
@@ -56,7 +59,44 @@ public:
         return n > 1 ? std::u16string(reinterpret_cast<const char16_t*>(buffer), static_cast<size_t>(n - 1)) : u"";
     }
 
+    std::u16string MapWidthAndKana(std::u16string_view text, WidthKanaMapping how) const override {
+        const DWORD flags = how == WidthKanaMapping::FullToHalfWidth   ? LCMAP_HALFWIDTH
+                            : how == WidthKanaMapping::HalfToFullWidth ? LCMAP_FULLWIDTH
+                            : how == WidthKanaMapping::HiraganaToKatakana ? LCMAP_KATAKANA
+                                                                           : LCMAP_HIRAGANA;
+        std::u16string out;
+        out.reserve(text.size());
+        // The call takes an int length: map a line-ended piece at a time, so
+        // no katakana is cut from its sound mark nor a pair from its half.
+        constexpr size_t kPiece = 1u << 20;
+        for (size_t at = 0; at < text.size();) {
+            size_t end = text.size();
+            if (end - at > kPiece) {
+                const size_t lf = text.find(u'\n', at + kPiece);
+                if (lf != std::u16string_view::npos) end = lf + 1;
+            }
+            MapPiece(text.substr(at, end - at), flags, out);
+            at = end;
+        }
+        return out;
+    }
+
 private:
+    static void MapPiece(std::u16string_view piece, DWORD flags, std::u16string& out) {
+        if (piece.size() > INT_MAX) throw Exception(std::u16string(kMappingRefused));
+        const auto* source = reinterpret_cast<const wchar_t*>(piece.data());
+        const int length = static_cast<int>(piece.size());
+        const int n = LCMapStringEx(L"ja-JP", flags, source, length, nullptr, 0, nullptr, nullptr, 0);
+        if (n <= 0) throw Exception(FormatText(kMappingFailed, {SystemErrorText(GetLastError())}));
+        const size_t at = out.size();
+        out.resize(at + static_cast<size_t>(n));
+        if (LCMapStringEx(L"ja-JP", flags, source, length, reinterpret_cast<wchar_t*>(out.data() + at), n,
+                          nullptr, nullptr, 0) != n)
+            throw Exception(FormatText(kMappingFailed, {SystemErrorText(GetLastError())}));
+    }
+    static constexpr std::u16string_view kMappingFailed = u"文字の種類を変換できません（%s）";
+    static constexpr std::u16string_view kMappingRefused = u"改行のない行が長すぎて文字の種類を変換できません";
+
     static unsigned LocaleNumber(LCID lcid, LCTYPE type) {
         DWORD value = 0;
         if (GetLocaleInfoW(lcid, type | LOCALE_RETURN_NUMBER, reinterpret_cast<wchar_t*>(&value),

@@ -77,11 +77,24 @@ public:
         selStart = selEnd = text.size();
     }
     // The control's undo (Ctrl+Z): false when there is nothing to undo.
-    bool Undo() {
+    bool CanUndo() const override { return undoText.has_value(); }
+    bool Undo() override {
         if (!undoText) return false;
         std::swap(text, *undoText);
         return true;
     }
+    // The clipboard as the control's own cut, copy and paste see it.
+    std::u16string clipboard;
+    void Cut() override {
+        Copy();
+        DeleteSelection();
+    }
+    void Copy() override {
+        const MemoSelection sel = GetSel();
+        if (sel.end > sel.start) clipboard = text.substr(sel.start, sel.end - sel.start);
+    }
+    void Paste() override { EditSelection(clipboard); }
+    void DeleteSelection() override { EditSelection(u""); }
     void ScrollCaret() override { ++scrollCalls; }
     void SetEnabled(bool e) override {
         enabled = e;
@@ -91,6 +104,17 @@ public:
     bool Focused() const override { return focused; }
     void SetFocus() override {
         if (enabled) focused = true;
+    }
+
+private:
+    // An edit the control's undo takes back.
+    void EditSelection(const std::u16string& with) {
+        const MemoSelection sel = GetSel();
+        if (sel.end == sel.start && with.empty()) return;
+        std::u16string before = text;
+        text.replace(sel.start, sel.end - sel.start, with);
+        undoText = std::move(before);
+        selStart = selEnd = sel.start + with.size();
     }
 };
 

@@ -79,6 +79,27 @@ public:
     }
     bool Focused() const override { return memo_.Focused(); }
     void SetFocus() override { memo_.SetFocus(); }
+    bool CanUndo() const override { return memo_.CanUndo(); }
+    bool Undo() override {
+        Note(writes, "undo");
+        return memo_.Undo();
+    }
+    void Cut() override {
+        Note(writes, "cut");
+        memo_.Cut();
+    }
+    void Copy() override {
+        Log("copy");
+        memo_.Copy();
+    }
+    void Paste() override {
+        Note(writes, "paste");
+        memo_.Paste();
+    }
+    void DeleteSelection() override {
+        Note(writes, "delete");
+        memo_.DeleteSelection();
+    }
 
 private:
     void Note(std::vector<std::string>& list, const std::string& what) const {

@@ -60,6 +60,9 @@ public:
     CodePages SystemCodePages() const override { return ++calls, SystemText().SystemCodePages(); }
     CodePages LocaleCodePages(std::uint32_t lcid) const override { return ++calls, SystemText().LocaleCodePages(lcid); }
     std::u16string LocaleName(std::uint32_t lcid) const override { return ++calls, SystemText().LocaleName(lcid); }
+    std::u16string MapWidthAndKana(std::u16string_view t, WidthKanaMapping how) const override {
+        return ++calls, SystemText().MapWidthAndKana(t, how);
+    }
 };
 
 class FakeFormatWindow final : public IFormatWindow {

@@ -230,6 +230,7 @@ public:
     CodePages SystemCodePages() const override { return {}; }
     CodePages LocaleCodePages(std::uint32_t) const override { return {}; }
     std::u16string LocaleName(std::uint32_t) const override { return {}; }
+    std::u16string MapWidthAndKana(std::u16string_view t, WidthKanaMapping) const override { return std::u16string(t); }
 
 private:
     static void Map(std::u16string& t, bool upper) {
