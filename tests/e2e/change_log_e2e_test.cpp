@@ -319,7 +319,7 @@ TEST_F(ChangeLogE2E, AFailedSaveSaysWhyAndKeepsTheOldFileAndTheRows) {
     ASSERT_NO_FATAL_FAILURE(OpenWithKeys());
     ASSERT_TRUE(WaitFor([&] { return ListViewCount(List()) > 0; }));
     const int rows = ListViewCount(List());
-    const std::wstring path = app->Folder() + L"\old.txt";
+    const std::wstring path = app->Folder() + L"\\old.txt";
     WriteBytes(path, "old contents");
     SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY);
     SaveTo(path, true);
