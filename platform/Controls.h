@@ -44,13 +44,11 @@ public:
     virtual bool Focused() const = 0;
     virtual void SetFocus() = 0;
     // The control's own edit commands, as its keys run them. Undo is its one
-    // level (a second undo redoes), false when there is nothing to undo; cut
-    // and copy write the selection to the clipboard, paste replaces it with
-    // the clipboard's text.
+    // level (a second undo redoes), false when there is nothing to undo; paste
+    // replaces the selection with the clipboard's text. Copying is the
+    // program's own write, not the control's (see the Win32 memo's OnCopy).
     virtual bool CanUndo() const = 0;
     virtual bool Undo() = 0;
-    virtual void Cut() = 0;
-    virtual void Copy() = 0;
     virtual void Paste() = 0;
     virtual void DeleteSelection() = 0;
 

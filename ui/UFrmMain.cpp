@@ -367,11 +367,20 @@ void TFrmMain::MemRirekiUndo() {
 }
 
 void TFrmMain::MemRirekiCut() {
-    if (!FBusy) MemRireki.Cut();
+    if (FBusy) return;
+    // Removed only once it is on the clipboard: a refused write keeps it.
+    CopySelection(MemRireki);
+    MemRireki.DeleteSelection();
 }
 
 void TFrmMain::MemRirekiCopy() {
-    if (!FBusy) MemRireki.Copy();
+    if (!FBusy) CopySelection(MemRireki);
+}
+
+void TFrmMain::CopySelection(IMemo& memo) {
+    const MemoSelection selection = memo.GetSel();
+    if (selection.end <= selection.start) return;
+    services_.Clipboard.WriteClipboardText(memo.GetTextRange(selection.start, selection.end));
 }
 
 void TFrmMain::MemRirekiPaste() {

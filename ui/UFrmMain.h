@@ -194,7 +194,9 @@ public:
     void dlgFindFind(const FindQuery& query);
 
     // The history's own menu as it stands now, and its edit items: the
-    // memo's own commands, its undo also that of a history command.
+    // memo's own commands, its undo also that of a history command. Copy and
+    // cut, from the menu or the keys, write the selection as this program's
+    // own write: a piece of the history copied is not recorded again.
     std::vector<MenuItem> MemRirekiMenu() const;
     void MemRirekiUndo();
     void MemRirekiCut();
@@ -202,6 +204,9 @@ public:
     void MemRirekiPaste();
     void MemRirekiDelete();
     void MemRirekiSelectAll();
+    // Copy (and cut, which a read-only box only copies) in the clipboard view:
+    // the text is already the clipboard's, and is not recorded again.
+    void MemClipTextCopy() { CopySelection(MemClipText); }
 
     // Keys: select all on Ctrl+A (Shift and Alt are not looked at).
     void MemClipTextKeyDown(std::uint16_t key, bool ctrl) { SelectAllOnCtrlA(MemClipText, key, ctrl); }
@@ -230,6 +235,9 @@ private:
     void RunHistoryTool(ActionCommand command) { RunHistoryTool(FindActionRow(command)->tool); }
     static void SelectAllOnCtrlA(IMemo& memo, std::uint16_t key, bool ctrl);
     static void SelectAll(IMemo& memo);
+    // The memo's selection on the clipboard as our own write; nothing when
+    // nothing is selected.
+    void CopySelection(IMemo& memo);
     // The last search again without the dialog; with none yet, the dialog.
     void FindAgain(bool down);
     // The view cleared and the internal error line listed alone.

@@ -91,6 +91,9 @@ void MainWindow::ConnectControls() {
     c.memRireki.OnChange = [this] { form_->HistoryChanged(); };
     c.memClipText.OnKeyDown = [this](std::uint16_t key, bool ctrl) { form_->MemClipTextKeyDown(key, ctrl); };
     c.memRireki.OnKeyDown = [this](std::uint16_t key, bool ctrl) { form_->MemRirekiKeyDown(key, ctrl); };
+    c.memRireki.OnCopy = [this] { form_->MemRirekiCopy(); };
+    c.memRireki.OnCut = [this] { form_->MemRirekiCut(); };
+    c.memClipText.OnCopy = c.memClipText.OnCut = [this] { form_->MemClipTextCopy(); };
     c.lstClipMode.OnDoubleClick = c.lstClipMode.OnEnter = [this] { form_->actShowFormat.Execute(); };
     // The history's own menu, in place of the system's edit menu.
     c.memRireki.OnContextMenu = [this](POINT at) { ShowHistoryMenu(at); };

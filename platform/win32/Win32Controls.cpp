@@ -89,6 +89,10 @@ LRESULT CALLBACK Win32Control::Proc(HWND control, UINT message, WPARAM wParam, L
         case WM_CONTEXTMENU:
             if (self->reportTo_ && self->ContextMenu(lParam)) return 0;
             break;
+        case WM_COPY:
+        case WM_CUT:
+            if (self->reportTo_ && self->ClipboardCommand(message)) return 0;
+            break;
         case WM_SETCURSOR: {
             bool set = false;
             self->Raise([&] { set = self->OnSetCursor && self->OnSetCursor(); });
@@ -206,6 +210,13 @@ bool Win32Memo::ContextMenu(LPARAM at) {
     // As the system's edit menu does: its commands act where the keyboard is.
     if (!Focused()) SetFocus();
     Raise([&] { OnContextMenu(screen); });
+    return true;
+}
+
+bool Win32Memo::ClipboardCommand(UINT message) {
+    const std::function<void()>& command = message == WM_CUT ? OnCut : OnCopy;
+    if (!command) return false;
+    Raise(command);
     return true;
 }
 

@@ -46,6 +46,8 @@ protected:
     // WM_CONTEXTMENU (at is -1 from the keyboard); true when a callback
     // showed a menu of its own in place of the control's.
     virtual bool ContextMenu(LPARAM) { return false; }
+    // WM_COPY or WM_CUT; true when a callback did it in place of the control.
+    virtual bool ClipboardCommand(UINT) { return false; }
     // Runs a callback under the report.
     template <class Callback>
     void Raise(Callback&& callback) {
@@ -77,6 +79,11 @@ public:
     // The right button, Shift+F10 or the menu key, with the screen point the
     // menu opens at; while set, the system's own edit menu is not shown.
     std::function<void(POINT screen)> OnContextMenu;
+    // Copy and cut of the selection, from the keys (Ctrl+C, Ctrl+Insert,
+    // Ctrl+X, Shift+Delete) or a menu: while set, they replace the control's
+    // own, whose clipboard write would be taken for another program's copy.
+    std::function<void()> OnCopy;
+    std::function<void()> OnCut;
 
     std::u16string GetText() const override;
     size_t GetTextLength() const override;
@@ -94,8 +101,6 @@ public:
     void SetFocus() override { ::SetFocus(Handle()); }
     bool CanUndo() const override { return SendMessageW(Handle(), EM_CANUNDO, 0, 0) != 0; }
     bool Undo() override { return SendMessageW(Handle(), WM_UNDO, 0, 0) != 0; }
-    void Cut() override { SendMessageW(Handle(), WM_CUT, 0, 0); }
-    void Copy() override { SendMessageW(Handle(), WM_COPY, 0, 0); }
     void Paste() override { SendMessageW(Handle(), WM_PASTE, 0, 0); }
     void DeleteSelection() override { SendMessageW(Handle(), WM_CLEAR, 0, 0); }
 
@@ -103,6 +108,7 @@ private:
     bool Notified(WORD code) override;
     void KeyDown(WORD key) override;
     bool ContextMenu(LPARAM at) override;
+    bool ClipboardCommand(UINT message) override;
     // Where a menu asked for from the keyboard opens: below the caret, within
     // the control when the caret is scrolled out of it.
     POINT MenuPointAtCaret() const;

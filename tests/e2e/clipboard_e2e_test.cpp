@@ -9,6 +9,7 @@
 
 #include "tests/e2e/AppFixture.h"
 #include "tests/e2e/Driver.h"
+#include "tests/e2e/HistoryMemo.h"
 #include "tests/e2e/WindowDriver.h"
 #include "ui/ControlIds.h"
 #include "ui/UFrmMain.h"
@@ -95,6 +96,41 @@ TEST_F(ClipboardE2E, HistoryCopyIsNotRecordedAgain) {
     ASSERT_TRUE(WaitFor([&] { return View() == L"h1\r\nh2\r\n"; }));
     Settle();
     EXPECT_EQ(History(), L"h1\r\nh2\r\n(marker)\r\n");
+}
+
+// A piece of the history copied or cut with its keys, and the clipboard view
+// copied, are the program's own writes: on the clipboard and in the view,
+// never recorded at the history's end again (the text boxes' own copies were
+// taken for another program's).
+TEST_F(ClipboardE2E, CopiesFromTheTextBoxesAreNotRecordedAgain) {
+    // The focus first: a click into a box moves its selection.
+    const auto focus = [&](int id) {
+        ASSERT_TRUE(windriver::BringToFront(app->Main()));
+        if (windriver::FocusOf(app->Main()) != app->Control(id)) {
+            ASSERT_TRUE(windriver::ClickToFocus(app->Control(id)));
+        }
+    };
+    app->SetText(kIdMemRireki, L"h1\r\nh2\r\nh3\r\n");
+    focus(kIdMemRireki);
+    SelectInHistory(*app, 4, 8);
+    windriver::Chord({VK_CONTROL, 'C'});
+    ASSERT_TRUE(WaitFor([&] { return View() == L"h2\r\n"; })) << "Ctrl+C in the history";
+    SelectInHistory(*app, 0, 4);
+    windriver::Chord({VK_CONTROL, 'X'});
+    ASSERT_TRUE(WaitFor([&] { return View() == L"h1\r\n"; })) << "Ctrl+X in the history";
+    EXPECT_EQ(ClipboardWriter::ReadText(), L"h1\r\n");
+    Settle();
+    EXPECT_EQ(History(), L"h2\r\nh3\r\n(marker)\r\n");
+
+    focus(kIdMemClipText);
+    windriver::Chord({VK_CONTROL, 'A'});
+    const DWORD before = GetClipboardSequenceNumber();
+    windriver::Chord({VK_CONTROL, 'C'});
+    ASSERT_TRUE(WaitFor([&] { return GetClipboardSequenceNumber() != before; })) << "Ctrl+C in the view";
+    EXPECT_TRUE(WaitFor([&] { return ClipboardWriter::ReadText() == L"(marker)"; }));
+    Settle(L"(second marker)");
+    EXPECT_EQ(History(), L"h2\r\nh3\r\n(marker)\r\n(second marker)\r\n");
+    EXPECT_EQ(app->FindMessageBox(), nullptr);
 }
 
 TEST_F(ClipboardE2E, PlainTextConversionLeavesOnlyTextAndDoesNotLoop) {

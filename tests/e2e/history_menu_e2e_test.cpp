@@ -70,11 +70,6 @@ struct MenuCase {
 
 class HistoryMenuE2E : public MorunamiE2E {
 protected:
-    void SetUp() override {
-        MorunamiE2E::SetUp();
-        // The edit items' own copies would be recorded as any copy is.
-        app->Command(cmdTextRec);
-    }
     HWND Memo() const { return HistoryMemo(*app); }
     bool MenuShown(bool shown) const {
         return WaitFor([&] { return (windriver::VisibleMenu(app->ProcessId()) != nullptr) == shown; });

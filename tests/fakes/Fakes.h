@@ -83,16 +83,8 @@ public:
         std::swap(text, *undoText);
         return true;
     }
-    // The clipboard as the control's own cut, copy and paste see it.
+    // The clipboard's text as the control's own paste sees it.
     std::u16string clipboard;
-    void Cut() override {
-        Copy();
-        DeleteSelection();
-    }
-    void Copy() override {
-        const MemoSelection sel = GetSel();
-        if (sel.end > sel.start) clipboard = text.substr(sel.start, sel.end - sel.start);
-    }
     void Paste() override { EditSelection(clipboard); }
     void DeleteSelection() override { EditSelection(u""); }
     void ScrollCaret() override { ++scrollCalls; }

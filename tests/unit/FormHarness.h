@@ -84,14 +84,6 @@ public:
         Note(writes, "undo");
         return memo_.Undo();
     }
-    void Cut() override {
-        Note(writes, "cut");
-        memo_.Cut();
-    }
-    void Copy() override {
-        Log("copy");
-        memo_.Copy();
-    }
     void Paste() override {
         Note(writes, "paste");
         memo_.Paste();

@@ -3,6 +3,7 @@
 // action, the tools through the one runner.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -234,8 +235,9 @@ TEST(HistoryMenu, TheFormsMenuFollowsTheHistoryAndTheClipboard) {
                                                 "削除(&D)", "-", "すべて選択(&A)"}));
 }
 
-// Each edit item is the memo's own command; the undo also takes back a line
-// tool, which ran through the runner as its button does.
+// Each edit item is the memo's own command, but for copy and cut, which are
+// the program's own writes; the undo also takes back a line tool, which ran
+// through the runner as its button does.
 TEST(HistoryMenu, TheEditItemsAreTheMemosOwnCommands) {
     FormHarness w;
     w.rireki.text = u"b\r\na\r\n";
@@ -249,7 +251,8 @@ TEST(HistoryMenu, TheEditItemsAreTheMemosOwnCommands) {
     EXPECT_EQ(w.rireki.GetSel().end, 6u);
     run(cmdMemoCut);
     EXPECT_EQ(U8(w.rireki.text), "");
-    EXPECT_EQ(U8(w.rireki.clipboard), "b\r\na\r\n");
+    EXPECT_EQ(U8(w.clipboard.Text().value_or(u"")), "b\r\na\r\n");
+    w.rireki.clipboard = w.clipboard.Text().value_or(u"");  // what the control's paste reads
     run(cmdMemoPaste);
     run(cmdMemoPaste);
     EXPECT_EQ(U8(w.rireki.text), "b\r\na\r\nb\r\na\r\n");
@@ -257,8 +260,48 @@ TEST(HistoryMenu, TheEditItemsAreTheMemosOwnCommands) {
     run(cmdMemoCopy);
     run(cmdMemoDelete);
     EXPECT_EQ(U8(w.rireki.text), "a\r\nb\r\na\r\n");
-    EXPECT_EQ(U8(w.rireki.clipboard), "b\r\n");
+    EXPECT_EQ(U8(w.clipboard.Text().value_or(u"")), "b\r\n");
     EXPECT_TRUE(w.app.reports.empty());
+}
+
+// A piece of the history or of the clipboard view copied (or cut) is our own
+// write: shown, never recorded at the history's end again. A cut whose write
+// is refused keeps its text.
+TEST(HistoryMenu, CopiesFromTheTextBoxesAreOurOwnAndNotRecordedAgain) {
+    struct Case {
+        const char* name;
+        std::function<void(FormHarness&)> copy;
+        const char* clipboard;
+        const char* history;
+    };
+    const Case cases[] = {
+        {"history copy", [](FormHarness& w) { w.form.FindAction(cmdMemoCopy)->Execute(); }, "b\r\n",
+         "a\r\nb\r\n"},
+        {"history cut", [](FormHarness& w) { w.form.FindAction(cmdMemoCut)->Execute(); }, "b\r\n", "a\r\n"},
+        {"view copy", [](FormHarness& w) { w.form.MemClipTextCopy(); }, "vie", "a\r\nb\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FormHarness w;
+        w.OtherCopiesText(u"view");
+        w.Settle();
+        w.rireki.SetText(u"a\r\nb\r\n");
+        w.rireki.SetSel(3, 6);
+        w.clipText.SetSel(0, 3);
+        RunGuarded(w.app, [&] { c.copy(w); });
+        w.Settle();
+        EXPECT_EQ(U8(w.clipboard.Text().value_or(u"")), c.clipboard);
+        EXPECT_EQ(U8(w.clipText.text), c.clipboard) << "the view follows the clipboard";
+        EXPECT_EQ(U8(w.rireki.text), c.history);
+        EXPECT_TRUE(w.app.reports.empty());
+    }
+    FormHarness w;
+    w.rireki.SetText(u"a\r\nb\r\n");
+    w.rireki.SetSel(0, 3);
+    w.clipboard.heldByOther = true;
+    RunGuarded(w.app, [&] { w.form.FindAction(cmdMemoCut)->Execute(); });
+    EXPECT_EQ(w.app.reports.size(), 1u);
+    EXPECT_EQ(U8(w.rireki.text), "a\r\nb\r\n") << "a cut that could not copy lost its text";
 }
 
 // While a history command runs (its bracket pumps messages) the history is

@@ -100,6 +100,28 @@ TEST(Win32Control, EachWrapperRaisesItsOwnCallbacks) {
     EXPECT_EQ(raised.size(), 4u);
 }
 
+// Copy and cut, by key or message, are the memo's callbacks' while set (the
+// program writes the clipboard as its own); without them the control's own.
+TEST(Win32Control, AMemosCopyAndCutAreItsCallbacksWhileSet) {
+    Window w;
+    std::vector<std::string> raised;
+    w.parent.memo.OnCopy = [&] { raised.push_back("copy"); };
+    w.parent.memo.OnCut = [&] { raised.push_back("cut"); };
+    w.parent.memo.RaiseCallbacks(w.app);
+    w.Type(L"abc");
+    w.parent.memo.SetSel(0, 2);
+    const DWORD before = GetClipboardSequenceNumber();
+    SendMessageW(w.parent.memo.Handle(), WM_COPY, 0, 0);
+    SendMessageW(w.parent.memo.Handle(), WM_CUT, 0, 0);
+    EXPECT_EQ(raised, (std::vector<std::string>{"copy", "cut"}));
+    EXPECT_EQ(GetClipboardSequenceNumber(), before) << "the control wrote the clipboard itself";
+    EXPECT_EQ(w.parent.memo.GetText(), u"abc");
+    w.parent.memo.OnCopy = nullptr;
+    SendMessageW(w.parent.memo.Handle(), WM_COPY, 0, 0);
+    EXPECT_NE(GetClipboardSequenceNumber(), before);
+    EXPECT_EQ(raised.size(), 2u);
+}
+
 TEST(Win32Control, WhatEscapesACallbackIsReportedAndTheControlGoesOn) {
     Window w;
     w.parent.memo.OnChange = [] { throw Exception(u"変更で失敗"); };
