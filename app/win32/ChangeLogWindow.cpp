@@ -322,13 +322,10 @@ LRESULT ChangeLogWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lPara
             info->ptMinTrackSize = {Scaled(360, dpi_), Scaled(200, dpi_)};
             return 0;
         }
-        case WM_DPICHANGED: {
-            const auto* suggested = reinterpret_cast<const RECT*>(lParam);
-            SetWindowPos(Handle(), nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
-                         suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+        case WM_DPICHANGED:
+            TakeSuggestedRect(Handle(), *reinterpret_cast<const RECT*>(lParam));
             ApplyDpi(HIWORD(wParam));
             return 0;
-        }
         case WM_CLOSE: Close(); return 0;
         case WM_DESTROY:
             // Gone before the main window saves the settings: its place stays.

@@ -368,13 +368,10 @@ LRESULT FormatWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) 
             info->ptMinTrackSize = {Scaled(360, dpi_), Scaled(240, dpi_)};
             return 0;
         }
-        case WM_DPICHANGED: {
-            const auto* suggested = reinterpret_cast<const RECT*>(lParam);
-            SetWindowPos(Handle(), nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
-                         suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+        case WM_DPICHANGED:
+            TakeSuggestedRect(Handle(), *reinterpret_cast<const RECT*>(lParam));
             ApplyDpi(HIWORD(wParam));
             return 0;
-        }
         case WM_CLOSE: Close(); return 0;
         case WM_DESTROY:
             // Gone before the main window saves the settings: its place stays.

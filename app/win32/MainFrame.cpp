@@ -154,9 +154,7 @@ void MainFrame::DpiChanged(int dpi, const RECT* suggested) {
     scale_.Changed(dpi);
     if (AdoptDpi(dpi)) ApplyFonts();
     // While the settings place the window, their rectangle is the one to keep.
-    if (suggested && !placing_)
-        SetWindowPos(Handle(), nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
-                     suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+    if (suggested && !placing_) TakeSuggestedRect(Handle(), *suggested);
     Layout();
 }
 

@@ -36,3 +36,6 @@ private:
 // The outer size of a window of that style whose client area has the given
 // size, with the frame metrics of that scale where the system has them.
 SIZE OuterSizeForClient(int clientWidth, int clientHeight, DWORD style, DWORD exStyle, int dpi);
+
+// Moves and sizes the window to the rectangle WM_DPICHANGED suggests.
+void TakeSuggestedRect(HWND window, const RECT& suggested);
