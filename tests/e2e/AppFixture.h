@@ -49,6 +49,17 @@ protected:
         })) << "marker not recorded";
     }
 
+    // The program again in the same folder, after it ended.
+    void Restart() {
+        MorunamiProcess::Options options;
+        options.folder = app->Folder();
+        earlier_.push_back(std::move(app));  // owns the folder
+        app = std::make_unique<MorunamiProcess>(options);
+    }
+
     ClipboardWriter writer;
     std::unique_ptr<MorunamiProcess> app;
+
+private:
+    std::vector<std::unique_ptr<MorunamiProcess>> earlier_;
 };

@@ -458,10 +458,7 @@ TEST_F(ChangeLogE2E, TheListFollowsTheNewestRowUntilTheUserScrollsAway) {
 class ChangeLogPlaceE2E : public ChangeLogE2E {
 protected:
     void Restart() {
-        MorunamiProcess::Options options;
-        options.folder = app->Folder();
-        earlier_.push_back(std::move(app));  // owns the folder
-        app = std::make_unique<MorunamiProcess>(options);
+        MorunamiE2E::Restart();
         log = nullptr;
     }
     RECT Place() const {
@@ -469,7 +466,6 @@ protected:
         GetWindowRect(log, &r);
         return r;
     }
-    std::vector<std::unique_ptr<MorunamiProcess>> earlier_;
 };
 
 // Its place is kept after the other keys and taken back at the next start.

@@ -550,12 +550,8 @@ TEST_F(FormatViewerE2E, AUtf8TextWithControlBytesIsShownAsUtf8) {
 
 class FormatViewerPlaceE2E : public FormatViewerE2E {
 protected:
-    // The program again in the same folder, after it ended.
     void Restart() {
-        MorunamiProcess::Options options;
-        options.folder = app->Folder();
-        earlier_.push_back(std::move(app));  // owns the folder
-        app = std::make_unique<MorunamiProcess>(options);
+        MorunamiE2E::Restart();
         viewer = nullptr;
     }
     RECT Place() const {
@@ -563,7 +559,6 @@ protected:
         GetWindowRect(viewer, &r);
         return r;
     }
-    std::vector<std::unique_ptr<MorunamiProcess>> earlier_;
 };
 
 // The viewer opens where it was left, also when it was left maximized, and

@@ -18,13 +18,6 @@ class KeepingE2E : public MorunamiE2E {
 protected:
     std::wstring Kept() const { return app->Folder() + L"\\Morunami.history.txt"; }
     bool OnTop() const { return (GetWindowLongW(app->Main(), GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }
-    // The program again in the same folder, after it ended.
-    void Restart() {
-        MorunamiProcess::Options options;
-        options.folder = app->Folder();
-        earlier_.push_back(std::move(app));  // owns the folder
-        app = std::make_unique<MorunamiProcess>(options);
-    }
     // The kept file holds the history as the window shows it now.
     bool KeptFileShowsHistory() {
         return WaitFor([&] { return ReadBytes(Kept()) == Encode(CP_UTF8, History()); }, 8000);
@@ -46,9 +39,6 @@ protected:
             if (name.starts_with(L"~mrn") && name.ends_with(L".tmp")) temps.push_back(name);
         return temps;
     }
-
-private:
-    std::vector<std::unique_ptr<MorunamiProcess>> earlier_;
 };
 
 TEST_F(KeepingE2E, SwitchedOnTheHistoryOutlivesAnAbruptEnd) {
