@@ -27,6 +27,7 @@
 #include "bench/win32/ControlCosts.h"
 #include "history/LineOps.h"
 #include "history/LineSort.h"
+#include "history/LineTools.h"
 #include "history/TextSearch.h"
 #include "history/Transpose.h"
 #include "platform/SystemText.h"
@@ -228,6 +229,23 @@ int main() {
         {cmdUCase, "upper case", [&](std::u16string_view t) { return MapCase(t, true, sys); }},
         {cmdLCase, "lower case", [&](std::u16string_view t) { return MapCase(t, false, sys); }},
         {cmdGridChg, "transpose", TransposeTable},
+        // The history menu's own tools.
+        {cmdDupDelAll, "delete all duplicates",
+         [](std::u16string_view t) { return DeleteAllDuplicateLines(std::u16string(t)); }},
+        {cmdJoinComma, "join with commas", [](std::u16string_view t) { return JoinLinesWith(std::u16string(t), u","); }},
+        {cmdIgnoreCaseSort, "sort ignoring case", [&](std::u16string_view t) { return SortLinesIgnoringCase(t, sys); }},
+        {cmdNaturalSort, "natural sort", SortLinesNatural},
+        {cmdReverseLines, "reverse lines", [](std::u16string_view t) { return ReverseLines(std::u16string(t)); }},
+        {cmdHalfWidth, "to half width",
+         [&](std::u16string_view t) { return MapWidthAndKana(std::u16string(t), WidthKanaMapping::FullToHalfWidth, sys); }},
+        {cmdFullWidth, "to full width",
+         [&](std::u16string_view t) { return MapWidthAndKana(std::u16string(t), WidthKanaMapping::HalfToFullWidth, sys); }},
+        {cmdKatakana, "to katakana",
+         [&](std::u16string_view t) { return MapWidthAndKana(std::u16string(t), WidthKanaMapping::HiraganaToKatakana, sys); }},
+        {cmdHiragana, "to hiragana",
+         [&](std::u16string_view t) { return MapWidthAndKana(std::u16string(t), WidthKanaMapping::KatakanaToHiragana, sys); }},
+        {cmdDelInvisible, "delete invisibles",
+         [](std::u16string_view t) { return DeleteInvisibleCharacters(std::u16string(t)); }},
     };
     if (memory) return BenchMemory(exes, text, operations);
 
