@@ -110,6 +110,34 @@ protected:
     bool HistoryBecomes(const std::wstring& text) const {
         return WaitFor([&] { return History() == text; });
     }
+    // Each case from its item, the menu opened by the mouse and the keys in
+    // turn: the history changes, the caret goes to the start, and Ctrl+Z (or,
+    // with menuUndo, the menu's 元に戻す after a mouse-opened one) brings the
+    // history back.
+    void RunEach(const std::vector<MenuCase>& cases, bool menuUndo) {
+        bool byKeys = false;
+        for (const MenuCase& c : cases) {
+            SCOPED_TRACE(c.command);
+            app->SetText(kIdMemRireki, c.before);
+            SelectInHistory(*app, 1, 2);
+            if (byKeys) {
+                OpenWithKeys();
+            } else {
+                OpenWithMouse();
+            }
+            Choose(c.command);
+            ASSERT_TRUE(HistoryBecomes(c.after)) << Utf8(History());
+            EXPECT_TRUE(CaretAtStart());
+            if (menuUndo && !byKeys) {
+                OpenWithMouse();
+                Chord({'U'});
+            } else {
+                Chord({VK_CONTROL, 'Z'});
+            }
+            EXPECT_TRUE(HistoryBecomes(c.before)) << "undo: " << Utf8(History());
+            byKeys = !byKeys;
+        }
+    }
 };
 
 TEST_F(HistoryMenuE2E, TheRightButtonShiftF10AndTheMenuKeyOpenItEscapeClosesIt) {
@@ -191,28 +219,7 @@ TEST_F(HistoryMenuE2E, TheToolbarsCommandsInTheMenuAreTheButtonsActions) {
         {cmdDescSort, L"a\r\nb\r\n", L"b\r\na\r\n"},
         {cmdGridChg, L"a,b\r\nc,d", L"a\tc\r\nb\td\r\n"},
     };
-    bool byKeys = false;
-    for (const MenuCase& c : cases) {
-        SCOPED_TRACE(c.command);
-        app->SetText(kIdMemRireki, c.before);
-        SelectInHistory(*app, 1, 2);
-        if (byKeys) {
-            OpenWithKeys();
-        } else {
-            OpenWithMouse();
-        }
-        Choose(c.command);
-        ASSERT_TRUE(HistoryBecomes(c.after)) << Utf8(History());
-        EXPECT_TRUE(CaretAtStart());
-        if (byKeys) {
-            Chord({VK_CONTROL, 'Z'});
-        } else {
-            OpenWithMouse();
-            Chord({'U'});
-        }
-        EXPECT_TRUE(HistoryBecomes(c.before)) << "undo: " << Utf8(History());
-        byKeys = !byKeys;
-    }
+    RunEach(cases, true);
 }
 
 // The menu's own tools, each from its item: the history changes, the caret
@@ -233,23 +240,7 @@ TEST_F(HistoryMenuE2E, EachOfTheMenusOwnToolsChangesTheHistoryAndCtrlZBringsItBa
         {cmdHiragana, L"\u30AB\u30BF\u30AB\u30CA", L"\u304B\u305F\u304B\u306A"},
         {cmdDelInvisible, L"a\u200Bb\uFEFF\r\nc\u00AD\u200D", L"ab\r\nc"},
     };
-    bool byKeys = false;
-    for (const MenuCase& c : cases) {
-        SCOPED_TRACE(c.command);
-        app->SetText(kIdMemRireki, c.before);
-        SelectInHistory(*app, 1, 2);
-        if (byKeys) {
-            OpenWithKeys();
-        } else {
-            OpenWithMouse();
-        }
-        Choose(c.command);
-        ASSERT_TRUE(HistoryBecomes(c.after)) << Utf8(History());
-        EXPECT_TRUE(CaretAtStart());
-        Chord({VK_CONTROL, 'Z'});
-        EXPECT_TRUE(HistoryBecomes(c.before)) << "undo: " << Utf8(History());
-        byKeys = !byKeys;
-    }
+    RunEach(cases, false);
 }
 
 // On an empty history the line tools are greyed: choosing one runs nothing,
