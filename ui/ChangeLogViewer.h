@@ -19,11 +19,3 @@ public:
     IChangeLogViewer(const IChangeLogViewer&) = delete;
     IChangeLogViewer& operator=(const IChangeLogViewer&) = delete;
 };
-
-// For a window layer that has no such window yet.
-class NoChangeLogViewer final : public IChangeLogViewer {
-public:
-    void ShowLog(ChangeLog&) override {}
-    void RowsAdded() override {}
-    void LogGone() override {}
-};
