@@ -246,6 +246,32 @@ void MorunamiProcess::Terminate() {
     WaitForSingleObject(pi_.hProcess, 15000);
 }
 
+MorunamiProcess::Paused::Paused(HWND window) {
+    const DWORD threadId = GetWindowThreadProcessId(window, nullptr);
+    thread_ = OpenThread(THREAD_SUSPEND_RESUME | THREAD_GET_CONTEXT, FALSE, threadId);
+    if (!thread_) throw std::runtime_error("the program's thread could not be opened");
+    // Never while it holds the clipboard open: every writer would wait for it.
+    const bool paused = WaitFor([&] {
+        if (SuspendThread(thread_) == static_cast<DWORD>(-1)) return false;
+        CONTEXT context{};
+        context.ContextFlags = CONTEXT_CONTROL;
+        GetThreadContext(thread_, &context);  // returns once the thread has really stopped
+        const HWND open = GetOpenClipboardWindow();
+        if (!open || GetWindowThreadProcessId(open, nullptr) != threadId) return true;
+        ResumeThread(thread_);
+        return false;
+    });
+    if (!paused) {
+        CloseHandle(thread_);
+        throw std::runtime_error("the program's thread could not be paused");
+    }
+}
+
+MorunamiProcess::Paused::~Paused() {
+    ResumeThread(thread_);
+    CloseHandle(thread_);
+}
+
 void MorunamiProcess::SystemCommand(unsigned id, bool wait) const {
     if (!wait) {
         PostMessageW(main_, WM_SYSCOMMAND, id, 0);

@@ -65,6 +65,18 @@ public:
     DWORD Close();
     // Ends the process at once, as a crash or a power cut would.
     void Terminate();
+    // Stops the window's thread while it lives, so that whatever reaches the
+    // program meanwhile waits in its queue and is handled all at once.
+    class Paused {
+    public:
+        explicit Paused(HWND window);
+        ~Paused();
+        Paused(const Paused&) = delete;
+        Paused& operator=(const Paused&) = delete;
+
+    private:
+        HANDLE thread_;
+    };
     // A command of the window's system menu, as choosing it sends it; waits
     // until handled unless it opens a dialog.
     void SystemCommand(unsigned id, bool wait = true) const;

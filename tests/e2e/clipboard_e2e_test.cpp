@@ -71,10 +71,15 @@ TEST_F(ClipboardE2E, ClearEmptiesTheClipboardAndTheView) {
     EXPECT_EQ(History(), L"something\r\n");
 }
 
+// Quick for the program however slow the writer is: all three notices wait
+// in its queue, the first arms the timer and the others find it armed.
 TEST_F(ClipboardE2E, ThreeQuickChangesRecordOnce) {
-    writer.PutText(L"one");
-    writer.PutText(L"two");
-    writer.PutText(L"three");
+    {
+        MorunamiProcess::Paused paused(app->Main());
+        writer.PutText(L"one");
+        writer.PutText(L"two");
+        writer.PutText(L"three");
+    }
     ASSERT_TRUE(WaitFor([&] { return View() == L"three"; }));
     Settle();
     EXPECT_EQ(History(), L"three\r\n(marker)\r\n");
