@@ -16,7 +16,7 @@ char16_t Shown(std::uint8_t b) { return b >= 0x20 && b < 0x7F ? static_cast<char
 
 std::size_t HexRowCount(std::size_t size) { return size / kHexRowBytes + (size % kHexRowBytes != 0); }
 
-int HexOffsetDigits(std::size_t size) { return static_cast<std::uint64_t>(size) > 0xFFFFFFFFu ? 16 : 8; }
+int HexOffsetDigits(std::size_t size) { return static_cast<std::uint64_t>(size) >> 32 != 0 ? 16 : 8; }
 
 // Each byte takes "XX ", with one more space after the eighth.
 std::size_t HexColumnOf(int digits, std::size_t i) {

@@ -612,7 +612,9 @@ TEST_F(FormatViewerPlaceE2E, TheViewerOpensWhereItWasLeftAndAPlaceBeyondAnyScree
         const RECT again = Place();
         EXPECT_TRUE(EqualRect(&put, &again))
             << again.left << "," << again.top << "," << again.right << "," << again.bottom;
-        if (run == 0) EXPECT_EQ(app->Close(), 0u);
+        if (run == 0) {
+            EXPECT_EQ(app->Close(), 0u);
+        }
     }
 }
 

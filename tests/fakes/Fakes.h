@@ -221,8 +221,13 @@ public:
         PutByOther({{13, TextBytes(text)}, {16, {0x11, 0x04, 0, 0}}, {1, {}}, {7, {}}});
     }
     static std::vector<std::uint8_t> TextBytes(std::u16string_view text) {
-        std::vector<std::uint8_t> bytes((text.size() + 1) * 2);
-        std::memcpy(bytes.data(), text.data(), text.size() * 2);
+        std::vector<std::uint8_t> bytes;
+        bytes.reserve((text.size() + 1) * 2);
+        for (char16_t c : text) {
+            bytes.push_back(static_cast<std::uint8_t>(c & 0xFF));
+            bytes.push_back(static_cast<std::uint8_t>(c >> 8));
+        }
+        bytes.insert(bytes.end(), 2, 0);
         return bytes;
     }
     const Entry* Find(std::uint32_t format) const {

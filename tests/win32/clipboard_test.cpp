@@ -287,9 +287,14 @@ TEST(Win32Clipboard, HandleFormatsAreReadAsWhatTheyHold) {
         const FormatCopy copy = CopyFormat(access, c.format);
         ASSERT_EQ(copy.result, FormatCopy::Result::Copied) << std::string(copy.error.begin(), copy.error.end());
         EXPECT_EQ(copy.storage, c.storage);
-        if (c.bytes) EXPECT_EQ(*copy.bytes, *c.bytes);
-        if (c.size) EXPECT_EQ(copy.bytes->size(), c.size);
-        else EXPECT_GT(copy.bytes->size(), 0u);
+        if (c.bytes) {
+            EXPECT_EQ(*copy.bytes, *c.bytes);
+        }
+        if (c.size) {
+            EXPECT_EQ(copy.bytes->size(), c.size);
+        } else {
+            EXPECT_GT(copy.bytes->size(), 0u);
+        }
     }
     OtherProgramCopies(u"after");
 }
