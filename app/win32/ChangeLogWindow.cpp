@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <string>
 
-#include "app/win32/OwnedWindowPlace.h"
 #include "platform/Exception.h"
 #include "platform/Text.h"
 #include "platform/win32/Win32Dpi.h"
@@ -24,8 +23,6 @@ constexpr UINT kTimSyncDelayMs = 100;
 constexpr int kDesignedWidth = 1000, kDesignedHeight = 420;
 constexpr int kMargin = 6, kGap = 4, kButtonHeight = 24;
 constexpr int kSaveWidth = 140, kClearWidth = 80, kCloseWidth = 80;
-
-int Scaled(int length, int dpi) { return MulDiv(length, dpi, 96); }
 
 void Move(HWND control, int x, int y, int width, int height) {
     MoveWindow(control, x, y, std::max(width, 0), std::max(height, 0), TRUE);
@@ -50,7 +47,7 @@ int DesignedWidth(ChangeColumn column) {
 }  // namespace
 
 ChangeLogWindow::ChangeLogWindow(Win32Application& app, ClipboardAccess& clipboard, IFileSystem& files)
-    : app_(app), clipboard_(clipboard), files_(files) {}
+    : OwnedViewerWindow(app), clipboard_(clipboard), files_(files) {}
 
 void ChangeLogWindow::DescribeClass(WNDCLASSEXW& wc) {
     wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
@@ -59,19 +56,11 @@ void ChangeLogWindow::DescribeClass(WNDCLASSEXW& wc) {
     wc.hIcon = LoadIconW(wc.hInstance, L"MAINICON");
 }
 
-FormPlacement ChangeLogWindow::Placement() const {
-    return Handle() ? NormalPlacement(Handle(), placement_) : placement_;
-}
-
 void ChangeLogWindow::Create() {
-    const RECT r = OpeningRect(placement_, owner_, kDesignedWidth, kDesignedHeight);
-    const std::u16string title(kTitle);
-    CreateWindowFor(app_, WS_EX_CONTROLPARENT, W(title), WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, r.left, r.top,
-                    r.right - r.left, r.bottom - r.top, owner_, 0);
+    CreateOwned(std::u16string(kTitle), kDesignedWidth, kDesignedHeight);
     saveDialog_.SetOwner(Handle());
     CreateControls();
     ApplyDpi(WindowDpi(Handle()));
-    app_.AddViewer(Handle());
 }
 
 void ChangeLogWindow::CreateControls() {
@@ -275,12 +264,7 @@ void ChangeLogWindow::ShowRowsMenu(LPARAM at) {
     if (chosen) OnCommand(chosen);
 }
 
-void ChangeLogWindow::Close() {
-    ShowWindow(Handle(), SW_HIDE);
-    // Opened again, it starts in the rows.
-    focus_.Forget();
-    if (owner_) SetActiveWindow(owner_);
-}
+void ChangeLogWindow::Close() { Hide(); }
 
 void ChangeLogWindow::OnCommand(int id) {
     switch (id) {
@@ -312,26 +296,7 @@ LRESULT ChangeLogWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lPara
         case WM_TIMER:
             if (wParam == kTimSyncId) Sync();
             return 0;
-        case WM_SIZE: Layout(); return 0;
-        case WM_ACTIVATE:
-            focus_.Activated(Handle(), wParam);
-            return DefWindowProcW(Handle(), message, wParam, lParam);
         case WM_SETFOCUS: SetFocus(focus_.Kept() ? focus_.Kept() : list_); return 0;
-        case WM_GETMINMAXINFO: {
-            auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
-            info->ptMinTrackSize = {Scaled(360, dpi_), Scaled(200, dpi_)};
-            return 0;
-        }
-        case WM_DPICHANGED:
-            TakeSuggestedRect(Handle(), *reinterpret_cast<const RECT*>(lParam));
-            ApplyDpi(HIWORD(wParam));
-            return 0;
-        case WM_CLOSE: Close(); return 0;
-        case WM_DESTROY:
-            // Gone before the main window saves the settings: its place stays.
-            placement_ = Placement();
-            app_.RemoveViewer(Handle());
-            return 0;
-        default: return DefWindowProcW(Handle(), message, wParam, lParam);
+        default: return HandleOwnedMessage(message, wParam, lParam);
     }
 }

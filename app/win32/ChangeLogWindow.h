@@ -11,23 +11,14 @@
 #include "clipboard/ChangeLog.h"
 #include "clipboard/ClipboardAccess.h"
 #include "platform/FileSystem.h"
-#include "platform/FormWindow.h"
+#include "app/win32/OwnedViewerWindow.h"
 #include "platform/win32/OwnedHandle.h"
-#include "platform/win32/Win32Application.h"
-#include "platform/win32/Win32FocusMemory.h"
 #include "platform/win32/Win32SaveDialog.h"
-#include "platform/win32/Win32Window.h"
 #include "ui/ChangeLogViewer.h"
 
-class ChangeLogWindow final : public IChangeLogViewer, public Win32Window<ChangeLogWindow> {
+class ChangeLogWindow final : public IChangeLogViewer, public OwnedViewerWindow<ChangeLogWindow> {
 public:
     ChangeLogWindow(Win32Application& app, ClipboardAccess& clipboard, IFileSystem& files);
-    void SetOwner(HWND owner) { owner_ = owner; }
-    // Where it opens (the normal rectangle, in pixels); a zero size opens it
-    // beside the owner.
-    void SetPlacement(const FormPlacement& placement) { placement_ = placement; }
-    // Its normal rectangle as it stands or was last left.
-    FormPlacement Placement() const;
 
     void ShowLog(ChangeLog& log) override;
     void RowsAdded() override;
@@ -35,6 +26,8 @@ public:
 
 private:
     friend class Win32Window<ChangeLogWindow>;
+    friend class OwnedViewerWindow<ChangeLogWindow>;
+    static constexpr SIZE kMinimumSize{360, 200};
     static void DescribeClass(WNDCLASSEXW& wc);
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void Create();
@@ -56,17 +49,12 @@ private:
     std::vector<size_t> SelectedRows() const;
     void OnCommand(int id);
 
-    Win32Application& app_;
     ClipboardAccess& clipboard_;
     IFileSystem& files_;
     Win32SaveDialog saveDialog_;
     ChangeLog* log_ = nullptr;
-    HWND owner_ = nullptr;
-    FormPlacement placement_;
-    Win32FocusMemory focus_;
     HWND list_ = nullptr, save_ = nullptr, clear_ = nullptr, close_ = nullptr;
     FontHandle uiFont_;
-    int dpi_ = 96;
     // What the list shows: its rows and the log's number (ever added) of its first.
     size_t shownCount_ = 0;
     std::uint64_t shownFirst_ = 0;

@@ -25,8 +25,6 @@ constexpr int kFixedPoints = 9;
 
 constexpr std::u16string_view kHexCaption = u"16進", kTextCaption = u"テキスト", kPictureCaption = u"画像";
 
-int Scaled(int length, int dpi) { return MulDiv(length, dpi, 96); }
-
 void Move(HWND control, int x, int y, int width, int height) {
     MoveWindow(control, x, y, std::max(width, 0), std::max(height, 0), TRUE);
 }
@@ -81,7 +79,7 @@ std::optional<FormatRead> Win32FormatCopier::Take() {
 
 FormatWindow::FormatWindow(Win32Application& app, ClipboardAccess& clipboard, const ISystemText& text,
                            IFileSystem& files, const IClock& clock)
-    : app_(app),
+    : OwnedViewerWindow(app),
       copier_(text),
       timWait_(kTimWaitId, kTimWaitIntervalMs),
       form_({app, clipboard, copier_, text, files, saveDialog_, clock}, *this, timWait_) {}
@@ -97,18 +95,13 @@ void FormatWindow::DescribeClass(WNDCLASSEXW& wc) {
     wc.hIcon = LoadIconW(wc.hInstance, L"MAINICON");
 }
 
-FormPlacement FormatWindow::Placement() const { return Handle() ? NormalPlacement(Handle(), placement_) : placement_; }
-
 void FormatWindow::Create() {
-    const RECT r = OpeningRect(placement_, owner_, kDesignedWidth, kDesignedHeight);
-    CreateWindowFor(app_, WS_EX_CONTROLPARENT, L"", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, r.left, r.top,
-                    r.right - r.left, r.bottom - r.top, owner_, 0);
+    CreateOwned(u"", kDesignedWidth, kDesignedHeight);
     copier_.SetWindow(Handle(), kWmCopied);
     timWait_.Attach(Handle());
     saveDialog_.SetOwner(Handle());
     CreateControls();
     ApplyDpi(WindowDpi(Handle()));
-    app_.AddViewer(Handle());
 }
 
 void FormatWindow::CreateControls() {
@@ -201,7 +194,7 @@ void FormatWindow::ShowFormat(std::uint32_t format, std::u16string_view name) {
 
 void FormatWindow::Close() {
     form_.Close();
-    ShowWindow(Handle(), SW_HIDE);
+    Hide();
     // The data's memory goes with the window's views.
     hex_.SetData(nullptr);
     picture_.SetPicture(DecodedPicture{});
@@ -210,9 +203,6 @@ void FormatWindow::Close() {
     textFilled_ = pictureFilled_ = false;
     views_.clear();
     TabCtrl_DeleteAllItems(tabs_);
-    // Opened again, it starts in its view.
-    focus_.Forget();
-    if (owner_) SetActiveWindow(owner_);
 }
 
 void FormatWindow::ShowPage(const FormatPage& page) {
@@ -354,31 +344,14 @@ LRESULT FormatWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) 
             if (wParam == timWait_.Id()) form_.timWaitTimer();
             if (wParam == kTimFillId) FillView();
             return 0;
-        case WM_SIZE: Layout(); return 0;
-        case WM_ACTIVATE:
-            focus_.Activated(Handle(), wParam);
-            return DefWindowProcW(Handle(), message, wParam, lParam);
         case WM_SETFOCUS:
             // To the control that had it, else the view; with neither (its
             // data is on the way), the window keeps it until ShowView.
             if (HWND target = focus_.Kept() ? focus_.Kept() : VisibleView()) SetFocus(target);
             return 0;
-        case WM_GETMINMAXINFO: {
-            auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
-            info->ptMinTrackSize = {Scaled(360, dpi_), Scaled(240, dpi_)};
-            return 0;
-        }
-        case WM_DPICHANGED:
-            TakeSuggestedRect(Handle(), *reinterpret_cast<const RECT*>(lParam));
-            ApplyDpi(HIWORD(wParam));
-            return 0;
-        case WM_CLOSE: Close(); return 0;
         case WM_DESTROY:
-            // Gone before the main window saves the settings: its place stays.
-            placement_ = Placement();
-            app_.RemoveViewer(Handle());
             copier_.SetWindow(nullptr, 0);  // a copy still out posts nowhere
-            return 0;
-        default: return DefWindowProcW(Handle(), message, wParam, lParam);
+            return HandleOwnedMessage(message, wParam, lParam);
+        default: return HandleOwnedMessage(message, wParam, lParam);
     }
 }

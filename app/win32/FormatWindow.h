@@ -9,17 +9,13 @@
 #include <optional>
 
 #include "app/win32/HexViewWindow.h"
-#include "app/win32/OwnedWindowPlace.h"
+#include "app/win32/OwnedViewerWindow.h"
 #include "app/win32/PictureViewWindow.h"
 #include "app/win32/TextViewWindow.h"
 #include "clipboard/FormatCopy.h"
-#include "platform/FormWindow.h"
 #include "platform/win32/OwnedHandle.h"
-#include "platform/win32/Win32Application.h"
 #include "platform/win32/Win32Controls.h"
-#include "platform/win32/Win32FocusMemory.h"
 #include "platform/win32/Win32SaveDialog.h"
-#include "platform/win32/Win32Window.h"
 #include "ui/FormatForm.h"
 #include "ui/UFrmMain.h"
 
@@ -51,17 +47,11 @@ private:
     std::shared_ptr<Mailbox> mailbox_ = std::make_shared<Mailbox>();
 };
 
-class FormatWindow final : public IFormatViewer, public IFormatWindow, public Win32Window<FormatWindow> {
+class FormatWindow final : public IFormatViewer, public IFormatWindow, public OwnedViewerWindow<FormatWindow> {
 public:
     FormatWindow(Win32Application& app, ClipboardAccess& clipboard, const ISystemText& text, IFileSystem& files,
                  const IClock& clock);
     ~FormatWindow();
-    void SetOwner(HWND owner) { owner_ = owner; }
-    // Where it opens (the normal rectangle, in pixels); a zero size opens it
-    // beside the owner.
-    void SetPlacement(const FormPlacement& placement) { placement_ = placement; }
-    // Its normal rectangle as it stands or was last left.
-    FormPlacement Placement() const;
 
     void ShowFormat(std::uint32_t format, std::u16string_view name) override;
     void ClipboardChanged() override { form_.ClipboardChanged(); }
@@ -70,6 +60,8 @@ public:
 private:
     enum class View { Hex, Text, Picture };
     friend class Win32Window<FormatWindow>;
+    friend class OwnedViewerWindow<FormatWindow>;
+    static constexpr SIZE kMinimumSize{360, 240};
     static void DescribeClass(WNDCLASSEXW& wc);
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void Create();
@@ -87,14 +79,10 @@ private:
     std::optional<View> SelectedView() const;
     void OnCommand(int id, int code);
 
-    Win32Application& app_;
     Win32FormatCopier copier_;
     Win32SaveDialog saveDialog_;
     Win32Timer timWait_;
     FormatForm form_;
-    HWND owner_ = nullptr;
-    FormPlacement placement_;
-    Win32FocusMemory focus_;
 
     HWND header_ = nullptr, tabs_ = nullptr, reading_ = nullptr, pictureInfo_ = nullptr,
          fit_ = nullptr, status_ = nullptr, save_ = nullptr, copy_ = nullptr, close_ = nullptr;
@@ -102,7 +90,6 @@ private:
     TextViewWindow text_;
     PictureViewWindow picture_;
     FontHandle uiFont_, fixedFont_;
-    int dpi_ = 96;
     std::vector<View> views_;  // the tabs, in order
     std::optional<View> chosen_;  // the view the user last chose
     // Filled only when their tab is shown and the clipboard rests: a

@@ -38,7 +38,7 @@ RECT OpeningRect(const FormPlacement& kept, HWND owner, int designedWidth, int d
     RECT outer{};
     if (owner) GetWindowRect(owner, &outer);
     const int dpi = owner ? WindowDpi(owner) : SystemDpi();
-    const int width = MulDiv(designedWidth, dpi, 96), height = MulDiv(designedHeight, dpi, 96);
+    const int width = Scaled(designedWidth, dpi), height = Scaled(designedHeight, dpi);
     RECT beside{outer.right, outer.top, outer.right + width, outer.top + height};
     // No room to the right: to the left, then wherever the work area allows.
     HMONITOR monitor = MonitorFromRect(&outer, MONITOR_DEFAULTTONEAREST);

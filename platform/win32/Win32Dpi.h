@@ -11,6 +11,9 @@ int SystemDpi();
 // the system cannot tell.
 int WindowDpi(HWND window);
 
+// A length designed at 96 dots per inch, at that scale.
+inline int Scaled(int length, int dpi) { return MulDiv(length, dpi, 96); }
+
 // The scale of one window as best known. Without GetDpiForWindow (Windows
 // 8.1, early 10) only WM_DPICHANGED tells a window its monitor's scale: the
 // last one given stands, not the system's, until the window hears of another.
