@@ -9,6 +9,7 @@
 #include "history/LineSort.h"
 #include "history/MemoLines.h"
 #include "platform/SystemText.h"
+#include "unit/ShowText.h"
 
 namespace {
 
@@ -16,23 +17,6 @@ using Lines = std::vector<std::u16string>;
 
 // The history text that clearing and appending each line leaves.
 std::u16string Hist(const Lines& lines) { return JoinLines(lines); }
-
-std::string Show(std::u16string_view text) {
-    std::string out;
-    for (char16_t c : text) {
-        if (c == u'\r')
-            out += "<CR>";
-        else if (c == u'\n')
-            out += "<LF>";
-        else if (c == u'\t')
-            out += "<TAB>";
-        else if (c < 0x20)
-            out += "<" + std::to_string(static_cast<int>(c)) + ">";
-        else
-            out += Utf16ToUtf8(std::u16string_view(&c, 1));
-    }
-    return out;
-}
 
 struct TextCase {
     std::u16string before, after;

@@ -11,26 +11,10 @@
 #include "history/LineTools.h"
 #include "platform/SystemText.h"
 #include "platform/Text.h"
+#include "unit/ShowText.h"
 #include "unit/WidthKanaCases.h"
 
 namespace {
-
-std::string Show(std::u16string_view text) {
-    std::string out;
-    for (char16_t c : text) {
-        if (c == u'\r')
-            out += "<CR>";
-        else if (c == u'\n')
-            out += "<LF>";
-        else if (c == u'\t')
-            out += "<TAB>";
-        else if (c >= 0xD800 && c <= 0xDFFF)
-            out += "<" + std::to_string(static_cast<int>(c)) + ">";
-        else
-            out += Utf16ToUtf8(std::u16string_view(&c, 1));
-    }
-    return out;
-}
 
 using Core = std::function<std::u16string(std::u16string)>;
 

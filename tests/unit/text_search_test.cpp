@@ -7,6 +7,7 @@
 
 #include "history/TextSearch.h"
 #include "platform/Text.h"
+#include "unit/ShowText.h"
 
 namespace {
 
@@ -20,17 +21,6 @@ struct SearchCase {
     bool matchCase, down;
     size_t expected;  // kNone: not found
 };
-
-std::string Show(std::u16string_view s) {
-    std::string out;
-    for (char16_t c : s) {
-        if (c >= 0x20 && c < 0x7F)
-            out += static_cast<char>(c);
-        else
-            out += "<" + std::to_string(static_cast<unsigned>(c)) + ">";
-    }
-    return out;
-}
 
 void ExpectFinds(const std::vector<SearchCase>& cases) {
     for (const auto& c : cases) {
