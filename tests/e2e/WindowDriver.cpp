@@ -278,14 +278,25 @@ bool Click(POINT screen) {
 bool ClickToFocus(HWND control, int offsetX) {
     POINT at = Center(control);
     at.x += offsetX;
+    wchar_t cls[16] = {};
+    GetClassNameW(control, cls, 16);
+    // An edit takes the capture with every press, before it moves the caret.
+    // The focus may come sooner: a click into an inactive window activates it,
+    // and the window gives the focus back to the edit before the press arrives.
+    const bool capturesEveryPress = lstrcmpiW(cls, L"Edit") == 0;
     for (int attempt = 0; attempt < 3; ++attempt) {
         const bool hadFocus = FocusOf(control) == control;
         if (!MoveMouse(at)) return false;
         LeftButton(true, at);
-        // The press is handled once the control takes the capture (an edit
-        // always does; a list box only over an item) or the focus arrives.
+        // The press is handled once the control takes the capture or, for
+        // one that does only now and then (a list box only over an item),
+        // the focus arrives.
         const bool handled = WaitFor(
-            [&] { return CaptureOf(control) == control || (!hadFocus && FocusOf(control) == control); }, 3000);
+            [&] {
+                return CaptureOf(control) == control ||
+                       (!capturesEveryPress && !hadFocus && FocusOf(control) == control);
+            },
+            3000);
         const bool captured = handled && CaptureOf(control) == control;
         LeftButton(false, at);
         if (captured) WaitFor([&] { return CaptureOf(control) != control; }, 3000);
