@@ -370,10 +370,10 @@ struct FindOwned {
     DWORD pid;
     const wchar_t* cls;
     HWND owner;  // nullptr: any
-    HWND found;
+    std::vector<HWND> found;
 };
 
-BOOL CALLBACK FindOwnedWindow(HWND w, LPARAM p) {
+BOOL CALLBACK FindOwnedWindows(HWND w, LPARAM p) {
     auto* f = reinterpret_cast<FindOwned*>(p);
     DWORD pid = 0;
     GetWindowThreadProcessId(w, &pid);
@@ -382,15 +382,20 @@ BOOL CALLBACK FindOwnedWindow(HWND w, LPARAM p) {
     // Class names are not case-sensitive.
     if (pid != f->pid || _wcsicmp(cls, f->cls) != 0 || !IsWindowVisible(w)) return TRUE;
     if (f->owner && GetWindow(w, GW_OWNER) != f->owner) return TRUE;
-    f->found = w;
-    return FALSE;
+    f->found.push_back(w);
+    return TRUE;
 }
 }  // namespace
 
-HWND FindWindowOf(DWORD processId, const wchar_t* cls, HWND owner) {
-    FindOwned f{processId, cls, owner, nullptr};
-    EnumWindows(FindOwnedWindow, reinterpret_cast<LPARAM>(&f));
+std::vector<HWND> WindowsOf(DWORD processId, const wchar_t* cls, HWND owner) {
+    FindOwned f{processId, cls, owner, {}};
+    EnumWindows(FindOwnedWindows, reinterpret_cast<LPARAM>(&f));
     return f.found;
+}
+
+HWND FindWindowOf(DWORD processId, const wchar_t* cls, HWND owner) {
+    const std::vector<HWND> found = WindowsOf(processId, cls, owner);
+    return found.empty() ? nullptr : found.front();
 }
 
 // The tooltip and the context menu are visible top-level windows of their own.

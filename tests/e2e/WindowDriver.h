@@ -101,8 +101,10 @@ HWND CaptureOf(HWND w);
 bool Drag(HWND bar, POINT from, POINT to);
 POINT ClampToScreen(POINT p);
 
-// A visible top-level window of a process with this class and, when given,
-// this owner; nullptr when there is none.
+// The visible top-level windows of a process with this class and, when
+// given, this owner, topmost first.
+std::vector<HWND> WindowsOf(DWORD processId, const wchar_t* cls, HWND owner = nullptr);
+// The first of them; nullptr when there is none.
 HWND FindWindowOf(DWORD processId, const wchar_t* cls, HWND owner = nullptr);
 
 // The visible tooltip window of a process, or nullptr.

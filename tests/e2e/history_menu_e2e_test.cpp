@@ -40,27 +40,8 @@ std::vector<int> PathTo(int command) {
     return path;
 }
 
-struct MenuCount {
-    DWORD processId;
-    int menus;
-};
-
-BOOL CALLBACK CountMenu(HWND w, LPARAM p) {
-    auto* count = reinterpret_cast<MenuCount*>(p);
-    DWORD owner = 0;
-    GetWindowThreadProcessId(w, &owner);
-    wchar_t cls[16] = {};
-    GetClassNameW(w, cls, 16);
-    if (owner == count->processId && IsWindowVisible(w) && wcscmp(cls, L"#32768") == 0) ++count->menus;
-    return TRUE;
-}
-
 // The visible popup menus of a process: a submenu is one of its own.
-int VisibleMenus(DWORD processId) {
-    MenuCount count{processId, 0};
-    EnumWindows(CountMenu, reinterpret_cast<LPARAM>(&count));
-    return count.menus;
-}
+int VisibleMenus(DWORD processId) { return static_cast<int>(windriver::WindowsOf(processId, L"#32768").size()); }
 
 struct MenuCase {
     int command;
